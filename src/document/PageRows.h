@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace document {
+
+// One row of table `sivut` as the drawing and the editors use it.
+struct PageRow
+{
+    qint64 ID = 0;
+    qint64 sivunumero = 0;
+    qint64 sivun_jakaminen = 0; // PageDivision: 0 whole, 1 halves, 2 quarters, 3 custom
+    QString sivu_vari[4];       // sivu0_vari .. sivu3_vari: a `varit` ID as decimal text, or empty
+    QString sivu_teksti[4];     // sivu0_teksti .. sivu3_teksti
+    QString sivu_info[4];       // sivu0_info .. sivu3_info
+    QString info;
+    QString sivun_kuva;  // PagePicture: Base64 text, empty for none
+    QString tekstivara1; // custom page areas (CustomAreaLine text)
+    QString muutospv;
+};
+
+// One row of table `varit`.
+struct ColourRow
+{
+    qint64 ID = 0;
+    QString varikoodi;
+    QString varinselitys;
+};
+
+// Everything a paint of the flatplan needs from the document, read once on one connection.
+struct PaintData
+{
+    bool ok = false;
+    QString error;
+    QList<PageRow> pages;            // table order (ascending ID)
+    QList<ColourRow> colours;        // table order
+    QHash<qint64, int> pageIndexById; // ID -> index in pages
+    QHash<qint64, int> colourIndexById;
+
+    const PageRow *page(qint64 id) const;
+    const ColourRow *colour(qint64 id) const;
+};
+
+// Reads all pages and colours of the document in `path`. A missing file reads as not ok; it is
+// never created.
+PaintData readPaintData(const QString &path);
+
+} // namespace document

@@ -1,0 +1,396 @@
+#include "document/Sqlite.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace sqlite {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+QString messageOf(sqlite3 *db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+QVariant nullAsEmpty(const QVariant &v) { return v.isNull() ? QVariant(QString()) : v; }
+
+} // namespace
+
+// ---- Row
+
+void Row::append(const QString &name, const QVariant &value)
+{
+    m_index.insert(name.toLower(), int(m_values.size()));
+    m_names.append(name);
+    m_values.append(value);
+}
+
+bool Row::has(const QString &column) const { return m_index.contains(column.toLower()); }
+
+QVariant Row::value(const QString &column) const
+{
+    const auto it = m_index.constFind(column.toLower());
+    return it == m_index.constEnd() ? QVariant() : m_values.at(*it);
+}
+
+QString Row::text(const QString &column) const { return nullAsEmpty(value(column)).toString(); }
+
+qint64 Row::integer(const QString &column) const { return value(column).toLongLong(); }
+
+QByteArray Row::blob(const QString &column) const { return value(column).toByteArray(); }
+
+bool Row::isNull(const QString &column) const { return value(column).isNull(); }
+
+// ---- Statement
+
+Statement::Statement(sqlite3 *db, sqlite3_stmt *stmt, QString error)
+    : m_db(db), m_stmt(stmt), m_error(std::move(error))
+{
+}
+
+Statement::Statement(Statement &&o) noexcept
+    : m_db(o.m_db), m_stmt(o.m_stmt), m_error(std::move(o.m_error)), m_columns(std::move(o.m_columns)),
+      m_hasRow(o.m_hasRow)
+{
+    o.m_stmt = nullptr;
+    o.m_hasRow = false;
+}
+
+Statement &Statement::operator=(Statement &&o) noexcept
+{
+    if (this != &o) {
+        finish();
+        m_db = o.m_db;
+        m_stmt = o.m_stmt;
+        m_error = std::move(o.m_error);
+        m_columns = std::move(o.m_columns);
+        m_hasRow = o.m_hasRow;
+        o.m_stmt = nullptr;
+        o.m_hasRow = false;
+    }
+    return *this;
+}
+
+Statement::~Statement() { finish(); }
+
+void Statement::finish()
+{
+    if (m_stmt) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+    m_hasRow = false;
+}
+
+Statement &Statement::bind(int index, const QVariant &value)
+{
+    if (!m_stmt)
+        return *this;
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK && m_error.isEmpty())
+        m_error = messageOf(m_db);
+    return *this;
+}
+
+Statement &Statement::bindAll(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+    return *this;
+}
+
+bool Statement::next()
+{
+    m_hasRow = false;
+    if (!m_stmt || failed())
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        if (m_columns.isEmpty()) {
+            const int n = sqlite3_column_count(m_stmt);
+            for (int i = 0; i < n; ++i)
+                m_columns.insert(QString::fromUtf8(sqlite3_column_name(m_stmt, i)).toLower(), i);
+        }
+        m_hasRow = true;
+        return true;
+    }
+    if (rc != SQLITE_DONE)
+        m_error = messageOf(m_db);
+    return false;
+}
+
+bool Statement::exec()
+{
+    while (next()) {
+    }
+    const bool ok = m_stmt && !failed();
+    finish();
+    return ok;
+}
+
+QList<Row> Statement::readAll()
+{
+    QList<Row> rows;
+    while (next())
+        rows.append(row());
+    finish();
+    return rows;
+}
+
+int Statement::columnIndex(const QString &column) const
+{
+    if (!m_hasRow)
+        return -1;
+    return m_columns.value(column.toLower(), -1);
+}
+
+QVariant Statement::columnValue(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, i));
+    case SQLITE_TEXT: {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+        return QVariant(QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, i)));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, i));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(m_stmt, i)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+bool Statement::has(const QString &column) const { return columnIndex(column) >= 0; }
+
+QVariant Statement::value(const QString &column) const
+{
+    const int i = columnIndex(column);
+    return i < 0 ? QVariant() : columnValue(i);
+}
+
+QString Statement::text(const QString &column) const { return nullAsEmpty(value(column)).toString(); }
+
+qint64 Statement::integer(const QString &column) const { return value(column).toLongLong(); }
+
+QByteArray Statement::blob(const QString &column) const { return value(column).toByteArray(); }
+
+bool Statement::isNull(const QString &column) const { return value(column).isNull(); }
+
+Row Statement::row() const
+{
+    Row r;
+    if (!m_hasRow)
+        return r;
+    const int n = sqlite3_column_count(m_stmt);
+    for (int i = 0; i < n; ++i)
+        r.append(QString::fromUtf8(sqlite3_column_name(m_stmt, i)), columnValue(i));
+    return r;
+}
+
+// ---- Connection
+
+Connection Connection::openWith(const QString &path, int flags)
+{
+    Connection c;
+    c.m_path = path;
+    sqlite3 *db = nullptr;
+    const QByteArray file = path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        c.m_error = messageOf(db);
+        sqlite3_close_v2(db);
+        return c;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    // Documents travel between users: a crafted file must not run its triggers or views inside
+    // our statements, nor corrupt itself through writable schema tricks.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    c.m_db = db;
+    return c;
+}
+
+Connection Connection::open(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isFile()) {
+        Connection c;
+        c.m_path = path;
+        c.m_error = QStringLiteral("unable to open database file");
+        return c;
+    }
+    return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+}
+
+Connection Connection::create(const QString &path)
+{
+    return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+}
+
+Connection::Connection(Connection &&o) noexcept
+    : m_db(o.m_db), m_path(std::move(o.m_path)), m_error(std::move(o.m_error))
+{
+    o.m_db = nullptr;
+}
+
+Connection &Connection::operator=(Connection &&o) noexcept
+{
+    if (this != &o) {
+        if (m_db)
+            sqlite3_close_v2(m_db);
+        m_db = o.m_db;
+        m_path = std::move(o.m_path);
+        m_error = std::move(o.m_error);
+        o.m_db = nullptr;
+    }
+    return *this;
+}
+
+Connection::~Connection()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+Statement Connection::prepare(const QString &sql)
+{
+    if (!m_db)
+        return Statement(nullptr, nullptr, m_error.isEmpty() ? QStringLiteral("no connection") : m_error);
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK || !stmt) {
+        const QString message = rc == SQLITE_OK ? QStringLiteral("empty statement") : messageOf(m_db);
+        sqlite3_finalize(stmt);
+        m_error = message;
+        return Statement(m_db, nullptr, message);
+    }
+    return Statement(m_db, stmt, QString());
+}
+
+bool Connection::exec(const QString &sql, const QVariantList &values)
+{
+    Statement s = prepare(sql);
+    s.bindAll(values);
+    if (!s.exec()) {
+        m_error = s.error();
+        return false;
+    }
+    return true;
+}
+
+QList<Row> Connection::query(const QString &sql, const QVariantList &values, bool *ok)
+{
+    Statement s = prepare(sql);
+    s.bindAll(values);
+    QList<Row> rows = s.readAll();
+    const bool success = !s.failed() && s.error().isEmpty();
+    if (!success)
+        m_error = s.error();
+    if (ok)
+        *ok = success;
+    return rows;
+}
+
+bool Connection::begin() { return exec(QStringLiteral("BEGIN IMMEDIATE")); }
+
+bool Connection::commit() { return exec(QStringLiteral("COMMIT")); }
+
+void Connection::rollback()
+{
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+qint64 Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+int Connection::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+
+bool Connection::isDatabase()
+{
+    if (!m_db)
+        return false;
+    bool ok = false;
+    query(QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &ok);
+    return ok;
+}
+
+bool Connection::hasTable(const QString &table)
+{
+    bool ok = false;
+    const QList<Row> rows = query(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"), {table},
+        &ok);
+    return ok && !rows.isEmpty();
+}
+
+// ---- Transaction
+
+Transaction::Transaction(Connection &connection) : m_connection(connection)
+{
+    m_active = m_connection.begin();
+}
+
+Transaction::~Transaction() { rollback(); }
+
+bool Transaction::commit()
+{
+    if (!m_active)
+        return false;
+    if (!m_connection.commit()) {
+        m_connection.rollback();
+        m_active = false;
+        return false;
+    }
+    m_active = false;
+    return true;
+}
+
+void Transaction::rollback()
+{
+    if (m_active) {
+        m_connection.rollback();
+        m_active = false;
+    }
+}
+
+} // namespace sqlite

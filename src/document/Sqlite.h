@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sqlite {
+
+// One copied result row; columns are found by name ignoring case. NULL reads as the empty text and 0.
+class Row
+{
+public:
+    bool has(const QString &column) const;
+    QVariant value(const QString &column) const;
+    QString text(const QString &column) const;
+    qint64 integer(const QString &column) const;
+    QByteArray blob(const QString &column) const;
+    bool isNull(const QString &column) const;
+    QStringList columns() const { return m_names; }
+
+    void append(const QString &name, const QVariant &value);
+
+private:
+    QStringList m_names;
+    QList<QVariant> m_values;
+    QHash<QString, int> m_index; // lower-case name -> position
+};
+
+class Connection;
+
+// A prepared statement with bound values; a result read forward.
+class Statement
+{
+public:
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    ~Statement();
+
+    bool isValid() const { return m_stmt != nullptr; }
+
+    // Parameters are 1-based as in SQLite. A null QVariant binds NULL; QByteArray binds a blob.
+    Statement &bind(int index, const QVariant &value);
+    Statement &bindAll(const QVariantList &values);
+
+    // Steps once: true while a row is ready. A failure sets error() and returns false.
+    bool next();
+    // Runs a statement that returns no rows (or skips its rows). True on success.
+    bool exec();
+    // Reads all remaining rows and finishes the statement.
+    QList<Row> readAll();
+
+    // Column values of the current row, by name ignoring case.
+    bool has(const QString &column) const;
+    QVariant value(const QString &column) const;
+    QString text(const QString &column) const;
+    qint64 integer(const QString &column) const;
+    QByteArray blob(const QString &column) const;
+    bool isNull(const QString &column) const;
+    Row row() const;
+
+    bool failed() const { return !m_error.isEmpty(); }
+    QString error() const { return m_error; }
+
+    // Releases the statement so another connection may write to the file.
+    void finish();
+
+private:
+    friend class Connection;
+    Statement(sqlite3 *db, sqlite3_stmt *stmt, QString error);
+    int columnIndex(const QString &column) const;
+    QVariant columnValue(int index) const;
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_error;
+    mutable QHash<QString, int> m_columns;
+    bool m_hasRow = false;
+};
+
+// One connection to a database file. Opening never creates a file; only create() does.
+class Connection
+{
+public:
+    // Opens an existing file read-write. Fails (with error()) when the file does not exist.
+    static Connection open(const QString &path);
+    // Creates a new database file (or opens one that exists) read-write.
+    static Connection create(const QString &path);
+
+    Connection() = default;
+    Connection(Connection &&other) noexcept;
+    Connection &operator=(Connection &&other) noexcept;
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+    ~Connection();
+
+    bool isOpen() const { return m_db != nullptr; }
+    QString error() const { return m_error; }
+    QString path() const { return m_path; }
+
+    // Prepares a statement; an invalid statement carries the database's message in error().
+    Statement prepare(const QString &sql);
+    // Runs one statement with the given bound values. Sets error() on failure.
+    bool exec(const QString &sql, const QVariantList &values = {});
+    // Runs a query and copies all its rows; `ok` tells whether it succeeded.
+    QList<Row> query(const QString &sql, const QVariantList &values = {}, bool *ok = nullptr);
+
+    bool begin();
+    bool commit();
+    void rollback();
+
+    qint64 lastInsertId() const;
+    int changes() const;
+    // True when the file holds an SQLite database that can be read (the header is checked lazily).
+    bool isDatabase();
+    bool hasTable(const QString &table);
+
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    static Connection openWith(const QString &path, int flags);
+    void setError(const QString &message) { m_error = message; }
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    QString m_error;
+};
+
+// All or nothing: rolls back unless commit() succeeded.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit();
+    void rollback();
+
+private:
+    Connection &m_connection;
+    bool m_active = false;
+};
+
+} // namespace sqlite

@@ -1,0 +1,60 @@
+#include "platform/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+Dialogs *g_current = nullptr;
+
+QWidget *defaultParent(QWidget *parent) { return parent ? parent : QApplication::activeWindow(); }
+
+int run(QMessageBox::Icon icon, const QString &text, const QStringList &buttons, const QString &detail,
+        QWidget *parent)
+{
+    QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+                    defaultParent(parent));
+    box.setTextFormat(Qt::PlainText);
+    if (!detail.isEmpty())
+        box.setInformativeText(detail);
+    QList<QAbstractButton *> created;
+    for (int i = 0; i < buttons.size(); ++i) {
+        QAbstractButton *b = box.addButton(buttons.at(i), i == 0 ? QMessageBox::AcceptRole
+                                                                 : QMessageBox::RejectRole);
+        created.append(b);
+        if (i == 0)
+            box.setDefaultButton(qobject_cast<QPushButton *>(b));
+    }
+    box.exec();
+    return int(created.indexOf(box.clickedButton()));
+}
+} // namespace
+
+void Dialogs::caution(const QString &message, const QString &detail, QWidget *parent)
+{
+    run(QMessageBox::Warning, message, {QStringLiteral("Ok")}, detail, parent);
+}
+
+void Dialogs::message(const QString &message, const QString &detail, QWidget *parent)
+{
+    run(QMessageBox::Information, message, {QStringLiteral("Ok")}, detail, parent);
+}
+
+int Dialogs::question(const QString &message, const QStringList &buttons, const QString &detail,
+                      QWidget *parent)
+{
+    return run(QMessageBox::Question, message, buttons, detail, parent);
+}
+
+Dialogs &dialogs()
+{
+    static Dialogs real;
+    return g_current ? *g_current : real;
+}
+
+void setDialogs(Dialogs *dialogs) { g_current = dialogs; }
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace platform {
+
+// Modal message boxes. Everything that tells the user something goes through here so that
+// tests can record the messages instead of blocking on a modal box.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+    // A warning with the caution icon and one "Ok" button.
+    virtual void caution(const QString &message, const QString &detail = {}, QWidget *parent = nullptr);
+    // A plain message with one "Ok" button.
+    virtual void message(const QString &message, const QString &detail = {}, QWidget *parent = nullptr);
+    // Asks with the given buttons (first is the default) and returns the index chosen, -1 when dismissed.
+    virtual int question(const QString &message, const QStringList &buttons, const QString &detail = {},
+                         QWidget *parent = nullptr);
+};
+
+// The current implementation; never null. setDialogs(nullptr) restores the real message boxes.
+Dialogs &dialogs();
+void setDialogs(Dialogs *dialogs);
+
+} // namespace platform

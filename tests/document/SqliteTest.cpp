@@ -1,0 +1,94 @@
+#include "document/Sqlite.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using sqlite::Connection;
+
+TEST(Sqlite, OpenNeverCreatesAFile)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.path("missing.pstrdb");
+    Connection c = Connection::open(path);
+    EXPECT_FALSE(c.isOpen());
+    EXPECT_FALSE(c.error().isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(Sqlite, ColumnsByNameIgnoringCaseAndNullAsEmpty)
+{
+    testsupport::TempDir dir;
+    Connection c = Connection::create(dir.path("a.db"));
+    ASSERT_TRUE(c.exec("create table t(ID integer NOT NULL PRIMARY KEY, name varchar, n integer, b blob)"));
+    ASSERT_TRUE(c.exec("insert into t(ID, name, n, b) values(?1, ?2, ?3, ?4)",
+                       {1, QString("it's, \"quoted\""), QVariant(), QByteArray("\0x", 2)}));
+    sqlite::Statement s = c.prepare("select * from t");
+    ASSERT_TRUE(s.next());
+    EXPECT_EQ(s.text("NAME"), QString("it's, \"quoted\""));
+    EXPECT_EQ(s.text("n"), QString());
+    EXPECT_EQ(s.integer("N"), 0);
+    EXPECT_TRUE(s.isNull("n"));
+    EXPECT_EQ(s.blob("b"), QByteArray("\0x", 2));
+    EXPECT_FALSE(s.has("nosuch"));
+    EXPECT_FALSE(s.next());
+    EXPECT_FALSE(s.failed());
+}
+
+TEST(Sqlite, ErrorsCarryTheDatabaseMessage)
+{
+    testsupport::TempDir dir;
+    Connection c = Connection::create(dir.path("a.db"));
+    EXPECT_FALSE(c.exec("select nosuchcolumn from sqlite_master"));
+    EXPECT_TRUE(c.error().contains("nosuchcolumn"));
+}
+
+TEST(Sqlite, TransactionRollsBackUnlessCommitted)
+{
+    testsupport::TempDir dir;
+    Connection c = Connection::create(dir.path("a.db"));
+    ASSERT_TRUE(c.exec("create table t(ID integer NOT NULL PRIMARY KEY)"));
+    {
+        sqlite::Transaction t(c);
+        ASSERT_TRUE(t.isActive());
+        ASSERT_TRUE(c.exec("insert into t(ID) values(1)"));
+    }
+    EXPECT_TRUE(c.query("select * from t").isEmpty());
+    {
+        sqlite::Transaction t(c);
+        ASSERT_TRUE(c.exec("insert into t(ID) values(2)"));
+        EXPECT_TRUE(t.commit());
+    }
+    EXPECT_EQ(c.query("select * from t").size(), 1);
+}
+
+TEST(Sqlite, CraftedTriggersDoNotRunInsideOurStatements)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.path("a.db");
+    {
+        Connection c = Connection::create(path);
+        ASSERT_TRUE(c.exec("create table t(ID integer NOT NULL PRIMARY KEY, v varchar)"));
+        ASSERT_TRUE(c.exec("create table log(x)"));
+        // A trigger that calls a function with side effects is refused when the schema is untrusted.
+        c.exec("create trigger tr after update on t begin insert into log values(load_extension('x')); end");
+        ASSERT_TRUE(c.exec("insert into t(ID, v) values(1, 'a')"));
+    }
+    Connection c = Connection::open(path);
+    ASSERT_TRUE(c.isOpen());
+    c.exec("update t set v='b' where ID=1");
+    EXPECT_TRUE(c.query("select * from log").isEmpty());
+}
+
+TEST(Sqlite, NotADatabaseIsDetected)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.path("text.pstrdb");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is not a database, just some text that is long enough to have a header.............");
+    f.close();
+    Connection c = Connection::open(path);
+    ASSERT_TRUE(c.isOpen());
+    EXPECT_FALSE(c.isDatabase());
+}
