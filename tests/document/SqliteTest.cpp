@@ -92,3 +92,33 @@ TEST(Sqlite, NotADatabaseIsDetected)
     ASSERT_TRUE(c.isOpen());
     EXPECT_FALSE(c.isDatabase());
 }
+
+#include "document/PageRows.h"
+#include "support/DocumentFixture.h"
+
+TEST(PaintData, ReadsPagesAndColoursOnce)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.path("doc.pstrdb");
+    ASSERT_TRUE(testsupport::createFixtureDocument(path, 2, 1, false,
+                                                   {{0, {"1"}, {"Cover"}, {}, {}}, {2, {"1", "", "2"}, {}, {}, {}}},
+                                                   {{"&cFF0000", "Red"}, {"&c00ff00", "Green"}}));
+    const document::PaintData data = document::readPaintData(path);
+    ASSERT_TRUE(data.ok) << data.error.toStdString();
+    ASSERT_EQ(data.pages.size(), 2);
+    EXPECT_EQ(data.pages[0].sivu_teksti[0], QString("Cover"));
+    EXPECT_EQ(data.pages[1].sivun_jakaminen, 2);
+    EXPECT_EQ(data.pages[1].sivu_vari[2], QString("2"));
+    ASSERT_NE(data.colour(2), nullptr);
+    EXPECT_EQ(data.colour(2)->varinselitys, QString("Green"));
+    EXPECT_EQ(data.colour(3), nullptr);
+    EXPECT_EQ(data.page(data.pages[1].ID)->sivunumero, 1);
+}
+
+TEST(PaintData, MissingFileIsNotCreated)
+{
+    testsupport::TempDir dir;
+    const document::PaintData data = document::readPaintData(dir.path("gone.pstrdb"));
+    EXPECT_FALSE(data.ok);
+    EXPECT_FALSE(QFile::exists(dir.path("gone.pstrdb")));
+}

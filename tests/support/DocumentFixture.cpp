@@ -1,0 +1,82 @@
+#include "support/DocumentFixture.h"
+
+#include "document/Sqlite.h"
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+namespace {
+const char *const kCreate[] = {
+    "create table kayttajat(ID integer NOT NULL PRIMARY KEY,kayttajatunnus varchar,etunimi varchar,"
+    "sukunimi varchar,salasana varchar,kayttooikeustaso integer)",
+    "create table versionumero(ID integer NOT NULL PRIMARY KEY,majorversion integer,minorversion integer,"
+    "bugversion integer)",
+    "create table julkaisu(ID integer NOT NULL PRIMARY KEY,julkaisun_nimi varchar,julkaisun_volume varchar,"
+    "julkaisun_numero varchar,editoijan_nimi varchar,kustantaja varchar,painopaikka varchar,info varchar,"
+    "deadline date,kansisivut_erikseen integer,arkin_sivumaara integer,arkkien_kokonaismaara integer,"
+    "kansisivun_kuva blob,tekstivara1 varchar,tekstivara2 varchar,tekstivara3 varchar,tekstivara4 varchar,"
+    "integervara1 integer,integervara2 integer,kirjauspv date,kirjaaja varchar,muutospv date,muuttaja varchar)",
+    "create table varit(ID integer NOT NULL PRIMARY KEY,varikoodi varchar,varinselitys varchar,info varchar,"
+    "tekstivara1 varchar,tekstivara2 varchar,integervara1 integer,integervara2 integer,kirjauspv date,"
+    "kirjaaja varchar,muutospv date,muuttaja varchar)",
+    "create table sivut(ID integer NOT NULL PRIMARY KEY,sivunumero integer,sivun_jakaminen integer,"
+    "sivu0_vari varchar,sivu0_teksti varchar,sivu0_info varchar,sivu1_vari varchar,sivu1_teksti varchar,"
+    "sivu1_info varchar,sivu2_vari varchar,sivu2_teksti varchar,sivu2_info varchar,sivu3_vari varchar,"
+    "sivu3_teksti varchar,sivu3_info varchar,info varchar,sivun_kuva blob,tekstivara1 varchar,"
+    "tekstivara2 varchar,tekstivara3 varchar,tekstivara4 varchar,integervara1 integer,integervara2 integer,"
+    "kirjauspv date,kirjaaja varchar,muutospv date,muuttaja varchar)",
+};
+} // namespace
+
+bool createFixtureDocument(const QString &path, int pagesPerSection, int sections, bool separateCover,
+                           const QList<FixturePage> &pages, const QList<FixtureColour> &colours)
+{
+    sqlite::Connection db = sqlite::Connection::create(path);
+    EXPECT_TRUE(db.isOpen()) << db.error().toStdString();
+    if (!db.isOpen())
+        return false;
+    bool ok = true;
+    auto run = [&](const QString &sql, const QVariantList &values = {}) {
+        if (!db.exec(sql, values)) {
+            ADD_FAILURE() << db.error().toStdString() << " in " << sql.toStdString();
+            ok = false;
+        }
+    };
+    sqlite::Transaction t(db);
+    for (const char *sql : kCreate)
+        run(QString::fromLatin1(sql));
+    run("insert into kayttajat(ID,kayttajatunnus,kayttooikeustaso) values(0,'user',0)");
+    run("insert into versionumero(majorversion,minorversion,bugversion) values(2,0,0)");
+    run("insert into julkaisu(ID,julkaisun_nimi,kansisivut_erikseen,arkin_sivumaara,arkkien_kokonaismaara,"
+        "integervara1) values(1,'Fixture',?1,?2,?3,0)",
+        {separateCover ? 1 : 0, pagesPerSection, sections});
+    for (const FixtureColour &c : colours)
+        run("insert into varit(varikoodi,varinselitys) values(?1,?2)", {c.code, c.meaning});
+    for (int i = 0; i < pages.size(); ++i) {
+        const FixturePage &p = pages.at(i);
+        QVariantList v{i, p.division};
+        for (int part = 0; part < 4; ++part) {
+            v << (part < p.colours.size() ? QVariant(p.colours.at(part)) : QVariant());
+            v << (part < p.texts.size() ? QVariant(p.texts.at(part)) : QVariant());
+        }
+        v << (p.customAreas.isEmpty() ? QVariant() : QVariant(p.customAreas));
+        v << (p.picture.isEmpty() ? QVariant() : QVariant(p.picture));
+        run("insert into sivut(sivunumero,sivun_jakaminen,sivu0_vari,sivu0_teksti,sivu1_vari,sivu1_teksti,"
+            "sivu2_vari,sivu2_teksti,sivu3_vari,sivu3_teksti,tekstivara1,sivun_kuva) "
+            "values(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12)",
+            v);
+    }
+    if (ok && !t.commit()) {
+        ADD_FAILURE() << "commit failed: " << db.error().toStdString();
+        ok = false;
+    }
+    return ok;
+}
+
+bool createPlainDocument(const QString &path, int count)
+{
+    return createFixtureDocument(path, count, 1, false, QList<FixturePage>(count));
+}
+
+} // namespace testsupport
