@@ -1,0 +1,91 @@
+#pragma once
+
+#include "document_window/UndoSavedRow.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// One undo step: its operation name and the undo ids of the rows it saved, in saving order.
+struct FlatplanUndoLuokka
+{
+    QString ToimenpiteenNimi;
+    QList<qint64> UndoTunnisteNumerot;
+    // Issued per journal so a failed write drops only the step recorded for it.
+    qint64 serial = 0;
+};
+
+// The document file the journal reads and writes; each call opens its own connection.
+class UndoDocument
+{
+public:
+    virtual ~UndoDocument() = default;
+    // The copied rows of a select, or nothing when it failed (a failed connection is reported here).
+    virtual std::optional<QList<sqlite::Row>> select(const BoundSql &query) = 0;
+    // Runs every statement in one transaction; on any failure nothing is kept, the failure is
+    // reported and the answer is false.
+    virtual bool writeAll(const QList<BoundSql> &statements) = 0;
+};
+
+// The document at a path: connection failures beep and show the database's message.
+class FileUndoDocument : public UndoDocument
+{
+public:
+    explicit FileUndoDocument(std::function<QString()> path) : m_path(std::move(path)) {}
+    std::optional<QList<sqlite::Row>> select(const BoundSql &query) override;
+    bool writeAll(const QList<BoundSql> &statements) override;
+
+    static QString cannotOpenText();
+
+private:
+    std::function<QString()> m_path;
+};
+
+// The undo journal of one document window: steps newest last, every saved row, the last undo id.
+class UndoJournal
+{
+public:
+    explicit UndoJournal(UndoDocument &document) : m_document(document) {}
+
+    // Records one step for the rows of `table` whose `keyColumn` equals one of `keys`. Only table
+    // "sivut" with key column "sivunumero" or "ID" is accepted (letter case aside). With no keys, or
+    // names not accepted, no step is recorded and the answer is false.
+    bool record(const QString &operation, const QString &table, const QString &keyColumn,
+                const QList<qint64> &keys);
+    // The same for one key; with accepted names a step is always recorded.
+    bool record(const QString &operation, const QString &table, const QString &keyColumn, qint64 key);
+
+    qint64 nextUndoId() { return ++m_lastUndoId; }
+
+    // Writes the newest step's rows back in one transaction. On failure the step stays newest and
+    // the answer is false; with no step nothing happens and the answer is false.
+    bool undo();
+    // Drops the newest step when it is the one recorded last (its write failed).
+    void discardLastRecorded();
+
+    // Drops every step whose restoring would change nothing in the document.
+    void prune();
+    // True when writing back the saved row with this undo id would change nothing.
+    bool isUnchanged(qint64 undoId);
+
+    bool hasSteps() const { return !m_steps.isEmpty(); }
+    QString newestName() const { return m_steps.isEmpty() ? QString() : m_steps.last().ToimenpiteenNimi; }
+
+    const QList<FlatplanUndoLuokka> &steps() const { return m_steps; }
+    const QList<TietokantaTiedotLuokka> &savedRows() const { return m_rows; }
+    qint64 lastUndoId() const { return m_lastUndoId; }
+
+private:
+    const TietokantaTiedotLuokka *savedRow(qint64 undoId) const;
+    void saveKey(FlatplanUndoLuokka &step, const QString &table, const QString &keyColumn, qint64 key);
+    static std::optional<QString> acceptedKeyColumn(const QString &table, const QString &keyColumn);
+
+    UndoDocument &m_document;
+    QList<FlatplanUndoLuokka> m_steps;    // PeruArray
+    QList<TietokantaTiedotLuokka> m_rows; // UndoTapahtuma
+    qint64 m_lastUndoId = 0;              // SuurinUndoTunnistenumero
+    qint64 m_lastSerial = 0;
+    qint64 m_lastRecordedSerial = 0;
+};

@@ -1,0 +1,209 @@
+#include "document_window/UndoSavedRow.h"
+
+#include <QHash>
+
+#include <variant>
+
+namespace {
+
+using T = TietokantaTiedotLuokka;
+using Member = std::variant<qint64 T::*, QString T::*, std::optional<QDateTime> T::*>;
+
+struct Column
+{
+    const char *name;
+    Member member;
+};
+
+// The 40 column properties; `table` and `UndoTunnistenumero` never come from a field.
+const Column kColumns[] = {
+    {"arkin_sivumaara", &T::arkin_sivumaara},
+    {"arkkien_kokonaismaara", &T::arkkien_kokonaismaara},
+    {"deadline", &T::deadline},
+    {"editoijan_nimi", &T::editoijan_nimi},
+    {"ID", &T::ID},
+    {"info", &T::info},
+    {"integervara1", &T::integervara1},
+    {"integervara2", &T::integervara2},
+    {"julkaisun_nimi", &T::julkaisun_nimi},
+    {"julkaisun_numero", &T::julkaisun_numero},
+    {"julkaisun_volume", &T::julkaisun_volume},
+    {"kansisivun_kuva", &T::kansisivun_kuva},
+    {"kansisivut_erikseen", &T::kansisivut_erikseen},
+    {"kirjaaja", &T::kirjaaja},
+    {"kirjauspv", &T::kirjauspv},
+    {"kustantaja", &T::kustantaja},
+    {"muutospv", &T::muutospv},
+    {"muuttaja", &T::muuttaja},
+    {"painopaikka", &T::painopaikka},
+    {"sivu0_info", &T::sivu0_info},
+    {"sivu0_teksti", &T::sivu0_teksti},
+    {"sivu0_vari", &T::sivu0_vari},
+    {"sivu1_info", &T::sivu1_info},
+    {"sivu1_teksti", &T::sivu1_teksti},
+    {"sivu1_vari", &T::sivu1_vari},
+    {"sivu2_info", &T::sivu2_info},
+    {"sivu2_teksti", &T::sivu2_teksti},
+    {"sivu2_vari", &T::sivu2_vari},
+    {"sivu3_info", &T::sivu3_info},
+    {"sivu3_teksti", &T::sivu3_teksti},
+    {"sivu3_vari", &T::sivu3_vari},
+    {"sivun_jakaminen", &T::sivun_jakaminen},
+    {"sivun_kuva", &T::sivun_kuva},
+    {"sivunumero", &T::sivunumero},
+    {"tekstivara1", &T::tekstivara1},
+    {"tekstivara2", &T::tekstivara2},
+    {"tekstivara3", &T::tekstivara3},
+    {"tekstivara4", &T::tekstivara4},
+    {"varikoodi", &T::varikoodi},
+    {"varinselitys", &T::varinselitys},
+};
+
+const QHash<QString, Member> &membersByLowerName()
+{
+    static const QHash<QString, Member> map = [] {
+        QHash<QString, Member> m;
+        for (const Column &c : kColumns)
+            m.insert(QString::fromLatin1(c.name).toLower(), c.member);
+        return m;
+    }();
+    return map;
+}
+
+std::optional<QDateTime> dateOf(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    const QString text = value.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text, Qt::ISODate);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    return dt.isValid() ? std::optional<QDateTime>(dt) : std::nullopt;
+}
+
+// Integer columns of `sivut` the restoring UPDATE binds as integers; the rest are text.
+bool isIntegerColumn(const QString &column)
+{
+    return column == QLatin1String("sivunumero") || column == QLatin1String("sivun_jakaminen") ||
+           column == QLatin1String("integervara1") || column == QLatin1String("integervara2");
+}
+
+} // namespace
+
+void TietokantaTiedotLuokka::TallennaRSarvot(qint64 undoId, const QString &tableName,
+                                             const QList<sqlite::Row> *rows)
+{
+    if (!rows)
+        return;
+    UndoTunnistenumero = undoId;
+    table = tableName;
+    const auto &members = membersByLowerName();
+    for (const sqlite::Row &row : *rows) {
+        for (const QString &field : row.columns()) {
+            const auto it = members.constFind(field.toLower());
+            if (it == members.constEnd())
+                continue;
+            const QVariant value = row.value(field);
+            std::visit(
+                [&](auto member) {
+                    using M = std::decay_t<decltype(this->*member)>;
+                    if constexpr (std::is_same_v<M, qint64>)
+                        this->*member = value.isNull() ? 0 : value.toLongLong();
+                    else if constexpr (std::is_same_v<M, QString>)
+                        this->*member = value.isNull() ? QString() : value.toString();
+                    else
+                        this->*member = dateOf(value);
+                },
+                *it);
+        }
+    }
+}
+
+const QStringList &TietokantaTiedotLuokka::restoredColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("sivunumero"),   QStringLiteral("sivun_jakaminen"), QStringLiteral("sivu0_vari"),
+        QStringLiteral("sivu0_teksti"), QStringLiteral("sivu0_info"),      QStringLiteral("sivu1_vari"),
+        QStringLiteral("sivu1_teksti"), QStringLiteral("sivu1_info"),      QStringLiteral("sivu2_vari"),
+        QStringLiteral("sivu2_teksti"), QStringLiteral("sivu2_info"),      QStringLiteral("sivu3_vari"),
+        QStringLiteral("sivu3_teksti"), QStringLiteral("sivu3_info"),      QStringLiteral("info"),
+        QStringLiteral("sivun_kuva"),   QStringLiteral("tekstivara1"),     QStringLiteral("tekstivara2"),
+        QStringLiteral("tekstivara3"),  QStringLiteral("tekstivara4"),     QStringLiteral("integervara1"),
+        QStringLiteral("integervara2"), QStringLiteral("kirjaaja"),        QStringLiteral("muuttaja"),
+    };
+    return columns;
+}
+
+QVariant TietokantaTiedotLuokka::restoredValue(const QString &column) const
+{
+    const auto &members = membersByLowerName();
+    const auto it = members.constFind(column.toLower());
+    if (it == members.constEnd())
+        return {};
+    return std::visit(
+        [&](auto member) -> QVariant {
+            using M = std::decay_t<decltype(this->*member)>;
+            if constexpr (std::is_same_v<M, qint64>)
+                return QVariant::fromValue<qint64>(this->*member);
+            else if constexpr (std::is_same_v<M, QString>)
+                return QVariant(this->*member);
+            else
+                return {};
+        },
+        *it);
+}
+
+BoundSql TietokantaTiedotLuokka::PalautaTallennetutArvot() const
+{
+    if (table.compare(QLatin1String("sivut"), Qt::CaseInsensitive) != 0)
+        return {};
+    BoundSql out;
+    QStringList items;
+    const QStringList &columns = restoredColumns();
+    // Table order: the contents, the spare integers, then entry date and enterer, change date and changer.
+    for (const QString &column : columns) {
+        if (column == QLatin1String("kirjaaja") || column == QLatin1String("muuttaja"))
+            continue;
+        items << column + QStringLiteral("=?");
+        const QVariant v = restoredValue(column);
+        out.values << (isIntegerColumn(column) ? QVariant::fromValue<qint64>(v.toLongLong())
+                                               : QVariant(v.toString()));
+    }
+    QString sql = QStringLiteral("UPDATE sivut SET ") + items.join(QStringLiteral(", "));
+    auto appendDate = [&](const char *column) {
+        if (const auto part = PalautaPaivamaaraOsa(QString::fromLatin1(column))) {
+            sql += part->sql;
+            out.values << part->values;
+        }
+    };
+    appendDate("kirjauspv");
+    sql += QStringLiteral(", kirjaaja=?");
+    out.values << QVariant(kirjaaja);
+    appendDate("muutospv");
+    sql += QStringLiteral(", muuttaja=?");
+    out.values << QVariant(muuttaja);
+    sql += QStringLiteral(" WHERE ID=?");
+    out.values << QVariant::fromValue<qint64>(ID);
+    out.sql = sql;
+    return out;
+}
+
+std::optional<BoundSql> TietokantaTiedotLuokka::PalautaPaivamaaraOsa(const QString &column) const
+{
+    const std::optional<QDateTime> *date = nullptr;
+    if (column == QLatin1String("kirjauspv"))
+        date = &kirjauspv;
+    else if (column == QLatin1String("muutospv"))
+        date = &muutospv;
+    if (!date || !date->has_value())
+        return std::nullopt;
+    BoundSql item;
+    item.sql = QStringLiteral(", ") + column + QStringLiteral("=?");
+    item.values << QVariant((*date)->date().toString(QStringLiteral("yyyy-MM-dd")));
+    return item;
+}

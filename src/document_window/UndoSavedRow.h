@@ -1,0 +1,84 @@
+#pragma once
+
+#include "document/Sqlite.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+// SQL text with one marker per value and the values in marker order.
+struct BoundSql
+{
+    QString sql;
+    QVariantList values;
+
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// A copy of one document row as it stood just before an edit, kept so Undo can write it back.
+// It knows every column of `julkaisu`, `varit` and `sivut`; only a `sivut` row can be restored.
+class TietokantaTiedotLuokka
+{
+public:
+    qint64 arkin_sivumaara = 0;
+    qint64 arkkien_kokonaismaara = 0;
+    std::optional<QDateTime> deadline;
+    QString editoijan_nimi;
+    qint64 ID = 0;
+    QString info;
+    qint64 integervara1 = 0;
+    qint64 integervara2 = 0;
+    QString julkaisun_nimi;
+    QString julkaisun_numero;
+    QString julkaisun_volume;
+    QString kansisivun_kuva;
+    qint64 kansisivut_erikseen = 0;
+    QString kirjaaja;
+    std::optional<QDateTime> kirjauspv;
+    QString kustantaja;
+    std::optional<QDateTime> muutospv;
+    QString muuttaja;
+    QString painopaikka;
+    QString sivu0_info;
+    QString sivu0_teksti;
+    QString sivu0_vari;
+    QString sivu1_info;
+    QString sivu1_teksti;
+    QString sivu1_vari;
+    QString sivu2_info;
+    QString sivu2_teksti;
+    QString sivu2_vari;
+    QString sivu3_info;
+    QString sivu3_teksti;
+    QString sivu3_vari;
+    qint64 sivun_jakaminen = 0;
+    QString sivun_kuva;
+    qint64 sivunumero = 0;
+    QString table;
+    QString tekstivara1;
+    QString tekstivara2;
+    QString tekstivara3;
+    QString tekstivara4;
+    QString varikoodi;
+    QString varinselitys;
+    qint64 UndoTunnistenumero = 0;
+
+    // Fills the row from the rows a `SELECT *` gave; each row overwrites the one before, so several
+    // rows leave the last one. Without a result (nullptr) nothing changes at all.
+    void TallennaRSarvot(qint64 undoId, const QString &tableName, const QList<sqlite::Row> *rows);
+
+    // The UPDATE that writes the saved `sivut` row back by its ID; empty for any other table.
+    BoundSql PalautaTallennetutArvot() const;
+
+    // The SET item (", column=?") and its value for a date column that is set; nothing otherwise.
+    std::optional<BoundSql> PalautaPaivamaaraOsa(const QString &column) const;
+
+    // The columns of `sivut` the restoring UPDATE writes, in table order, without the dates.
+    static const QStringList &restoredColumns();
+    // The value the restoring UPDATE would write into `column` (one of restoredColumns()).
+    QVariant restoredValue(const QString &column) const;
+};

@@ -1,0 +1,247 @@
+#include "document_window/UndoJournal.h"
+
+#include "support/DocumentFixture.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A document of six plain pages (IDs 1..6, sivunumero 0..5) and the journal working on it.
+class UndoJournalTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetPlatform();
+        path = dir.path(QStringLiteral("doc.pstrdb"));
+        ASSERT_TRUE(testsupport::createPlainDocument(path, 6));
+    }
+    void TearDown() override { sqlite::testing::setStatementFault(nullptr); }
+
+    void exec(const QString &sql, const QVariantList &values = {})
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        ASSERT_TRUE(db.exec(sql, values)) << db.error().toStdString();
+    }
+    QString text(qint64 id, const char *column)
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        return db.query(QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {id}).value(0).text(QLatin1String(column));
+    }
+    qint64 number(qint64 id) { return text(id, "sivunumero").toLongLong(); }
+    void setText(qint64 id, const QString &value)
+    {
+        exec(QStringLiteral("UPDATE sivut SET sivu0_teksti=? WHERE ID=?"), {value, id});
+    }
+
+    bool record(const QString &name, const QList<qint64> &keys)
+    {
+        return journal.record(name, QStringLiteral("sivut"), QStringLiteral("sivunumero"), keys);
+    }
+
+    testsupport::TempDir dir;
+    QString path;
+    FileUndoDocument document{[this] { return path; }};
+    UndoJournal journal{document};
+};
+
+} // namespace
+
+TEST_F(UndoJournalTest, RecordingNeedsKeysAndAcceptedNames)
+{
+    EXPECT_FALSE(record(QStringLiteral("Move"), {}));
+    EXPECT_FALSE(journal.record(QStringLiteral("x"), QStringLiteral("sivut; DROP TABLE sivut"),
+                                QStringLiteral("ID"), QList<qint64>{1}));
+    EXPECT_FALSE(journal.record(QStringLiteral("x"), QStringLiteral("julkaisu"), QStringLiteral("ID"), 1));
+    EXPECT_FALSE(journal.record(QStringLiteral("x"), QStringLiteral("sivut"), QStringLiteral("sivu0_teksti"), 1));
+    EXPECT_FALSE(journal.hasSteps());
+    EXPECT_EQ(journal.lastUndoId(), 0);
+
+    EXPECT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("SIVUT"), QStringLiteral("id"), 2));
+    ASSERT_EQ(journal.steps().size(), 1);
+    EXPECT_EQ(journal.savedRows().value(0).ID, 2);
+    EXPECT_EQ(journal.newestName(), QStringLiteral("Typing"));
+}
+
+TEST_F(UndoJournalTest, UndoIdsRunOnAcrossStepsAndUndos)
+{
+    ASSERT_TRUE(record(QStringLiteral("Colors"), {0, 1, 2}));
+    ASSERT_TRUE(journal.undo());
+    ASSERT_TRUE(record(QStringLiteral("Colors"), {3}));
+    EXPECT_EQ(journal.steps().last().UndoTunnisteNumerot, (QList<qint64>{4}));
+    EXPECT_EQ(journal.savedRows().size(), 4); // undone rows stay saved
+}
+
+TEST_F(UndoJournalTest, MoveStepWritesItsRowsBackInOrder)
+{
+    ASSERT_TRUE(record(QStringLiteral("Move"), {2, 3, 4, 5}));
+    ASSERT_EQ(journal.steps().last().UndoTunnisteNumerot, (QList<qint64>{1, 2, 3, 4}));
+    // A move renumbers the pages: ID 3..6 get 5, 2, 3, 4.
+    exec(QStringLiteral("UPDATE sivut SET sivunumero=CASE ID WHEN 3 THEN 5 WHEN 4 THEN 2 WHEN 5 THEN 3 "
+                        "WHEN 6 THEN 4 ELSE sivunumero END"));
+    ASSERT_TRUE(journal.undo());
+    for (qint64 id = 1; id <= 6; ++id)
+        EXPECT_EQ(number(id), id - 1) << id;
+    EXPECT_FALSE(journal.hasSteps());
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+TEST_F(UndoJournalTest, TwoUndosTakeTheNewestFirst)
+{
+    ASSERT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 1));
+    setText(1, QStringLiteral("one"));
+    ASSERT_TRUE(journal.record(QStringLiteral("Colors"), QStringLiteral("sivut"), QStringLiteral("ID"), 1));
+    setText(1, QStringLiteral("two"));
+    EXPECT_EQ(journal.newestName(), QStringLiteral("Colors"));
+    ASSERT_TRUE(journal.undo());
+    EXPECT_EQ(text(1, "sivu0_teksti"), QStringLiteral("one"));
+    EXPECT_EQ(journal.newestName(), QStringLiteral("Typing"));
+    ASSERT_TRUE(journal.undo());
+    EXPECT_EQ(text(1, "sivu0_teksti"), QStringLiteral(""));
+    EXPECT_FALSE(journal.undo()); // empty journal: nothing happens
+}
+
+TEST_F(UndoJournalTest, StepWhoseRowWasDeletedRestoresTheOthersSilently)
+{
+    ASSERT_TRUE(record(QStringLiteral("Colors"), {0, 1}));
+    setText(1, QStringLiteral("a"));
+    setText(2, QStringLiteral("b"));
+    exec(QStringLiteral("DELETE FROM sivut WHERE ID=1"));
+    ASSERT_TRUE(journal.undo());
+    EXPECT_EQ(text(2, "sivu0_teksti"), QStringLiteral(""));
+    sqlite::Connection db = sqlite::Connection::open(path);
+    EXPECT_TRUE(db.query(QStringLiteral("SELECT * FROM sivut WHERE ID=1")).isEmpty()); // not recreated
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+TEST_F(UndoJournalTest, FailedUndoRollsBackReportsAndKeepsTheStep)
+{
+    ASSERT_TRUE(record(QStringLiteral("Colors"), {0, 1, 2}));
+    for (qint64 id = 1; id <= 3; ++id)
+        setText(id, QStringLiteral("new"));
+    // The third row's write fails; the first two must not stay written.
+    exec(QStringLiteral("CREATE TRIGGER block BEFORE UPDATE ON sivut WHEN NEW.ID=3 "
+                        "BEGIN SELECT RAISE(ABORT, 'row is locked'); END"));
+    EXPECT_FALSE(journal.undo());
+    for (qint64 id = 1; id <= 3; ++id)
+        EXPECT_EQ(text(id, "sivu0_teksti"), QStringLiteral("new")) << id;
+    EXPECT_EQ(journal.steps().size(), 1);
+    ASSERT_EQ(testsupport::dialogs().messages.size(), 1);
+    EXPECT_TRUE(testsupport::dialogs().messages.first().contains(QStringLiteral("row is locked")));
+
+    exec(QStringLiteral("DROP TRIGGER block"));
+    EXPECT_TRUE(journal.undo());
+    EXPECT_EQ(text(3, "sivu0_teksti"), QStringLiteral(""));
+}
+
+TEST_F(UndoJournalTest, VanishedFileRecordsAnEmptyStepAndIsNeverRecreated)
+{
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 4));
+    ASSERT_EQ(journal.steps().size(), 1);
+    EXPECT_TRUE(journal.steps().first().UndoTunnisteNumerot.isEmpty());
+    EXPECT_EQ(testsupport::sound().beeps, 1);
+    journal.prune(); // a step without ids stays
+    EXPECT_EQ(journal.steps().size(), 1);
+    EXPECT_TRUE(journal.undo()); // writes nothing
+    EXPECT_FALSE(QFile::exists(path));
+
+    // A step with saved rows whose file is gone: the write fails, is reported, and the step stays.
+    ASSERT_TRUE(testsupport::createPlainDocument(path, 2));
+    ASSERT_TRUE(record(QStringLiteral("Colors"), {0}));
+    ASSERT_TRUE(QFile::remove(path));
+    testsupport::resetPlatform();
+    EXPECT_FALSE(journal.undo());
+    EXPECT_EQ(journal.steps().size(), 1);
+    EXPECT_EQ(testsupport::dialogs().messages.value(0), FileUndoDocument::cannotOpenText());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(UndoJournalTest, DiscardDropsOnlyTheStepJustRecorded)
+{
+    ASSERT_TRUE(record(QStringLiteral("Colors"), {0}));
+    ASSERT_TRUE(record(QStringLiteral("Move"), {1}));
+    journal.discardLastRecorded();
+    ASSERT_EQ(journal.steps().size(), 1);
+    EXPECT_EQ(journal.newestName(), QStringLiteral("Colors"));
+    journal.discardLastRecorded(); // nothing recorded since: keeps the older step
+    EXPECT_EQ(journal.steps().size(), 1);
+}
+
+TEST_F(UndoJournalTest, PruningScenarios)
+{
+    journal.prune(); // empty journal
+    EXPECT_FALSE(journal.hasSteps());
+
+    // The same text saved again changes nothing.
+    setText(1, QStringLiteral("Title"));
+    ASSERT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 1));
+    exec(QStringLiteral("UPDATE sivut SET sivu0_teksti='Title', muutospv='2031-01-01 10:00:00' WHERE ID=1"));
+    journal.prune();
+    EXPECT_FALSE(journal.hasSteps());
+
+    // A change of letter case is a change Undo would revert, so the step stays.
+    ASSERT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 1));
+    setText(1, QStringLiteral("TITLE"));
+    journal.prune();
+    EXPECT_EQ(journal.steps().size(), 1);
+}
+
+TEST_F(UndoJournalTest, RedToBlueToRedDropsTheFirstStep)
+{
+    auto setColour = [&](const char *c) { exec(QStringLiteral("UPDATE sivut SET sivu0_vari=? WHERE ID=1"), {c}); };
+    setColour("1"); // red
+    ASSERT_TRUE(record(QStringLiteral("Colors"), {0}));
+    setColour("2"); // blue
+    journal.prune();
+    ASSERT_TRUE(record(QStringLiteral("Colors"), {0}));
+    setColour("1"); // red again
+    journal.prune();
+    ASSERT_EQ(journal.steps().size(), 1);
+    EXPECT_EQ(journal.steps().first().UndoTunnisteNumerot, (QList<qint64>{2}));
+    ASSERT_TRUE(journal.undo());
+    EXPECT_EQ(text(1, "sivu0_vari"), QStringLiteral("2"));
+    EXPECT_FALSE(journal.hasSteps());
+}
+
+TEST_F(UndoJournalTest, PictureAfterColourStaysSoUndoNeverDropsThePictureUnasked)
+{
+    ASSERT_TRUE(record(QStringLiteral("Colors"), {0}));
+    exec(QStringLiteral("UPDATE sivut SET sivu0_vari='2' WHERE ID=1"));
+    journal.prune();
+    ASSERT_TRUE(record(QStringLiteral("Add picture"), {0}));
+    exec(QStringLiteral("UPDATE sivut SET sivun_kuva='iVBORw0KGgo=' WHERE ID=1"));
+    journal.prune();
+    ASSERT_EQ(journal.steps().size(), 2);
+    EXPECT_EQ(journal.newestName(), QStringLiteral("Add picture"));
+
+    // Undo takes back the picture alone; the colour step is still there for the next Undo.
+    ASSERT_TRUE(journal.undo());
+    EXPECT_EQ(text(1, "sivun_kuva"), QStringLiteral(""));
+    EXPECT_EQ(text(1, "sivu0_vari"), QStringLiteral("2"));
+    EXPECT_EQ(journal.newestName(), QStringLiteral("Colors"));
+}
+
+TEST_F(UndoJournalTest, PruningKeepsStepsWithAnyChangedRow)
+{
+    ASSERT_TRUE(record(QStringLiteral("Colors"), {0, 1, 2}));
+    setText(2, QStringLiteral("changed"));
+    ASSERT_TRUE(record(QStringLiteral("Move"), {3, 4}));
+    exec(QStringLiteral("UPDATE sivut SET sivunumero=sivunumero WHERE ID IN (4, 5)")); // same indexes again
+    journal.prune();
+    ASSERT_EQ(journal.steps().size(), 1);
+    EXPECT_EQ(journal.newestName(), QStringLiteral("Colors"));
+    EXPECT_EQ(journal.steps().first().UndoTunnisteNumerot.size(), 3);
+
+    // A row that cannot be read counts as changed.
+    sqlite::testing::setStatementFault([](const QString &sql) { return sql.startsWith(QLatin1String("SELECT")); });
+    setText(2, QStringLiteral(""));
+    journal.prune();
+    EXPECT_EQ(journal.steps().size(), 1);
+    sqlite::testing::setStatementFault(nullptr);
+    journal.prune();
+    EXPECT_FALSE(journal.hasSteps());
+}
