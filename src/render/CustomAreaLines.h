@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace render {
+
+// The text form of the areas of a custom page (column `tekstivara1` of `sivut`, `sivun_sisalto` of
+// `customsivut`): one area per line, lines separated by LF (a CR reads as LF), fields separated by
+// the separator below. Fields: 0 column, 1 row, 2 width, 3 height (cells of the 8 x 8 grid),
+// 4 background colour, 5 text colour, 6 text, 7 direction ("0" or "270").
+inline const QString &areaFieldSeparator()
+{
+    static const QString separator = QStringLiteral("<ZRkenttaErotin>");
+    return separator;
+}
+
+// A line needs fields 0 to 6 to describe an area; shorter lines (the empty line after a final LF or
+// inside a CR LF pair, damaged data) describe none.
+inline constexpr int kMinimumAreaFields = 7;
+
+// Grid numbers read from damaged files are clamped to this magnitude before any conversion.
+inline constexpr double kAreaNumberLimit = 10000.0;
+
+struct CustomAreaLine
+{
+    double column = 0;
+    double row = 0;
+    double width = 0;
+    double height = 0;
+    QString background = QStringLiteral("&cFFFFFF"); // colour text, kept as stored
+    QString textColour = QStringLiteral("&c000000"); // colour text, kept as stored
+    QString text;
+    QString direction = QStringLiteral("0"); // empty when the line had no field 7
+    QStringList extraFields;                 // fields after 7, written back unchanged
+
+    // Field 7 read as a number and truncated: 0 horizontal, anything else vertical.
+    int directionValue() const;
+    bool isVertical() const { return directionValue() != 0; }
+    QColor backgroundColor() const;
+    QColor textColor() const;
+
+    bool operator==(const CustomAreaLine &other) const = default;
+};
+
+// CR turned into LF, then split at LF; empty pieces are kept (one empty piece for an empty text).
+QStringList splitAreaText(const QString &text);
+
+// Splits one line at the field separator (matched without regard to case); empty pieces kept.
+QStringList splitAreaFields(const QString &line);
+
+// A decimal number at the start of the text (leading blanks allowed, fractions and exponents kept);
+// 0 when the text does not begin with one. Clamped to +-kAreaNumberLimit; never NaN or infinite.
+double readAreaNumber(const QString &text);
+
+// One line as an area, or nothing when it has fewer than kMinimumAreaFields fields.
+std::optional<CustomAreaLine> parseCustomAreaLine(const QString &line);
+
+// Every line that describes an area, in text order; shorter lines are skipped.
+QList<CustomAreaLine> parseCustomAreaLines(const QString &text);
+
+// The line's fields joined with the separator: fields 0 to 7 (the direction is written only when it
+// is not empty) followed by any extra fields. Whole numbers are written without a fraction.
+QString writeCustomAreaLine(const CustomAreaLine &area);
+
+// Lines joined with LF, no line end after the last one; the empty text for no areas.
+QString writeCustomAreaLines(const QList<CustomAreaLine> &areas);
+
+// Colour texts: "&c" and six hexadecimal digits (red, green, blue), read in either case; "&h" with
+// six or eight digits (the last six are the colour) and "#RRGGBB" are read too. A text that is no
+// colour reads as black with *ok false.
+QColor colourFromText(const QString &text, bool *ok = nullptr);
+// "&c" and six upper-case hexadecimal digits.
+QString colourToText(const QColor &colour);
+// Black when R + 2G + B is at least 400, else white: the text colour that stands out on `background`.
+QColor contrastingTextColour(const QColor &background);
+
+} // namespace render
