@@ -17,6 +17,12 @@ QString messageOf(sqlite3 *db)
 
 QVariant nullAsEmpty(const QVariant &v) { return v.isNull() ? QVariant(QString()) : v; }
 
+std::function<bool(const QString &)> &statementFault()
+{
+    static std::function<bool(const QString &)> fault;
+    return fault;
+}
+
 } // namespace
 
 // ---- Row
@@ -261,6 +267,18 @@ Connection Connection::open(const QString &path)
     return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
 }
 
+Connection Connection::openReadOnly(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isFile()) {
+        Connection c;
+        c.m_path = path;
+        c.m_error = QStringLiteral("unable to open database file");
+        return c;
+    }
+    return openWith(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+}
+
 Connection Connection::create(const QString &path)
 {
     return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
@@ -295,6 +313,10 @@ Statement Connection::prepare(const QString &sql)
 {
     if (!m_db)
         return Statement(nullptr, nullptr, m_error.isEmpty() ? QStringLiteral("no connection") : m_error);
+    if (statementFault() && statementFault()(sql)) {
+        m_error = QStringLiteral("injected fault");
+        return Statement(m_db, nullptr, m_error);
+    }
     sqlite3_stmt *stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
@@ -392,5 +414,9 @@ void Transaction::rollback()
         m_active = false;
     }
 }
+
+namespace testing {
+void setStatementFault(std::function<bool(const QString &sql)> fault) { statementFault() = std::move(fault); }
+} // namespace testing
 
 } // namespace sqlite

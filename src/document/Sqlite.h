@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -92,6 +93,8 @@ class Connection
 public:
     // Opens an existing file read-write. Fails (with error()) when the file does not exist.
     static Connection open(const QString &path);
+    // Opens an existing file read-only: for checks that must leave the file exactly as it was.
+    static Connection openReadOnly(const QString &path);
     // Creates a new database file (or opens one that exists) read-write.
     static Connection create(const QString &path);
 
@@ -151,5 +154,11 @@ private:
     Connection &m_connection;
     bool m_active = false;
 };
+
+namespace testing {
+// A seam for tests of failing writes: while set, `fault` sees the text of every statement about to be
+// prepared and returns true to make it fail as the database would. Pass nullptr to remove it.
+void setStatementFault(std::function<bool(const QString &sql)> fault);
+} // namespace testing
 
 } // namespace sqlite

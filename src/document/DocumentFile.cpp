@@ -1,0 +1,274 @@
+#include "document/DocumentFile.h"
+
+#include "document/Sqlite.h"
+#include "document/laiterekisteriKyselyt_vajaa.h"
+#include "platform/Dialogs.h"
+#include "ui_text/Text.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <functional>
+
+namespace document {
+
+namespace {
+
+// Qt's PBKDF2 is slow; this keeps File > New instant while the stored text names its own count.
+constexpr int kPasswordIterations = 10000;
+constexpr int kSaltBytes = 16;
+constexpr int kKeyBytes = 32;
+const QLatin1String kHashScheme("pbkdf2-sha256");
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
+                                              kKeyBytes);
+}
+
+// Runs `fill` on a fresh database beside `path` and renames it over `path` only when all of it worked,
+// so a failure never leaves a half-built file under the target's name nor touches an existing one.
+bool buildAtomically(const QString &path, const std::function<bool(sqlite::Connection &)> &fill, QString *error)
+{
+    if (path.isEmpty()) {
+        setError(error, QStringLiteral("no file name"));
+        return false;
+    }
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        setError(error, QStringLiteral("%1 is not a file").arg(target.fileName()));
+        return false;
+    }
+    const QDir folder = target.absoluteDir();
+    if (!folder.exists()) {
+        setError(error, QStringLiteral("the folder %1 does not exist").arg(folder.path()));
+        return false;
+    }
+    QTemporaryFile temp(folder.filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    if (!temp.open()) {
+        setError(error, temp.errorString());
+        return false;
+    }
+    const QString tempPath = temp.fileName();
+    temp.close();
+    {
+        sqlite::Connection db = sqlite::Connection::open(tempPath);
+        if (!db.isOpen()) {
+            setError(error, db.error());
+            return false;
+        }
+        sqlite::Transaction transaction(db);
+        if (!transaction.isActive() || !fill(db) || !transaction.commit()) {
+            setError(error, db.error());
+            return false;
+        }
+    }
+    const QFile::Permissions permissions = target.exists()
+                                               ? QFile::permissions(path)
+                                               : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                  QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(tempPath, permissions);
+    // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
+    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0) {
+        setError(error, QStringLiteral("cannot replace %1").arg(target.fileName()));
+        return false;
+    }
+    temp.setAutoRemove(false);
+    return true;
+}
+
+bool runAll(sqlite::Connection &db, const QStringList &statements)
+{
+    for (const QString &sql : statements) {
+        if (!db.exec(sql))
+            return false;
+    }
+    return true;
+}
+
+bool insertVersionRow(sqlite::Connection &db)
+{
+    return db.exec(QStringLiteral("insert into versionumero(majorversion,minorversion,bugversion) values(?1,?2,?3)"),
+                   {2, 0, 0});
+}
+
+} // namespace
+
+const QStringList &documentTables()
+{
+    static const QStringList tables{QStringLiteral("kayttajat"), QStringLiteral("versionumero"),
+                                    QStringLiteral("julkaisu"), QStringLiteral("varit"), QStringLiteral("sivut")};
+    return tables;
+}
+
+const QStringList &documentCreateStatements()
+{
+    static const QStringList statements{
+        QStringLiteral("create table kayttajat(ID integer NOT NULL PRIMARY KEY,kayttajatunnus varchar,etunimi "
+                       "varchar,sukunimi varchar,salasana varchar,kayttooikeustaso integer)"),
+        QStringLiteral("create table versionumero(ID integer NOT NULL PRIMARY KEY,majorversion integer,"
+                       "minorversion integer,bugversion integer)"),
+        QStringLiteral("create table julkaisu(ID integer NOT NULL PRIMARY KEY,julkaisun_nimi varchar,"
+                       "julkaisun_volume varchar,julkaisun_numero varchar,editoijan_nimi varchar,kustantaja "
+                       "varchar,painopaikka varchar,info varchar,deadline date,kansisivut_erikseen integer,"
+                       "arkin_sivumaara integer,arkkien_kokonaismaara integer,kansisivun_kuva blob,tekstivara1 "
+                       "varchar,tekstivara2 varchar,tekstivara3 varchar,tekstivara4 varchar,integervara1 "
+                       "integer,integervara2 integer,kirjauspv date,kirjaaja varchar,muutospv date,muuttaja "
+                       "varchar)"),
+        QStringLiteral("create table varit(ID integer NOT NULL PRIMARY KEY,varikoodi varchar,varinselitys "
+                       "varchar,info varchar,tekstivara1 varchar,tekstivara2 varchar,integervara1 integer,"
+                       "integervara2 integer,kirjauspv date,kirjaaja varchar,muutospv date,muuttaja varchar)"),
+        QStringLiteral("create table sivut(ID integer NOT NULL PRIMARY KEY,sivunumero integer,sivun_jakaminen "
+                       "integer,sivu0_vari varchar,sivu0_teksti varchar,sivu0_info varchar,sivu1_vari varchar,"
+                       "sivu1_teksti varchar,sivu1_info varchar,sivu2_vari varchar,sivu2_teksti varchar,"
+                       "sivu2_info varchar,sivu3_vari varchar,sivu3_teksti varchar,sivu3_info varchar,info "
+                       "varchar,sivun_kuva blob,tekstivara1 varchar,tekstivara2 varchar,tekstivara3 varchar,"
+                       "tekstivara4 varchar,integervara1 integer,integervara2 integer,kirjauspv date,kirjaaja "
+                       "varchar,muutospv date,muuttaja varchar)"),
+    };
+    return statements;
+}
+
+const QStringList &libraryTables()
+{
+    static const QStringList tables{QStringLiteral("customsivut"), QStringLiteral("versionumero")};
+    return tables;
+}
+
+const QStringList &libraryCreateStatements()
+{
+    static const QStringList statements{
+        QStringLiteral("create table customsivut(ID integer NOT NULL PRIMARY KEY,nimi varchar,sivun_sisalto "
+                       "varchar,ryhma_nimi varchar,ryhma_numero integer,sivun_kuva blob,tekstivara1 varchar,"
+                       "tekstivara2 varchar,integervara1 integer,integervara2 integer,kirjauspv date,kirjaaja "
+                       "varchar,muutospv date,muuttaja varchar)"),
+        documentCreateStatements().at(1),
+    };
+    return statements;
+}
+
+SeedUserSettings &seedUserSettings()
+{
+    static SeedUserSettings settings;
+    return settings;
+}
+
+QString hashPassword(const QString &password)
+{
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    const QByteArray key = derive(password, salt, kPasswordIterations);
+    return QStringLiteral("%1$%2$%3$%4")
+        .arg(kHashScheme)
+        .arg(kPasswordIterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+}
+
+bool passwordMatches(const QString &stored, const QString &password)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts.at(0) != kHashScheme)
+        return false;
+    bool ok = false;
+    const int iterations = parts.at(1).toInt(&ok);
+    if (!ok || iterations <= 0 || iterations > 10000000)
+        return false;
+    const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
+    const QByteArray key = QByteArray::fromBase64(parts.at(3).toLatin1());
+    return !key.isEmpty() && derive(password, salt, iterations) == key;
+}
+
+bool createDocumentFile(const QString &path, QString *error)
+{
+    const SeedUserSettings seed = seedUserSettings();
+    const QString passwordHash = hashPassword(seed.SeedUserPassword);
+    return buildAtomically(
+        path,
+        [&](sqlite::Connection &db) {
+            return runAll(db, documentCreateStatements()) &&
+                   db.exec(QStringLiteral("insert into kayttajat(ID,kayttajatunnus,salasana,kayttooikeustaso) "
+                                          "values(?1,?2,?3,?4)"),
+                           {0, seed.SeedUserName, passwordHash, 0}) &&
+                   db.exec(QStringLiteral("insert into julkaisu(julkaisun_nimi) values(?1)"),
+                           {QStringLiteral("Untitled")}) &&
+                   insertVersionRow(db);
+        },
+        error);
+}
+
+bool luoDokumenttiTiedosto(const QString &path)
+{
+    QString error;
+    if (createDocumentFile(path, &error))
+        return true;
+    platform::dialogs().caution(laiterekisteriKyselyt_vajaa::latr_text_tietokantaaEiLuotu(), error);
+    return false;
+}
+
+bool createCustomPageLibraryFile(const QString &path, QString *error)
+{
+    return buildAtomically(
+        path, [](sqlite::Connection &db) { return runAll(db, libraryCreateStatements()) && insertVersionRow(db); },
+        error);
+}
+
+bool checkDocumentFile(const QString &path, QString *message)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName().isEmpty() ? path : info.fileName();
+    if (path.isEmpty() || !info.exists()) {
+        setError(message, DocumentFileTexts::kFileMissing().arg(name));
+        return false;
+    }
+    // The header is checked first so that a file of another kind is never handed to SQLite at all.
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16)) {
+        setError(message, DocumentFileTexts::kNotADatabase().arg(name));
+        return false;
+    }
+    file.close();
+    sqlite::Connection db = sqlite::Connection::openReadOnly(path);
+    if (!db.isOpen() || !db.isDatabase()) {
+        setError(message, DocumentFileTexts::kNotADatabase().arg(name));
+        return false;
+    }
+    for (const char *table : {"julkaisu", "varit", "sivut"}) {
+        if (!db.hasTable(QString::fromLatin1(table))) {
+            setError(message, DocumentFileTexts::kNotADocument().arg(name));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString DocumentFileTexts::kFileMissing()
+{
+    return ui_text::text("DocumentFileTexts.kFileMissing", "The document \"%1\" cannot be found.");
+}
+
+QString DocumentFileTexts::kNotADatabase()
+{
+    return ui_text::text("DocumentFileTexts.kNotADatabase",
+                         "\"%1\" is not a Palstora document: it is not a database file. It was left unchanged.");
+}
+
+QString DocumentFileTexts::kNotADocument()
+{
+    return ui_text::text("DocumentFileTexts.kNotADocument",
+                         "\"%1\" is not a Palstora document: it lacks the tables of a flatplan. It was left "
+                         "unchanged.");
+}
+
+} // namespace document

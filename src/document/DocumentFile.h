@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace document {
+
+// The five tables of a flatplan document, in the order they are created.
+const QStringList &documentTables();
+// The create statements of the document's tables, exactly as run, in the order of documentTables().
+const QStringList &documentCreateStatements();
+
+// The tables of the custom-page library and their create statements, in creation order.
+const QStringList &libraryTables();
+const QStringList &libraryCreateStatements();
+
+// The values a new document's users row is seeded with. The application loads and keeps them with its
+// other settings; the defaults are the ones every installation starts with.
+struct SeedUserSettings
+{
+    QString SeedUserName = QStringLiteral("admin");
+    QString SeedUserPassword = QStringLiteral("vorke");
+};
+SeedUserSettings &seedUserSettings();
+
+// The stored form of a password: "pbkdf2-sha256$<iterations>$<salt Base64>$<key Base64>", PBKDF2 over
+// SHA-256 with a fresh random salt, so the stored text reveals neither the password nor its encoding.
+QString hashPassword(const QString &password);
+// True when `stored` (made by hashPassword) is the hash of `password`.
+bool passwordMatches(const QString &stored, const QString &password);
+
+// Creates a new flatplan document at `path`: the five tables, the users row, the publication row
+// ("Untitled") and the version row (2, 0, 0). The file is built beside the target under a temporary
+// name and renamed over it only when complete, so an existing file is either replaced whole or left
+// as it was. Shows nothing; on failure returns false with the reason in `error`.
+bool createDocumentFile(const QString &path, QString *error = nullptr);
+// As createDocumentFile, telling the user "Tiedostoa ei luotu" when it fails (File > New, Save As New).
+bool luoDokumenttiTiedosto(const QString &path);
+
+// Creates an empty custom-page library at `path` (its two tables and the version row (2, 0, 0)),
+// atomically as createDocumentFile does. Shows nothing.
+bool createCustomPageLibraryFile(const QString &path, QString *error = nullptr);
+
+// Tells whether `path` can be opened as a flatplan document: it must exist, be an SQLite database and
+// hold the tables the window reads (julkaisu, varit, sivut). Opens the file read-only and never changes
+// it. On refusal returns false with a message for the user in `message`.
+bool checkDocumentFile(const QString &path, QString *message = nullptr);
+
+// The texts of this module that the user sees.
+struct DocumentFileTexts
+{
+    static QString kFileMissing();    // %1: the file name
+    static QString kNotADatabase();   // %1: the file name
+    static QString kNotADocument();   // %1: the file name
+};
+
+} // namespace document

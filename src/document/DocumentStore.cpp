@@ -1,0 +1,294 @@
+#include "document/DocumentStore.h"
+
+#include "document/Dates.h"
+#include "document/DocumentFile.h"
+#include "document/laiterekisteriKyselyt_vajaa.h"
+#include "platform/Dialogs.h"
+#include "platform/Sound.h"
+#include "ui_text/Text.h"
+
+#include <QFileInfo>
+
+namespace document {
+
+namespace {
+
+// An integer column: NULL, or a text that holds no number, is 0.
+qint64 integerOf(const sqlite::Row &row, const QString &column)
+{
+    const QVariant v = row.value(column);
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+        bool ok = false;
+        const QString text = v.toString().trimmed();
+        const qint64 n = text.toLongLong(&ok);
+        if (ok)
+            return n;
+        const double d = text.toDouble(&ok);
+        return ok ? qint64(d) : 0;
+    }
+    return v.toLongLong();
+}
+
+bool booleanOf(const sqlite::Row &row, const QString &column) { return integerOf(row, column) == 1; }
+
+// A text read as a number: no number counts as 0.
+double numberOf(const QString &text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+std::optional<QDate> dateOf(const sqlite::Row &row, const QString &column)
+{
+    const std::optional<QDateTime> moment = parseDateColumn(row.value(column));
+    if (!moment)
+        return std::nullopt;
+    return moment->date();
+}
+
+} // namespace
+
+QString julkaisunOtsikko(const QString &nimi, const QString &volume, const QString &numero)
+{
+    static const QString separator = QStringLiteral(" \u2013 ");
+    QString title = QStringLiteral("\n") + nimi;
+    if (!volume.isEmpty())
+        title += separator + volume;
+    if (!numero.isEmpty())
+        title += separator + numero;
+    return title;
+}
+
+DocumentStore::DocumentStore(const QString &path) : m_dbFile(path) {}
+
+QString DocumentStore::latr_oletusnimi() const
+{
+    return uusiOletusnimi.isEmpty() ? QStringLiteral("Untitled.pstrdb") : uusiOletusnimi;
+}
+
+QString DocumentStore::latr_tietokantaTiedosto() const
+{
+    if (m_dbFile.isEmpty() || !QFileInfo::exists(m_dbFile))
+        return QString();
+    return m_dbFile;
+}
+
+bool DocumentStore::latr_tietokantaTiedosto(const QString &path)
+{
+    QString refusal;
+    if (!checkDocumentFile(path, &refusal)) {
+        platform::dialogs().caution(refusal);
+        return false;
+    }
+    m_dbFile = path;
+    // The version is read but nothing depends on it: every version opens the same way.
+    MikaOnDokumentinPaaVersionumero(path);
+    return true;
+}
+
+QueryResult DocumentStore::latr_kysyTietokannasta(const QString &sql, const QVariantList &values)
+{
+    if (m_dbFile.isEmpty()) {
+        platform::beep();
+        platform::dialogs().caution(kNoDocument());
+        return std::nullopt;
+    }
+    sqlite::Connection db = sqlite::Connection::open(m_dbFile);
+    if (!db.isOpen()) {
+        reportQueryConnectionFailure(db.error());
+        return std::nullopt;
+    }
+    bool ok = false;
+    RecordSet rows = db.query(sql, values, &ok);
+    if (!ok)
+        return std::nullopt;
+    return rows;
+}
+
+bool DocumentStore::openForWrite(sqlite::Connection &db)
+{
+    if (!m_dbFile.isEmpty())
+        db = sqlite::Connection::open(m_dbFile);
+    if (!db.isOpen()) {
+        reportWriteConnectionFailure();
+        return false;
+    }
+    return true;
+}
+
+bool DocumentStore::latr_lisaaTietokantaan(const QString &sql, const QVariantList &values)
+{
+    sqlite::Connection db;
+    if (!openForWrite(db))
+        return false;
+    if (!db.exec(sql, values)) {
+        platform::dialogs().caution(db.error());
+        return false;
+    }
+    return true;
+}
+
+bool DocumentStore::latr_poistaTietue(const QString &table, const QString &id)
+{
+    sqlite::Connection db;
+    if (!openForWrite(db))
+        return false;
+    // The table name cannot be bound, so only the document's own tables are accepted.
+    const QStringList &tables = documentTables();
+    const qsizetype known = tables.indexOf(table);
+    if (known < 0) {
+        platform::dialogs().caution(kUnknownTable().arg(table));
+        return false;
+    }
+    if (!db.exec(QStringLiteral("delete from %1 where ID=?1").arg(tables.at(known)), {id})) {
+        platform::dialogs().caution(db.error());
+        return false;
+    }
+    return true;
+}
+
+bool DocumentStore::runInTransaction(const std::function<bool(sqlite::Connection &)> &work)
+{
+    sqlite::Connection db;
+    if (!openForWrite(db))
+        return false;
+    sqlite::Transaction transaction(db);
+    if (!transaction.isActive() || !work(db) || !transaction.commit()) {
+        transaction.rollback();
+        if (!db.error().isEmpty())
+            platform::dialogs().caution(db.error());
+        return false;
+    }
+    return true;
+}
+
+QList<int> DocumentStore::MikaOnDokumentinPaaVersionumero(const QString &path)
+{
+    {
+        sqlite::Connection own = sqlite::Connection::open(path);
+        if (!own.isOpen())
+            platform::beep();
+    }
+    int major = -1;
+    int minor = -1;
+    const QueryResult rows =
+        latr_kysyTietokannasta(QStringLiteral("Select ID,majorversion,minorversion from versionumero"));
+    if (rows) {
+        for (const sqlite::Row &row : *rows) {
+            major = int(integerOf(row, QStringLiteral("majorversion")));
+            minor = int(integerOf(row, QStringLiteral("minorversion")));
+        }
+    }
+    return {major, minor};
+}
+
+void DocumentStore::haeJulkaisunID()
+{
+    const QueryResult rows = latr_kysyTietokannasta(QStringLiteral("Select ID from julkaisu"));
+    if (!rows)
+        return;
+    for (const sqlite::Row &row : *rows)
+        m_julkaisunID = integerOf(row, QStringLiteral("ID"));
+}
+
+QString DocumentStore::nimeaIkkuna()
+{
+    QString nimi, volume, numero;
+    const QueryResult rows = latr_kysyTietokannasta(
+        QStringLiteral("Select julkaisun_nimi,julkaisun_volume,julkaisun_numero from julkaisu where ID=?1"),
+        {m_julkaisunID});
+    if (rows) {
+        for (const sqlite::Row &row : *rows) {
+            nimi = row.text(QStringLiteral("julkaisun_nimi"));
+            volume = row.text(QStringLiteral("julkaisun_volume"));
+            numero = row.text(QStringLiteral("julkaisun_numero"));
+        }
+    }
+    return julkaisunOtsikko(nimi, volume, numero);
+}
+
+PublicationLoad DocumentStore::HaeJulkaisunPerustiedot()
+{
+    PublicationLoad load;
+    const QueryResult publication = latr_kysyTietokannasta(QStringLiteral("Select * from julkaisu WHERE ID='1'"));
+    if (publication) {
+        for (const sqlite::Row &row : *publication) {
+            load.publicationRead = true;
+            load.julkaisunID = integerOf(row, QStringLiteral("ID"));
+            auto &field = load.Julkaisu_kentta;
+            field[0] = row.text(QStringLiteral("julkaisun_nimi"));
+            field[1] = row.text(QStringLiteral("julkaisun_volume"));
+            field[2] = row.text(QStringLiteral("julkaisun_numero"));
+            load.deadline = dateOf(row, QStringLiteral("deadline"));
+            field[3] = load.deadline ? std::optional<QString>(shortDateText(*load.deadline)) : std::nullopt;
+            load.muutospv = dateOf(row, QStringLiteral("muutospv"));
+            field[4] = load.muutospv ? std::optional<QString>(shortDateText(*load.muutospv)) : std::nullopt;
+            field[5] = row.text(QStringLiteral("editoijan_nimi"));
+            field[6] = row.text(QStringLiteral("kustantaja"));
+            field[7] = row.text(QStringLiteral("painopaikka"));
+            field[8] = row.text(QStringLiteral("info"));
+            field[9] = row.text(QStringLiteral("arkin_sivumaara"));
+            load.Sivumaara = integerOf(row, QStringLiteral("arkin_sivumaara"));
+            field[10] = row.text(QStringLiteral("arkkien_kokonaismaara"));
+            const qint64 sections = integerOf(row, QStringLiteral("arkkien_kokonaismaara"));
+            load.Arkkimaara = sections >= 2 ? sections : 1;
+            load.CB_Kayta_arkkijakoa = numberOf(*field[10]) > 1;
+            load.CB_Kansisivut_erikseen = integerOf(row, QStringLiteral("kansisivut_erikseen")) == 1;
+            load.KansisivutErikseen = booleanOf(row, QStringLiteral("kansisivut_erikseen"));
+            load.RBkansisivunumerotErikseen1 = booleanOf(row, QStringLiteral("integervara1"));
+            load.KansisivutMukanaNumeroinnissa = !load.RBkansisivunumerotErikseen1;
+        }
+    }
+
+    const QueryResult colours =
+        latr_kysyTietokannasta(QStringLiteral("SELECT ID,varinselitys,info,varikoodi FROM varit"));
+    if (colours) {
+        QList<ColourListRow> list;
+        for (const sqlite::Row &row : *colours) {
+            list.append({row.text(QStringLiteral("ID")), row.text(QStringLiteral("varinselitys")),
+                         row.text(QStringLiteral("info")), row.text(QStringLiteral("varikoodi"))});
+        }
+        load.VariLista = list;
+    }
+
+    const QueryResult count = latr_kysyTietokannasta(QStringLiteral("SELECT COUNT(*) FROM varit"));
+    if (count && !count->isEmpty() && !count->first().columns().isEmpty())
+        load.varienMaara = count->first().text(count->first().columns().first());
+    return load;
+}
+
+bool DocumentStore::PaivitaCustSivunTeksti(qint64 sivuID, const QString &alueRimpsu, const QDateTime &aika)
+{
+    const QString path = latr_tietokantaTiedosto();
+    if (path.isEmpty())
+        return false;
+    sqlite::Connection db = sqlite::Connection::open(path);
+    if (!db.isOpen())
+        return false;
+    sqlite::Transaction transaction(db);
+    if (!transaction.isActive())
+        return false;
+    bool ok = false;
+    const RecordSet rows = db.query(QStringLiteral("select ID from sivut where ID=?1"), {sivuID}, &ok);
+    if (!ok || rows.isEmpty())
+        return false;
+    if (!db.exec(QStringLiteral("update sivut set tekstivara1=?1,muutospv=?2 where ID=?3"),
+                 {alueRimpsu, dateTimeText(aika), sivuID}))
+        return false;
+    return transaction.commit();
+}
+
+QString DocumentStore::kNoDocument()
+{
+    return ui_text::text("DocumentStore.kNoDocument", "This window has no document file.");
+}
+
+QString DocumentStore::kUnknownTable()
+{
+    return ui_text::text("DocumentStore.kUnknownTable", "no such table: %1");
+}
+
+} // namespace document

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "document/Sqlite.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+namespace document {
+
+// The update that lays a page composition onto one row of `sivut`: the row's ID and the columns to set,
+// in the column order of the table. Column names are always among the fixed content columns of `sivut`.
+struct PageCompositionUpdate
+{
+    qint64 key = 0;
+    QList<QPair<QString, QVariant>> assignments; // qint64 for the integer columns, QString otherwise
+
+    // "UPDATE sivut SET c1=?1,...,cn=?n WHERE ID=?n+1"; empty when a name is not a content column.
+    QString sql() const;
+    // The values in placeholder order: the assignments' values, then the key.
+    QVariantList values() const;
+    // Runs the update as one statement on `db` (no commit of its own). False when it failed.
+    bool exec(sqlite::Connection &db) const;
+};
+
+// One copied page composition: the content columns of a page row, everything but the row's identity
+// (ID, sivunumero) and its bookkeeping dates and names.
+class Sivurakenneluokka
+{
+public:
+    virtual ~Sivurakenneluokka() = default;
+
+    qint64 sivun_jakaminen = 0;
+    QString sivu0_vari;
+    QString sivu0_teksti;
+    QString sivu0_info;
+    QString sivu1_info;
+    QString sivu2_info;
+    QString sivu3_info;
+    QString sivu1_teksti;
+    QString sivu2_teksti;
+    QString sivu3_teksti;
+    QString sivu1_vari;
+    QString sivu2_vari;
+    QString sivu3_vari;
+    QString info;
+    QString sivun_kuva;
+    QString tekstivara1;
+    QString tekstivara2;
+    QString tekstivara3;
+    QString tekstivara4;
+    qint64 integervara1 = 0;
+    qint64 integervara2 = 0;
+
+    // The update of row `ID`: sivun_jakaminen always, each text column only when its held text is not
+    // empty (so a paste never empties the target's text), then integervara1 and integervara2.
+    virtual PageCompositionUpdate SivurakenteenSijoituslause(qint64 ID) const;
+    // Back to 0 and empty texts.
+    virtual void Tyhjenna();
+
+    // Fills every field from a page row read by column name (NULL as 0 or the empty text).
+    void fillFromRow(const sqlite::Row &row);
+
+    // The text columns in the column order of `sivut`.
+    static const QStringList &textColumns();
+};
+
+// The composition held application-wide for Paste Page Composition; null until the first copy.
+Sivurakenneluokka *sivurakenneKopio();
+// The start of a copy: the held record cleared with Tyhjenna, or a new record when none is held.
+Sivurakenneluokka &aloitaSivurakenneKopio();
+// Drops the held record (nothing holds one afterwards); for tests.
+void unohdaSivurakenneKopio();
+
+} // namespace document

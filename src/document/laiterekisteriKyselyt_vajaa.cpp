@@ -1,0 +1,107 @@
+#include "document/laiterekisteriKyselyt_vajaa.h"
+
+#include "document/Sqlite.h"
+#include "platform/Dialogs.h"
+#include "platform/Sound.h"
+#include "ui_text/AppSettings.h"
+#include "ui_text/Text.h"
+
+#include <QCoreApplication>
+
+namespace document {
+
+namespace {
+// The one connection message that means the server, not the file, is out of reach.
+const QLatin1String kRemoteTimeout("Timeout while trying to connect to remote host.");
+} // namespace
+
+void reportQueryConnectionFailure(const QString &databaseMessage)
+{
+    platform::beep();
+    if (databaseMessage == kRemoteTimeout) {
+        const int answer = platform::dialogs().question(
+            ui_text::text("globaalit.g_yhteysTietokantaanEiOnnistu",
+                          "Palstora cannot connect to the server or to the database."),
+            {ui_text::text("globaalit.g_menu_Lopeta", "Quit"),
+             ui_text::text("laiterekisteriKyselyt_vajaa.kPeruuta", "Cancel")},
+            ui_text::text("globaalit.g_yhteysTietokantaanEiOnnistu2",
+                          "You need to be in the same internal network as the server."));
+        if (answer == 0)
+            QCoreApplication::exit(0);
+        return;
+    }
+    platform::dialogs().caution(databaseMessage);
+}
+
+void reportWriteConnectionFailure()
+{
+    platform::beep();
+    platform::dialogs().caution(laiterekisteriKyselyt_vajaa::latr_text_tietokantaaEiVoituAvata());
+}
+
+} // namespace document
+
+namespace laiterekisteriKyselyt_vajaa {
+
+QString latr_text_tietokantaaEiLuotu()
+{
+    return ui_text::text("laiterekisteriKyselyt_vajaa.latr_text_tietokantaaEiLuotu", "Tiedostoa ei luotu");
+}
+
+QString latr_text_tietokantaaEiVoituAvata()
+{
+    return ui_text::text("laiterekisteriKyselyt_vajaa.latr_text_tietokantaaEiVoituAvata",
+                         "Tiedostoa ei voitu avata.");
+}
+
+QString latr_nimi_uusiTietokanta()
+{
+    return ui_text::text("laiterekisteriKyselyt_vajaa.latr_nimi_uusiTietokanta", "Luo uusi dokumentti");
+}
+
+QString latr_nimi_annauudellenimi()
+{
+    return ui_text::text("laiterekisteriKyselyt_vajaa.latr_nimi_annauudellenimi",
+                         "Tallenna uusi dokumentti nimellä...");
+}
+
+document::QueryResult latr_kysyCustomPageTietokannasta(const QString &sql, const QVariantList &values)
+{
+    ui_text::AppSettings &settings = ui_text::appSettings();
+    if (settings.CustomPageTietokantaTiedosto.isEmpty() && settings.locateCustomPageLibrary) {
+        const QString located = settings.locateCustomPageLibrary();
+        if (!located.isEmpty() && settings.CustomPageTietokantaTiedosto.isEmpty())
+            settings.CustomPageTietokantaTiedosto = located;
+    }
+    // Without a library the locator has already said why (it could not create the file).
+    if (settings.CustomPageTietokantaTiedosto.isEmpty())
+        return std::nullopt;
+    sqlite::Connection db = sqlite::Connection::open(settings.CustomPageTietokantaTiedosto);
+    if (!db.isOpen()) {
+        document::reportQueryConnectionFailure(db.error());
+        return std::nullopt;
+    }
+    bool ok = false;
+    document::RecordSet rows = db.query(sql, values, &ok);
+    if (!ok)
+        return std::nullopt;
+    return rows;
+}
+
+bool latr_lisaaCustomPageTietokantaan(const QString &sql, const QVariantList &values)
+{
+    const QString path = ui_text::appSettings().CustomPageTietokantaTiedosto;
+    sqlite::Connection db = sqlite::Connection::open(path);
+    if (path.isEmpty() || !db.isOpen()) {
+        document::reportWriteConnectionFailure();
+        return false;
+    }
+    sqlite::Transaction transaction(db);
+    if (!transaction.isActive() || !db.exec(sql, values) || !transaction.commit()) {
+        platform::dialogs().caution(db.error());
+        return false;
+    }
+    return true;
+}
+
+} // namespace laiterekisteriKyselyt_vajaa

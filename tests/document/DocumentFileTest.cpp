@@ -1,0 +1,292 @@
+#include "document/DocumentFile.h"
+#include "document/Sqlite.h"
+#include "support/DocumentFixture.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using sqlite::Connection;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// "name type" of every column, in declared order, as the database reports them.
+QStringList columnsOf(Connection &db, const QString &table)
+{
+    QStringList out;
+    for (const sqlite::Row &r : db.query(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+        out << r.text("name") + ' ' + r.text("type").toLower();
+    return out;
+}
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The columns of each table as the document format lists them.
+const std::pair<const char *, const char *> kExpectedColumns[] = {
+    {"kayttajat", "ID integer,kayttajatunnus varchar,etunimi varchar,sukunimi varchar,salasana varchar,"
+                  "kayttooikeustaso integer"},
+    {"versionumero", "ID integer,majorversion integer,minorversion integer,bugversion integer"},
+    {"julkaisu", "ID integer,julkaisun_nimi varchar,julkaisun_volume varchar,julkaisun_numero varchar,"
+                 "editoijan_nimi varchar,kustantaja varchar,painopaikka varchar,info varchar,deadline date,"
+                 "kansisivut_erikseen integer,arkin_sivumaara integer,arkkien_kokonaismaara integer,"
+                 "kansisivun_kuva blob,tekstivara1 varchar,tekstivara2 varchar,tekstivara3 varchar,"
+                 "tekstivara4 varchar,integervara1 integer,integervara2 integer,kirjauspv date,kirjaaja varchar,"
+                 "muutospv date,muuttaja varchar"},
+    {"varit", "ID integer,varikoodi varchar,varinselitys varchar,info varchar,tekstivara1 varchar,"
+              "tekstivara2 varchar,integervara1 integer,integervara2 integer,kirjauspv date,kirjaaja varchar,"
+              "muutospv date,muuttaja varchar"},
+    {"sivut", "ID integer,sivunumero integer,sivun_jakaminen integer,sivu0_vari varchar,sivu0_teksti varchar,"
+              "sivu0_info varchar,sivu1_vari varchar,sivu1_teksti varchar,sivu1_info varchar,sivu2_vari varchar,"
+              "sivu2_teksti varchar,sivu2_info varchar,sivu3_vari varchar,sivu3_teksti varchar,sivu3_info "
+              "varchar,info varchar,sivun_kuva blob,tekstivara1 varchar,tekstivara2 varchar,tekstivara3 "
+              "varchar,tekstivara4 varchar,integervara1 integer,integervara2 integer,kirjauspv date,kirjaaja "
+              "varchar,muutospv date,muuttaja varchar"},
+};
+
+class DocumentFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetPlatform();
+        document::seedUserSettings() = document::SeedUserSettings();
+    }
+    void TearDown() override { sqlite::testing::setStatementFault(nullptr); }
+    testsupport::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(DocumentFileTest, NewDocumentHasExactlyTheFiveTablesAsDeclared)
+{
+    const QString path = dir.path("new.pstrdb");
+    QString error;
+    ASSERT_TRUE(document::createDocumentFile(path, &error)) << error.toStdString();
+    Connection db = Connection::open(path);
+    const QList<sqlite::Row> objects = db.query("select type, name, sql from sqlite_master order by rowid");
+    ASSERT_EQ(objects.size(), 5) << "no index, trigger or view besides the five tables";
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(kExpectedColumns[i].first);
+        EXPECT_EQ(objects.at(i).text("type"), "table");
+        EXPECT_EQ(objects.at(i).text("name"), kExpectedColumns[i].first);
+        // SQLite keeps the statement's text, only upper-casing its leading keywords.
+        EXPECT_EQ(objects.at(i).text("sql").mid(12), document::documentCreateStatements().at(i).mid(12));
+        EXPECT_EQ(columnsOf(db, kExpectedColumns[i].first).join(','), kExpectedColumns[i].second);
+        const QList<sqlite::Row> id = db.query(QStringLiteral("PRAGMA table_info(%1)").arg(kExpectedColumns[i].first));
+        EXPECT_EQ(id.first().integer("pk"), 1);
+        EXPECT_EQ(id.first().integer("notnull"), 1);
+    }
+}
+
+TEST_F(DocumentFileTest, NewDocumentHoldsTheSeedRowsOnly)
+{
+    const QString path = dir.path("new.pstrdb");
+    ASSERT_TRUE(document::createDocumentFile(path));
+    Connection db = Connection::open(path);
+
+    const QList<sqlite::Row> users = db.query("select * from kayttajat");
+    ASSERT_EQ(users.size(), 1);
+    EXPECT_EQ(users[0].integer("ID"), 0);
+    EXPECT_FALSE(users[0].isNull("ID"));
+    EXPECT_EQ(users[0].text("kayttajatunnus"), "admin");
+    EXPECT_TRUE(users[0].isNull("etunimi"));
+    EXPECT_TRUE(users[0].isNull("sukunimi"));
+    EXPECT_EQ(users[0].integer("kayttooikeustaso"), 0);
+    EXPECT_FALSE(users[0].isNull("kayttooikeustaso"));
+
+    const QList<sqlite::Row> publication = db.query("select * from julkaisu");
+    ASSERT_EQ(publication.size(), 1);
+    for (const QString &column : publication[0].columns()) {
+        if (column == "ID")
+            EXPECT_EQ(publication[0].integer(column), 1);
+        else if (column == "julkaisun_nimi")
+            EXPECT_EQ(publication[0].text(column), "Untitled");
+        else
+            EXPECT_TRUE(publication[0].isNull(column)) << column.toStdString();
+    }
+
+    const QList<sqlite::Row> version = db.query("select * from versionumero");
+    ASSERT_EQ(version.size(), 1);
+    EXPECT_EQ(version[0].integer("ID"), 1);
+    EXPECT_EQ(version[0].integer("majorversion"), 2);
+    EXPECT_EQ(version[0].integer("minorversion"), 0);
+    EXPECT_EQ(version[0].integer("bugversion"), 0);
+    EXPECT_FALSE(version[0].isNull("bugversion"));
+
+    EXPECT_TRUE(db.query("select * from varit").isEmpty());
+    EXPECT_TRUE(db.query("select * from sivut").isEmpty());
+}
+
+TEST_F(DocumentFileTest, PasswordIsStoredAsASaltedHashOnly)
+{
+    document::seedUserSettings().SeedUserName = "editor";
+    const QString a = dir.path("a.pstrdb");
+    const QString b = dir.path("b.pstrdb");
+    ASSERT_TRUE(document::createDocumentFile(a));
+    ASSERT_TRUE(document::createDocumentFile(b));
+    Connection dbA = Connection::open(a);
+    Connection dbB = Connection::open(b);
+    const sqlite::Row userA = dbA.query("select * from kayttajat").value(0);
+    const QString stored = userA.text("salasana");
+    EXPECT_EQ(userA.text("kayttajatunnus"), "editor");
+
+    const QString password = "vorke";
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.contains(password));
+    EXPECT_FALSE(stored.contains(QString::fromLatin1(password.toUtf8().toBase64())));
+    for (const QString &piece : stored.split('$'))
+        EXPECT_NE(QByteArray::fromBase64(piece.toLatin1()), password.toUtf8());
+    EXPECT_NE(stored, QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex()));
+
+    EXPECT_TRUE(document::passwordMatches(stored, password));
+    EXPECT_FALSE(document::passwordMatches(stored, "vorkE"));
+    // A fresh salt per document: the same password never gives the same stored text.
+    EXPECT_NE(dbB.query("select salasana from kayttajat").value(0).text("salasana"), stored);
+}
+
+TEST_F(DocumentFileTest, PasswordComesFromTheSetting)
+{
+    document::seedUserSettings().SeedUserPassword = "another secret";
+    const QString path = dir.path("a.pstrdb");
+    ASSERT_TRUE(document::createDocumentFile(path));
+    Connection db = Connection::open(path);
+    const QString stored = db.query("select salasana from kayttajat").value(0).text("salasana");
+    EXPECT_TRUE(document::passwordMatches(stored, "another secret"));
+    EXPECT_FALSE(document::passwordMatches(stored, "vorke"));
+    EXPECT_FALSE(document::passwordMatches("pbkdf2-sha256$0$$", "vorke"));
+    EXPECT_FALSE(document::passwordMatches("vorke", "vorke"));
+}
+
+TEST_F(DocumentFileTest, CreatingOverAnExistingFileReplacesItWhole)
+{
+    const QString path = dir.path("old.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(path, 8));
+    {
+        Connection db = Connection::open(path);
+        ASSERT_TRUE(db.exec("create table extra(x)"));
+    }
+    ASSERT_TRUE(document::createDocumentFile(path));
+    Connection db = Connection::open(path);
+    EXPECT_FALSE(db.hasTable("extra"));
+    EXPECT_TRUE(db.query("select * from sivut").isEmpty());
+    EXPECT_EQ(db.query("select * from julkaisu").value(0).text("julkaisun_nimi"), "Untitled");
+    EXPECT_EQ(folderEntries(dir.path("")), QStringList{"old.pstrdb"}) << "no temporary file is left behind";
+}
+
+TEST_F(DocumentFileTest, AFailedCreationLeavesAnExistingFileUntouched)
+{
+    const QString path = dir.path("old.pstrdb");
+    writeFile(path, "not a database, but someone's file");
+    const QByteArray before = readAll(path);
+    // Fail the publication seed row: the build stops half-way.
+    sqlite::testing::setStatementFault([](const QString &sql) { return sql.startsWith("insert into julkaisu"); });
+    QString error;
+    EXPECT_FALSE(document::createDocumentFile(path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(folderEntries(dir.path("")), QStringList{"old.pstrdb"});
+}
+
+TEST_F(DocumentFileTest, CreationFailuresAreReportedWithTheCreationMessage)
+{
+    // A folder that does not exist and a name taken by a folder cannot become documents.
+    QDir(dir.path("")).mkdir("taken.pstrdb");
+    for (const QString &path : {dir.path("nosuch/new.pstrdb"), dir.path("taken.pstrdb")}) {
+        SCOPED_TRACE(path.toStdString());
+        testsupport::resetPlatform();
+        EXPECT_FALSE(document::luoDokumenttiTiedosto(path));
+        EXPECT_EQ(testsupport::dialogs().cautions, QStringList{"Tiedostoa ei luotu"});
+    }
+    EXPECT_FALSE(QFile::exists(dir.path("nosuch")));
+    EXPECT_TRUE(QFileInfo(dir.path("taken.pstrdb")).isDir());
+    testsupport::resetPlatform();
+    EXPECT_TRUE(document::luoDokumenttiTiedosto(dir.path("fine.pstrdb")));
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+TEST_F(DocumentFileTest, NewLibraryHasItsTwoTablesAndTheVersionRow)
+{
+    const QString path = dir.path("PalstoraCustomPages.pstrcu");
+    ASSERT_TRUE(document::createCustomPageLibraryFile(path));
+    Connection db = Connection::open(path);
+    const QList<sqlite::Row> objects = db.query("select name from sqlite_master order by rowid");
+    ASSERT_EQ(objects.size(), 2);
+    EXPECT_EQ(objects[0].text("name"), "customsivut");
+    EXPECT_EQ(objects[1].text("name"), "versionumero");
+    EXPECT_EQ(columnsOf(db, "customsivut").join(','),
+              "ID integer,nimi varchar,sivun_sisalto varchar,ryhma_nimi varchar,ryhma_numero integer,sivun_kuva "
+              "blob,tekstivara1 varchar,tekstivara2 varchar,integervara1 integer,integervara2 integer,kirjauspv "
+              "date,kirjaaja varchar,muutospv date,muuttaja varchar");
+    EXPECT_TRUE(db.query("select * from customsivut").isEmpty());
+    const QList<sqlite::Row> version = db.query("select * from versionumero");
+    ASSERT_EQ(version.size(), 1);
+    EXPECT_EQ(version[0].integer("ID"), 1);
+    EXPECT_EQ(version[0].integer("majorversion"), 2);
+    EXPECT_EQ(version[0].integer("minorversion"), 0);
+    EXPECT_EQ(version[0].integer("bugversion"), 0);
+}
+
+TEST_F(DocumentFileTest, CheckRefusesWhatIsNotADocumentAndNeverChangesIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &)> make;
+        bool accepted;
+        const char *messageStart;
+    };
+    const Case cases[] = {
+        {"missing.pstrdb", [](const QString &) {}, false, "The document"},
+        {"empty.pstrdb", [](const QString &p) { writeFile(p, {}); }, false, "\"empty.pstrdb\" is not"},
+        {"text.pstrdb", [](const QString &p) { writeFile(p, "hello, this is plain text\n"); }, false,
+         "\"text.pstrdb\" is not"},
+        {"header-only.pstrdb", [](const QString &p) { writeFile(p, QByteArray("SQLite format 3\0garbage", 24)); },
+         false, "\"header-only.pstrdb\" is not"},
+        {"foreign.pstrdb",
+         [](const QString &p) {
+             Connection db = Connection::create(p);
+             db.exec("create table julkaisu(ID integer)");
+             db.exec("create table other(x)");
+         },
+         false, "\"foreign.pstrdb\" is not"},
+        {"doc.pstrdb", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, ""},
+        {"template.pstrtp", [](const QString &p) { document::createDocumentFile(p); }, true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.path(c.name);
+        c.make(path);
+        const bool existed = QFile::exists(path);
+        const QByteArray before = readAll(path);
+        QString message;
+        EXPECT_EQ(document::checkDocumentFile(path, &message), c.accepted);
+        if (c.accepted)
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+        else
+            EXPECT_TRUE(message.startsWith(c.messageStart)) << message.toStdString();
+        EXPECT_EQ(QFile::exists(path), existed);
+        EXPECT_EQ(readAll(path), before);
+    }
+    EXPECT_TRUE(document::checkDocumentFile(dir.copySample("sample-issue.pstrdb")));
+    EXPECT_EQ(testsupport::dialogs().total(), 0) << "the check itself shows nothing";
+}
