@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QMimeData;
+
+// Files dragged onto the flatplan canvas from outside the program.
+namespace canvasdrop {
+
+// The first file a drag carries (further files of a multi-file drag are ignored); empty when the
+// drag carries no local file.
+QString firstDroppedFile(const QMimeData *data);
+
+// Whether the file is a flatplan document (a document dropped on a page is not a picture for it).
+bool isFlatplanDocument(const QString &path);
+
+} // namespace canvasdrop

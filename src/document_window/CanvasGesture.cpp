@@ -1,0 +1,182 @@
+#include "document_window/CanvasGesture.h"
+
+#include "document_window/CanvasDrop.h"
+#include "platform/Keyboard.h"
+
+#include <QMimeData>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+bool shiftOrCommand() { return platform::shiftKey() || platform::commandKey(); }
+
+} // namespace
+
+CanvasGesture::CanvasGesture(CanvasGestureHost &host) : m_host(host) {}
+
+void CanvasGesture::paint(QPainter &painter)
+{
+    m_host.paintFlatplan(painter);
+    // The gap is looked for only once the pointer has moved in this gesture, so a paint right after
+    // the press that armed the move never finds a gap from an earlier gesture.
+    if (m_state.siirtoMenossa && m_state.raahausAlkoiValitustaGridiRuudusta && m_pointerMoved) {
+        const DropGapHit hit = m_host.dropGapAt(m_pointer);
+        m_state.pudotusSivunID = hit.runningIndex;
+        if (hit.isValid())
+            m_host.paintDropGapMark(painter, hit);
+    }
+}
+
+bool CanvasGesture::wheel(int deltaY)
+{
+    if (deltaY != 0)
+        m_host.setScrollValue(m_host.scrollValue() + deltaY);
+    return false;
+}
+
+int CanvasGesture::wheelDeltaY(const QPoint &pixelDelta, const QPoint &angleDelta)
+{
+    if (!pixelDelta.isNull())
+        return -pixelDelta.y();
+    // One notch of a wheel (120) scrolls half a row of page cells.
+    return -angleDelta.y() / 2;
+}
+
+bool CanvasGesture::press(const QPoint &point, Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        return false;
+    m_pressTaken = true;
+    m_pointerMoved = false;
+    // Every taken press is the start of its own gesture: a rubber band never starts from an earlier press.
+    m_state.raahausAlkuX = point.x();
+    m_state.raahausAlkuY = point.y();
+
+    if (m_host.gridCellCount() > 0 && m_host.pageIdAt(point) < 0) {
+        m_host.clearSelection();
+        return true;
+    }
+    if (m_host.isSelectedPageAt(point)) {
+        if (shiftOrCommand())
+            return true;
+        m_host.hideTextField();
+        m_state.siirtoMenossa = true;
+        m_state.raahausAlkoiValitustaGridiRuudusta = true;
+        // No gap until the pointer moves: a click on a selected page without a drag moves nothing.
+        m_state.pudotusSivunID = -1;
+        return true;
+    }
+    m_host.hideTextField();
+    return true;
+}
+
+bool CanvasGesture::doubleClick(const QPoint &point, Qt::MouseButton button)
+{
+    if (!press(point, button))
+        return false;
+    m_state.TuplaKlikattu = true;
+    m_host.beginTextEntry(point);
+    return true;
+}
+
+void CanvasGesture::drag(const QPoint &point)
+{
+    if (!m_pressTaken)
+        return;
+    if (shiftOrCommand())
+        return;
+    if (m_state.siirtoMenossa) {
+        m_pointer = point;
+        m_pointerMoved = true;
+        // The gap follows the pointer at once, so a release that comes before the next paint uses
+        // the page the pointer is over now.
+        m_state.pudotusSivunID = m_host.dropGapAt(point).runningIndex;
+        m_host.setCanvasCursor(Qt::ClosedHandCursor);
+        m_host.repaintCanvas();
+        return;
+    }
+    if (point.x() != m_state.raahausAlkuX && point.y() != m_state.raahausAlkuY) {
+        m_state.raahausMenossa = true;
+        m_host.selectBand(QPoint(m_state.raahausAlkuX, m_state.raahausAlkuY), point);
+        m_host.repaintCanvas();
+    }
+}
+
+void CanvasGesture::release(const QPoint &point, Qt::MouseButton button)
+{
+    if (button == Qt::RightButton || !m_pressTaken)
+        return;
+    m_pressTaken = false;
+    m_host.pruneUnchangedUndoSteps();
+    const int cells = m_host.gridCellCount();
+
+    if (m_state.TuplaKlikattu) {
+        m_state.raahausMenossa = false;
+        m_state.siirtoMenossa = false;
+        m_state.TuplaKlikattu = false;
+        m_host.setCanvasCursor(Qt::ArrowCursor);
+    } else if (m_state.raahausMenossa) {
+        m_state.raahausMenossa = false;
+        m_host.setCanvasCursor(Qt::ArrowCursor);
+    } else if (m_state.siirtoMenossa) {
+        runPageMove();
+    } else if (cells > 0) {
+        m_host.clickSelect(point);
+    }
+    m_pointerMoved = false;
+    m_host.repaintCanvas();
+}
+
+void CanvasGesture::runPageMove()
+{
+    m_lastMove = pagemove::Result{};
+    const qint64 gap = m_state.pudotusSivunID;
+    if (gap >= 0) {
+        const pagemove::Plan plan = pagemove::planMove(m_host.selectedRunningIndexes(), gap);
+        m_state.valitutGridit = plan.selected;
+        const QString path = m_host.gestureDocumentPath();
+        if (plan.movesPages()) {
+            if (path.isEmpty())
+                m_lastMove.outcome = pagemove::Outcome::NoDocument;
+            else
+                m_lastMove = m_writer.write(path, plan, m_host.gestureUndoRecorder());
+        }
+        m_host.clearSelection();
+    }
+    m_state.siirtoMenossa = false;
+    m_host.setCanvasCursor(Qt::ArrowCursor);
+}
+
+void CanvasGesture::contextMenu(const QPoint &point) { m_host.showContextMenu(point); }
+
+bool CanvasGesture::acceptsDrag(const QMimeData *data) const
+{
+    return !canvasdrop::firstDroppedFile(data).isEmpty();
+}
+
+bool CanvasGesture::dragOver(const QPoint &point)
+{
+    m_host.selectOnlyPageUnder(point);
+    return false;
+}
+
+void CanvasGesture::drop(const QPoint &point, const QMimeData *data)
+{
+    const QString file = canvasdrop::firstDroppedFile(data);
+    // A picture goes only to the page under the pointer; a drop beside the pages stores nothing.
+    const bool onPage = m_host.gridCellCount() > 0 && m_host.pageIdAt(point) >= 0;
+    if (!file.isEmpty() && !canvasdrop::isFlatplanDocument(file) && onPage) {
+        m_host.selectOnlyPageUnder(point);
+        m_host.storePictureOnSelectedPages(file);
+    }
+    m_state.valitutGridit.clear();
+    m_host.repaintCanvas();
+}
+
+void CanvasGesture::dragExit()
+{
+    m_state.valitutGridit.clear();
+    m_host.repaintCanvas();
+}
