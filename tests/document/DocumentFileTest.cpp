@@ -117,12 +117,13 @@ TEST_F(DocumentFileTest, NewDocumentHoldsTheSeedRowsOnly)
     const QList<sqlite::Row> publication = db.query("select * from julkaisu");
     ASSERT_EQ(publication.size(), 1);
     for (const QString &column : publication[0].columns()) {
-        if (column == "ID")
+        if (column == "ID") {
             EXPECT_EQ(publication[0].integer(column), 1);
-        else if (column == "julkaisun_nimi")
+        } else if (column == "julkaisun_nimi") {
             EXPECT_EQ(publication[0].text(column), "Untitled");
-        else
+        } else {
             EXPECT_TRUE(publication[0].isNull(column)) << column.toStdString();
+        }
     }
 
     const QList<sqlite::Row> version = db.query("select * from versionumero");
@@ -280,10 +281,11 @@ TEST_F(DocumentFileTest, CheckRefusesWhatIsNotADocumentAndNeverChangesIt)
         const QByteArray before = readAll(path);
         QString message;
         EXPECT_EQ(document::checkDocumentFile(path, &message), c.accepted);
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_TRUE(message.isEmpty()) << message.toStdString();
-        else
+        } else {
             EXPECT_TRUE(message.startsWith(c.messageStart)) << message.toStdString();
+        }
         EXPECT_EQ(QFile::exists(path), existed);
         EXPECT_EQ(readAll(path), before);
     }
