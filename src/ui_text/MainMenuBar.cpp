@@ -16,6 +16,8 @@
 #include <QTextEdit>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace ui_text {
 
 namespace {
@@ -251,6 +253,9 @@ QMenuBar *MainMenuBar::createFor(QWidget *window)
     }
     if (QMenu *help = wb.menus.value(QStringLiteral("HelpMenu"))) {
         help->addSeparator();
+        // About last, as desktops here expect.
+        std::stable_partition(appMenuItems.begin(), appMenuItems.end(),
+                              [](QAction *a) { return a->objectName() != QLatin1String("Menu_Item_About"); });
         help->addActions(appMenuItems);
     }
     if (QMenu *recent = wb.menus.value(QStringLiteral("Menu_OpenRecent_Item")))

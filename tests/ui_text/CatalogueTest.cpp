@@ -2,6 +2,8 @@
 #include "ui_text/Globaalit.h"
 #include "ui_text/Text.h"
 
+#include "QtPrinters.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

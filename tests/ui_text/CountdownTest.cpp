@@ -1,5 +1,7 @@
 #include "ui_text/Globaalit.h"
 
+#include "QtPrinters.h"
+
 #include <QLocale>
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #include "ui_text/Globaalit.h"
 #include "ui_text/Zplit.h"
 
+#include "QtPrinters.h"
+
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
