@@ -157,7 +157,8 @@ void drawPart(PaintSurface &g, const QRectF &rect, const QString &text, const QC
     } else {
         g.setColour(style.defaultColour());
     }
-    g.drawText(text, textLeft, rect.top() + baselineOffset, rect.width() - margin);
+    if (!text.isEmpty())
+        g.drawText(text, textLeft, rect.top() + baselineOffset, rect.width() - margin);
 }
 
 } // namespace
@@ -228,10 +229,10 @@ void PageRenderer::drawPageArea(PaintSurface &g, const Geometry &geo, const docu
             g.fillRect(rect);
             g.setColour(area.textColor());
             g.setFont(style.fontFamily, areaTextSize, false);
-            if (area.isVertical()) {
+            if (!area.text.isEmpty() && area.isVertical()) {
                 PiirraTekstiPystyyn(g, area.text, rect.left() + g.fontPixelSize() / 3,
                                     rect.top() + area.height * ch / 2);
-            } else {
+            } else if (!area.text.isEmpty()) {
                 g.drawText(area.text, rect.left() + 2 * geo.xs, rect.top() + areaTextSize, area.width * cw);
             }
             g.setColour(kAreaOutlineColour);

@@ -111,8 +111,8 @@ void PainterSurface::drawText(const QString &text, double x, double baseline, do
     double y = 0;
     double firstAscent = -1;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        if (wrapWidth > 0)
-            line.setLineWidth(wrapWidth);
+        // An unwrapped line still needs a width before it has metrics.
+        line.setLineWidth(wrapWidth > 0 ? wrapWidth : 1e6);
         line.setPosition(QPointF(0, y));
         if (firstAscent < 0)
             firstAscent = line.ascent();

@@ -1,0 +1,157 @@
+#include "render/CustomAreaLines.h"
+
+#include <gtest/gtest.h>
+
+using namespace render;
+
+namespace {
+
+QString line(const QStringList &fields) { return fields.join(areaFieldSeparator()); }
+
+} // namespace
+
+TEST(CustomAreaLines, ParsesEightFieldLine)
+{
+    const auto a = parseCustomAreaLine(line({"1", "2", "4", "3", "&c4A90D9", "&cffffff", "Opener", "270"}));
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->column, 1);
+    EXPECT_EQ(a->row, 2);
+    EXPECT_EQ(a->width, 4);
+    EXPECT_EQ(a->height, 3);
+    EXPECT_EQ(a->background, "&c4A90D9");
+    EXPECT_EQ(a->backgroundColor(), QColor(0x4A, 0x90, 0xD9));
+    EXPECT_EQ(a->textColor(), QColor(255, 255, 255));
+    EXPECT_EQ(a->text, "Opener");
+    EXPECT_TRUE(a->isVertical());
+}
+
+TEST(CustomAreaLines, DirectionField)
+{
+    struct Case
+    {
+        QStringList extra; // fields after the text
+        bool vertical;
+    };
+    const Case cases[] = {
+        {{}, false},            // seven fields: horizontal
+        {{"270"}, true},        //
+        {{"0"}, false},         //
+        {{"abc"}, false},       // not a number reads as 0
+        {{"90.7"}, true},       // truncated to 90
+        {{"0.9"}, false},       // truncated to 0
+        {{"1e300"}, true},      // clamped before the conversion
+        {{"270", "0"}, true},   // nine fields after a rewrite
+    };
+    for (const Case &c : cases) {
+        const auto a = parseCustomAreaLine(line(QStringList{"0", "0", "8", "8", "&cFFFFFF", "&c000000", "t"} + c.extra));
+        ASSERT_TRUE(a.has_value()) << c.extra.join(",").toStdString();
+        EXPECT_EQ(a->isVertical(), c.vertical) << c.extra.join(",").toStdString();
+    }
+}
+
+TEST(CustomAreaLines, NumbersFromDamagedFields)
+{
+    struct Case
+    {
+        const char *text;
+        double value;
+    };
+    const Case cases[] = {
+        {"3", 3},         {"2.5", 2.5},   {"-1", -1},          {" 4", 4},        {"12abc", 12},
+        {"abc", 0},       {"", 0},        {".5", 0.5},         {"1e3", 1000},    {"nan", 0},
+        {"inf", 0},       {"1e400", kAreaNumberLimit},         {"-1e400", -kAreaNumberLimit},
+        {"1e-400", 0},    {"99999999", kAreaNumberLimit},      {"-99999999", -kAreaNumberLimit},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(readAreaNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(CustomAreaLines, SkipsShortAndEmptyLines)
+{
+    const QString a = line({"0", "0", "8", "5", "&c4A90D9", "&cFFFFFF", "A", "0"});
+    const QString b = line({"0", "5", "5", "3", "&cE8A33D", "&c000000", "B", "270"});
+    const QString shortLine = line({"0", "5", "5", "3", "&cE8A33D", "&c000000"}); // six fields
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"LF", a + "\n" + b, {"A", "B"}},
+        {"CR", a + "\r" + b, {"A", "B"}},
+        {"CR LF", a + "\r\n" + b, {"A", "B"}},
+        {"final LF", a + "\n" + b + "\n", {"A", "B"}},
+        {"short line", a + "\n" + shortLine + "\n" + b, {"A", "B"}},
+        {"garbage", "x\n\n<ZRkenttaErotin>\n" + b, {"B"}},
+        {"empty", "", {}},
+        {"upper-case separator", QString(a).replace("<ZRkenttaErotin>", "<ZRKENTTAEROTIN>"), {"A"}},
+    };
+    for (const Case &c : cases) {
+        QStringList texts;
+        for (const CustomAreaLine &area : parseCustomAreaLines(c.text))
+            texts << area.text;
+        EXPECT_EQ(texts, c.texts) << c.name;
+    }
+}
+
+TEST(CustomAreaLines, SplitKeepsEmptyPieces)
+{
+    EXPECT_EQ(splitAreaText("a\r\nb"), (QStringList{"a", "", "b"}));
+    EXPECT_EQ(splitAreaText(""), QStringList{""});
+    EXPECT_EQ(splitAreaFields("1<ZRkenttaErotin><ZRkenttaErotin>2"), (QStringList{"1", "", "2"}));
+    EXPECT_EQ(splitAreaFields("1<2"), QStringList{"1<2"});
+}
+
+TEST(CustomAreaLines, WritesWhatItReads)
+{
+    const QString text = line({"0", "0", "8", "5", "&c4A90D9", "&cFFFFFF", "Feature opener", "0"}) + "\n" +
+                         line({"5", "5", "3", "3", "&c2ECC71", "&c000000", "Sidebar", "270", "0"}) + "\n" +
+                         line({"1", "2", "3", "4", "&cFFFFFF", "&c000000", "seven"});
+    const QList<CustomAreaLine> areas = parseCustomAreaLines(text);
+    ASSERT_EQ(areas.size(), 3);
+    EXPECT_EQ(writeCustomAreaLines(areas), text);
+    EXPECT_EQ(writeCustomAreaLines({}), "");
+
+    CustomAreaLine fresh;
+    fresh.column = 2;
+    fresh.row = -1;
+    fresh.width = 2.5;
+    fresh.height = 0;
+    EXPECT_EQ(writeCustomAreaLine(fresh), line({"2", "-1", "2.5", "0", "&cFFFFFF", "&c000000", "", "0"}));
+}
+
+TEST(CustomAreaLines, ColourTexts)
+{
+    struct Case
+    {
+        const char *text;
+        bool ok;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"&cFF8000", true, QColor(255, 128, 0)},  {"&cff8000", true, QColor(255, 128, 0)},
+        {"&Cff8000", true, QColor(255, 128, 0)},  {"&h00FF8000", true, QColor(255, 128, 0)},
+        {"&hFF8000", true, QColor(255, 128, 0)},  {"#ff8000", true, QColor(255, 128, 0)},
+        {" &c000000 ", true, QColor(0, 0, 0)},    {"&cFF80", false, QColor(0, 0, 0)},
+        {"&cGG8000", false, QColor(0, 0, 0)},     {"red", false, QColor(0, 0, 0)},
+        {"", false, QColor(0, 0, 0)},             {"&cFF800000", false, QColor(0, 0, 0)},
+    };
+    for (const Case &c : cases) {
+        bool ok = !c.ok;
+        EXPECT_EQ(colourFromText(QString::fromLatin1(c.text), &ok), c.colour) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+    }
+    EXPECT_EQ(colourToText(QColor(0x4a, 0x90, 0xd9)), "&c4A90D9");
+    EXPECT_EQ(colourToText(QColor(0, 0, 0)), "&c000000");
+}
+
+TEST(CustomAreaLines, ContrastingTextColour)
+{
+    const QColor black(0, 0, 0), white(255, 255, 255);
+    EXPECT_EQ(contrastingTextColour(QColor(100, 100, 100)), black); // 400
+    EXPECT_EQ(contrastingTextColour(QColor(99, 100, 100)), white);  // 399
+    EXPECT_EQ(contrastingTextColour(QColor(0, 255, 0)), black);
+    EXPECT_EQ(contrastingTextColour(QColor(255, 0, 0)), white);
+    EXPECT_EQ(contrastingTextColour(QColor(255, 255, 255)), black);
+}

@@ -1,0 +1,151 @@
+#include "render/CustomAreaLines.h"
+#include "render/PageRenderer.h"
+
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace render;
+
+namespace {
+
+PageStyle lightStyle()
+{
+    PageStyle s;
+    s.fontFamily = "DejaVu Sans";
+    s.fontSize = 10;
+    return s;
+}
+
+} // namespace
+
+// Geometry and colours at known spots of a real QPainter drawing.
+TEST(RenderPixels, CellOnImage)
+{
+    document::PaintData data;
+    data.ok = true;
+    data.colours << document::ColourRow{1, "&c4A90D9", "Editorial"};
+    data.colourIndexById.insert(1, 0);
+    document::PageRow row;
+    row.ID = 1;
+    row.sivun_jakaminen = 2;
+    row.sivu_vari[2] = "1";
+
+    QImage image(300, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setPen(Qt::red);
+        PageRenderer renderer;
+        renderer.piirraSivu(p, 100, 100, 1, 1, 1, &row, data, {}, lightStyle());
+        // The caller's painter state is left as it was.
+        EXPECT_EQ(p.pen().color(), QColor(Qt::red));
+    }
+    const QRgb blue = qRgb(0x4A, 0x90, 0xD9);
+    const QRgb grey = qRgb(0x77, 0x77, 0x77);
+    // Upper right quarter of the shifted page (page left 120): filled.
+    EXPECT_EQ(image.pixel(180, 120), blue);
+    EXPECT_EQ(image.pixel(198, 143), blue);
+    EXPECT_EQ(image.pixel(199, 143), qRgb(0, 0, 0)); // the frame's right edge
+    EXPECT_EQ(image.pixel(200, 120), qRgb(255, 255, 255)); // right of the page
+    // Upper left quarter outlined in grey on its edges, white inside.
+    EXPECT_EQ(image.pixel(159, 120), grey);
+    EXPECT_EQ(image.pixel(130, 143), grey);
+    EXPECT_EQ(image.pixel(130, 120), qRgb(255, 255, 255));
+    // The frame's bottom edge in black, below the parts area.
+    EXPECT_EQ(image.pixel(150, 199), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(150, 200), qRgb(255, 255, 255));
+}
+
+TEST(RenderPixels, SinglePageAtScaleTwo)
+{
+    document::PaintData data;
+    data.ok = true;
+    document::PageRow row;
+    row.ID = 1;
+    row.sivun_jakaminen = 3;
+    row.tekstivara1 = QStringList{"2", "4", "2", "2", "&cFF0000", "&cFFFFFF", "", "0"}.join(areaFieldSeparator());
+    QImage image(320, 352, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        PageRenderer renderer;
+        renderer.piirraYksittainenSivu(p, 2, 2, &row, data, lightStyle());
+    }
+    // Cells of 40 x 44: the area covers 80..159 across and 176..263 down.
+    EXPECT_EQ(image.pixel(120, 220), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(80, 176), qRgb(0x99, 0x99, 0x99));
+    EXPECT_EQ(image.pixel(159, 263), qRgb(0x99, 0x99, 0x99));
+    EXPECT_EQ(image.pixel(160, 220), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(120, 264), qRgb(255, 255, 255));
+}
+
+// Draws every page of the sample issue as a plain grid of cells (ten to a row) and writes the
+// picture for a look by eye; the picture goes to PALSTORA_RENDER_OUT when that is set.
+TEST(RenderPixels, SampleIssueGrid)
+{
+    testsupport::TempDir dir;
+    const document::PaintData data = document::readPaintData(dir.copySample("sample-issue.pstrdb"));
+    ASSERT_TRUE(data.ok) << data.error.toStdString();
+    ASSERT_FALSE(data.pages.isEmpty());
+    QList<const document::PageRow *> byNumber(data.pages.size(), nullptr);
+    for (const document::PageRow &p : data.pages)
+        if (p.sivunumero >= 0 && p.sivunumero < byNumber.size())
+            byNumber[p.sivunumero] = &p;
+
+    const int perRow = 10;
+    const int rows = int((byNumber.size() + perRow - 1) / perRow);
+    QImage image(40 + perRow * 100, 40 + rows * 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const PageNumbering numbering{true, false, int(byNumber.size())};
+    PageRenderer renderer;
+    {
+        QPainter p(&image);
+        for (int i = 0; i < byNumber.size(); ++i)
+            renderer.piirraSivu(p, 20 + (i % perRow) * 100, 20 + (i / perRow) * 120, 1, 1, i, byNumber[i], data,
+                                numbering, lightStyle());
+    }
+    // Each picture page decoded once, also over a second paint.
+    const int decodes = renderer.pictures().decodeCount();
+    {
+        QPainter p(&image);
+        for (int i = 0; i < byNumber.size(); ++i)
+            renderer.piirraSivu(p, 20 + (i % perRow) * 100, 20 + (i / perRow) * 120, 1, 1, i, byNumber[i], data,
+                                numbering, lightStyle());
+    }
+    EXPECT_EQ(renderer.pictures().decodeCount(), decodes);
+    EXPECT_GT(decodes, 0);
+
+    const QString out = qEnvironmentVariable("PALSTORA_RENDER_OUT", dir.path("sample-grid.png"));
+    EXPECT_TRUE(image.save(out));
+}
+
+// Texts stand on the baseline they are given, wrapped or not.
+TEST(RenderPixels, TextSitsOnItsBaseline)
+{
+    for (const double wrap : {0.0, 300.0}) {
+        QImage image(320, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            PainterSurface g(p);
+            g.setFont("DejaVu Sans", 40, false);
+            g.setColour(Qt::black);
+            g.drawText("HH", 20, 70, wrap);
+        }
+        int top = 1000, bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GE(bottom, 68) << wrap;
+        EXPECT_LE(bottom, 70) << wrap;
+        EXPECT_LT(top, 50) << wrap;
+    }
+}
