@@ -121,7 +121,7 @@
     X(FP_nimeton, "Untitled") \
     X(LocalResurssiKansio, "en.lproj") \
     X(LocalReadMeTiedosto, "Palstora_help.pdf") \
-    X(FP_ohjelmaKotisivuOsoite, "https://www.palstora.example/en/ohje19.html")
+    X(FP_ohjelmaKotisivuOsoite, "https://www.palstora.org/en/ohje19.html")
 
 // X(name, English default) for the text constants of `globaalit`.
 #define PALSTORA_GLOBAALIT_TEXTS(X) \

@@ -1,6 +1,7 @@
 #include "ui_text/Text.h"
 
 #include "platform/Localization.h"
+#include "ui_text/Catalogue.h"
 
 #include <QHash>
 
@@ -20,7 +21,10 @@ QString text(const char *key, const char *englishDefault)
     auto it = cache().constFind(k);
     if (it != cache().constEnd())
         return *it;
-    const QString value = platform::localizedString(key).value_or(QString::fromUtf8(englishDefault));
+    // The catalogue's default wins over a caller's copy, so every place shows the same text.
+    const char *catalogued = catalogueDefault(key);
+    const QString fallback = QString::fromUtf8(catalogued ? catalogued : englishDefault);
+    const QString value = platform::localizedString(key).value_or(fallback);
     cache().insert(k, value);
     return value;
 }

@@ -185,3 +185,11 @@ TEST_F(Translated, AKeyKeepsItsFirstTextForTheRun)
     // Menus built earlier and a handler comparing now must see the same text.
     EXPECT_EQ(kielet::FP_custompage(), "Custom Pages");
 }
+
+TEST(Catalogue, TheCatalogueDefaultWinsOverACallersCopy)
+{
+    ui_text::resetTextCache();
+    EXPECT_EQ(ui_text::text("kielet.FP_menu_ohjeet", "Hlep"), "Help");
+    EXPECT_EQ(ui_text::text("App.latr_nimeton_oletusnimi", "Untitled issue"), "Untitled issue");
+    ui_text::resetTextCache();
+}
