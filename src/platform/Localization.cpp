@@ -1,7 +1,6 @@
 #include "platform/Localization.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QTranslator>
 
 namespace platform {
@@ -14,14 +13,21 @@ std::optional<QString> localizedString(const char *key)
     return translated;
 }
 
-void installTranslations()
+bool installTranslations(const QString &folder, const QLocale &locale)
 {
     auto *translator = new QTranslator(QCoreApplication::instance());
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
-    if (translator->load(QLocale(), QStringLiteral("palstora"), QStringLiteral("_"), dir))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    if (translator->load(locale, QStringLiteral("palstora"), QStringLiteral("_"), folder) &&
+        QCoreApplication::installTranslator(translator))
+        return true;
+    delete translator;
+    return false;
+}
+
+void installTranslations()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    if (!installTranslations(dir, QLocale()))
+        installTranslations(dir + QStringLiteral("/translations"), QLocale());
 }
 
 } // namespace platform

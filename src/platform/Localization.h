@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -10,7 +11,11 @@ namespace platform {
 // Translations are Qt .qm files beside the program, context "Palstora", source text = key.
 std::optional<QString> localizedString(const char *key);
 
-// Loads the translation for the system locale from the program's folder, if one is installed.
+// Loads the translation for the system locale ("palstora_<language>.qm") from the program's folder
+// or its "translations" subfolder, if one is there. Keys a translation lacks keep their defaults.
 void installTranslations();
+
+// Loads "palstora_<language>.qm" for `locale` from `folder`; returns whether one was installed.
+bool installTranslations(const QString &folder, const QLocale &locale);
 
 } // namespace platform

@@ -1,0 +1,70 @@
+#include "platform/Localization.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+namespace {
+
+class OneKeyTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char * = nullptr, int = -1) const override
+    {
+        if (QByteArray(context) == "Palstora" && QByteArray(sourceText) == "kielet.Menu_About")
+            return QStringLiteral("Über Palstora");
+        return {};
+    }
+};
+
+} // namespace
+
+TEST(Localization, AnswersOnlyForKeysATranslationHolds)
+{
+    EXPECT_FALSE(platform::localizedString("kielet.Menu_About").has_value());
+    OneKeyTranslator t;
+    QCoreApplication::installTranslator(&t);
+    EXPECT_EQ(platform::localizedString("kielet.Menu_About").value_or(""), QString::fromUtf8("Über Palstora"));
+    EXPECT_FALSE(platform::localizedString("kielet.Menu_EditCut_ItemText").has_value());
+    QCoreApplication::removeTranslator(&t);
+    EXPECT_FALSE(platform::localizedString("kielet.Menu_About").has_value());
+}
+
+TEST(Localization, InstallsTheQmFileOfTheLocaleFromAFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_FALSE(platform::installTranslations(dir.path(), QLocale(QLocale::German)));
+
+    const QString lrelease = QStringLiteral("/usr/lib/qt6/bin/lrelease");
+    if (!QFile::exists(lrelease))
+        GTEST_SKIP() << "lrelease is not installed";
+    QFile ts(dir.filePath("palstora_de.ts"));
+    ASSERT_TRUE(ts.open(QIODevice::WriteOnly));
+    ts.write(R"(<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context><name>Palstora</name>
+<message><source>kielet.Menu_FileMenu_ItemText</source><translation>Ablage</translation></message>
+</context>
+</TS>
+)");
+    ts.close();
+    QProcess p;
+    p.start(lrelease, {ts.fileName(), "-qm", dir.filePath("palstora_de.qm")});
+    ASSERT_TRUE(p.waitForFinished());
+    ASSERT_EQ(p.exitCode(), 0);
+
+    EXPECT_FALSE(platform::installTranslations(dir.path(), QLocale(QLocale::French)));
+    ASSERT_TRUE(platform::installTranslations(dir.path(), QLocale(QLocale::German, QLocale::Germany)));
+    EXPECT_EQ(platform::localizedString("kielet.Menu_FileMenu_ItemText").value_or(""), "Ablage");
+    EXPECT_FALSE(platform::localizedString("kielet.Menu_EditMenu_ItemText").has_value());
+    for (QTranslator *t : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+}
