@@ -1,0 +1,148 @@
+// A page move on a generated 512-page document: the last 8 pages go to the front.
+#include "canvas/UndoRecorder.h"
+#include "document/DocumentFile.h"
+#include "document/Sqlite.h"
+#include "document_window/PageMove.h"
+#include "document_window/UndoJournal.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kPages = 512;
+
+QString makeDocument(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath("bench.pstrdb");
+    QString error;
+    if (!document::createDocumentFile(path, &error)) {
+        std::fprintf(stderr, "cannot create the document: %s\n", qPrintable(error));
+        std::abort();
+    }
+    sqlite::Connection db = sqlite::Connection::open(path);
+    sqlite::Transaction t(db);
+    for (int i = 0; i < kPages; ++i)
+        db.exec("insert into sivut(sivunumero, sivun_jakaminen, sivu0_teksti) values(?1, 0, ?2)",
+                {i, QString("Page %1").arg(i + 1)});
+    t.commit();
+    return path;
+}
+
+void resetOrder(const QString &path)
+{
+    sqlite::Connection db = sqlite::Connection::open(path);
+    db.exec("update sivut set sivunumero = ID - (select min(ID) from sivut)");
+}
+
+QList<qint64> lastEight()
+{
+    QList<qint64> selection;
+    for (int i = kPages - 8; i < kPages; ++i)
+        selection << i;
+    return selection;
+}
+
+class JournalRecorder : public UndoRecorder
+{
+public:
+    explicit JournalRecorder(const QString &path) : document([path] { return path; }), journal(document) {}
+    bool TeeUndoTapahtumaKirjaus(const QString &operation, const QString &table, const QString &keyColumn,
+                                 const QList<qint64> &keys) override
+    {
+        return journal.record(operation, table, keyColumn, keys);
+    }
+    void discardLastUndoStep() override { journal.discardLastRecorded(); }
+
+    FileUndoDocument document;
+    UndoJournal journal;
+};
+
+// The move alone: one lookup, one update per row of the range, the check and the commit.
+void BM_PageMoveLastEightToFront(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = makeDocument(dir);
+    pagemove::Result result;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetOrder(path);
+        state.ResumeTiming();
+        const pagemove::Plan plan = pagemove::planMove(lastEight(), 0);
+        pagemove::Writer writer;
+        result = writer.write(path, plan, nullptr);
+        benchmark::DoNotOptimize(result.rowsWritten);
+    }
+    if (result.outcome != pagemove::Outcome::Moved)
+        state.SkipWithError("the move failed");
+    state.counters["rows"] = result.rowsWritten;
+    state.counters["statements"] = result.statements;
+}
+BENCHMARK(BM_PageMoveLastEightToFront)->Unit(benchmark::kMillisecond);
+
+// What the user waits for on release: the undo journal saves the 512 rows first, then the move.
+void BM_PageMoveWithUndoJournal(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = makeDocument(dir);
+    pagemove::Result result;
+    qint64 savedRows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetOrder(path);
+        JournalRecorder recorder(path);
+        state.ResumeTiming();
+        const pagemove::Plan plan = pagemove::planMove(lastEight(), 0);
+        pagemove::Writer writer;
+        result = writer.write(path, plan, &recorder);
+        savedRows = recorder.journal.savedRows().size();
+        benchmark::DoNotOptimize(savedRows);
+    }
+    if (result.outcome != pagemove::Outcome::Moved)
+        state.SkipWithError("the move failed");
+    state.counters["rows"] = result.rowsWritten;
+    state.counters["statements"] = result.statements + savedRows; // one journal select per saved row
+}
+BENCHMARK(BM_PageMoveWithUndoJournal)->Unit(benchmark::kMillisecond);
+
+// Where the journal's time goes: the same 512 row selects, each on a connection of its own (as every
+// journal select opens one) and all on one connection.
+void BM_RowSelectsOwnConnection(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = makeDocument(dir);
+    for (auto _ : state) {
+        for (int i = 0; i < kPages; ++i) {
+            sqlite::Connection db = sqlite::Connection::open(path);
+            benchmark::DoNotOptimize(db.query("select * from sivut where sivunumero = ?1", {i}).size());
+        }
+    }
+}
+BENCHMARK(BM_RowSelectsOwnConnection)->Unit(benchmark::kMillisecond);
+
+void BM_RowSelectsOneConnection(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = makeDocument(dir);
+    for (auto _ : state) {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        for (int i = 0; i < kPages; ++i)
+            benchmark::DoNotOptimize(db.query("select * from sivut where sivunumero = ?1", {i}).size());
+    }
+}
+BENCHMARK(BM_RowSelectsOneConnection)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
