@@ -9,7 +9,10 @@ QString dateTimeText(const QDateTime &moment)
     return moment.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString nowText() { return dateTimeText(QDateTime::currentDateTime()); }
+QString nowText()
+{
+    return dateTimeText(QDateTime::currentDateTime());
+}
 
 std::optional<QDateTime> parseDateColumn(const QVariant &value)
 {

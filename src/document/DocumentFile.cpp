@@ -40,7 +40,8 @@ QByteArray derive(const QString &password, const QByteArray &salt, int iteration
 
 // Runs `fill` on a fresh database beside `path` and renames it over `path` only when all of it worked,
 // so a failure never leaves a half-built file under the target's name nor touches an existing one.
-bool buildAtomically(const QString &path, const std::function<bool(sqlite::Connection &)> &fill, QString *error)
+bool buildAtomically(const QString &path, const std::function<bool(sqlite::Connection &)> &fill,
+                     QString *error)
 {
     if (path.isEmpty()) {
         setError(error, QStringLiteral("no file name"));
@@ -100,8 +101,9 @@ bool runAll(sqlite::Connection &db, const QStringList &statements)
 
 bool insertVersionRow(sqlite::Connection &db)
 {
-    return db.exec(QStringLiteral("insert into versionumero(majorversion,minorversion,bugversion) values(?1,?2,?3)"),
-                   {2, 0, 0});
+    return db.exec(
+        QStringLiteral("insert into versionumero(majorversion,minorversion,bugversion) values(?1,?2,?3)"),
+        {2, 0, 0});
 }
 
 } // namespace
@@ -109,34 +111,39 @@ bool insertVersionRow(sqlite::Connection &db)
 const QStringList &documentTables()
 {
     static const QStringList tables{QStringLiteral("kayttajat"), QStringLiteral("versionumero"),
-                                    QStringLiteral("julkaisu"), QStringLiteral("varit"), QStringLiteral("sivut")};
+                                    QStringLiteral("julkaisu"), QStringLiteral("varit"),
+                                    QStringLiteral("sivut")};
     return tables;
 }
 
 const QStringList &documentCreateStatements()
 {
     static const QStringList statements{
-        QStringLiteral("create table kayttajat(ID integer NOT NULL PRIMARY KEY,kayttajatunnus varchar,etunimi "
-                       "varchar,sukunimi varchar,salasana varchar,kayttooikeustaso integer)"),
+        QStringLiteral(
+            "create table kayttajat(ID integer NOT NULL PRIMARY KEY,kayttajatunnus varchar,etunimi "
+            "varchar,sukunimi varchar,salasana varchar,kayttooikeustaso integer)"),
         QStringLiteral("create table versionumero(ID integer NOT NULL PRIMARY KEY,majorversion integer,"
                        "minorversion integer,bugversion integer)"),
-        QStringLiteral("create table julkaisu(ID integer NOT NULL PRIMARY KEY,julkaisun_nimi varchar,"
-                       "julkaisun_volume varchar,julkaisun_numero varchar,editoijan_nimi varchar,kustantaja "
-                       "varchar,painopaikka varchar,info varchar,deadline date,kansisivut_erikseen integer,"
-                       "arkin_sivumaara integer,arkkien_kokonaismaara integer,kansisivun_kuva blob,tekstivara1 "
-                       "varchar,tekstivara2 varchar,tekstivara3 varchar,tekstivara4 varchar,integervara1 "
-                       "integer,integervara2 integer,kirjauspv date,kirjaaja varchar,muutospv date,muuttaja "
-                       "varchar)"),
-        QStringLiteral("create table varit(ID integer NOT NULL PRIMARY KEY,varikoodi varchar,varinselitys "
-                       "varchar,info varchar,tekstivara1 varchar,tekstivara2 varchar,integervara1 integer,"
-                       "integervara2 integer,kirjauspv date,kirjaaja varchar,muutospv date,muuttaja varchar)"),
-        QStringLiteral("create table sivut(ID integer NOT NULL PRIMARY KEY,sivunumero integer,sivun_jakaminen "
-                       "integer,sivu0_vari varchar,sivu0_teksti varchar,sivu0_info varchar,sivu1_vari varchar,"
-                       "sivu1_teksti varchar,sivu1_info varchar,sivu2_vari varchar,sivu2_teksti varchar,"
-                       "sivu2_info varchar,sivu3_vari varchar,sivu3_teksti varchar,sivu3_info varchar,info "
-                       "varchar,sivun_kuva blob,tekstivara1 varchar,tekstivara2 varchar,tekstivara3 varchar,"
-                       "tekstivara4 varchar,integervara1 integer,integervara2 integer,kirjauspv date,kirjaaja "
-                       "varchar,muutospv date,muuttaja varchar)"),
+        QStringLiteral(
+            "create table julkaisu(ID integer NOT NULL PRIMARY KEY,julkaisun_nimi varchar,"
+            "julkaisun_volume varchar,julkaisun_numero varchar,editoijan_nimi varchar,kustantaja "
+            "varchar,painopaikka varchar,info varchar,deadline date,kansisivut_erikseen integer,"
+            "arkin_sivumaara integer,arkkien_kokonaismaara integer,kansisivun_kuva blob,tekstivara1 "
+            "varchar,tekstivara2 varchar,tekstivara3 varchar,tekstivara4 varchar,integervara1 "
+            "integer,integervara2 integer,kirjauspv date,kirjaaja varchar,muutospv date,muuttaja "
+            "varchar)"),
+        QStringLiteral(
+            "create table varit(ID integer NOT NULL PRIMARY KEY,varikoodi varchar,varinselitys "
+            "varchar,info varchar,tekstivara1 varchar,tekstivara2 varchar,integervara1 integer,"
+            "integervara2 integer,kirjauspv date,kirjaaja varchar,muutospv date,muuttaja varchar)"),
+        QStringLiteral(
+            "create table sivut(ID integer NOT NULL PRIMARY KEY,sivunumero integer,sivun_jakaminen "
+            "integer,sivu0_vari varchar,sivu0_teksti varchar,sivu0_info varchar,sivu1_vari varchar,"
+            "sivu1_teksti varchar,sivu1_info varchar,sivu2_vari varchar,sivu2_teksti varchar,"
+            "sivu2_info varchar,sivu3_vari varchar,sivu3_teksti varchar,sivu3_info varchar,info "
+            "varchar,sivun_kuva blob,tekstivara1 varchar,tekstivara2 varchar,tekstivara3 varchar,"
+            "tekstivara4 varchar,integervara1 integer,integervara2 integer,kirjauspv date,kirjaaja "
+            "varchar,muutospv date,muuttaja varchar)"),
     };
     return statements;
 }
@@ -150,10 +157,11 @@ const QStringList &libraryTables()
 const QStringList &libraryCreateStatements()
 {
     static const QStringList statements{
-        QStringLiteral("create table customsivut(ID integer NOT NULL PRIMARY KEY,nimi varchar,sivun_sisalto "
-                       "varchar,ryhma_nimi varchar,ryhma_numero integer,sivun_kuva blob,tekstivara1 varchar,"
-                       "tekstivara2 varchar,integervara1 integer,integervara2 integer,kirjauspv date,kirjaaja "
-                       "varchar,muutospv date,muuttaja varchar)"),
+        QStringLiteral(
+            "create table customsivut(ID integer NOT NULL PRIMARY KEY,nimi varchar,sivun_sisalto "
+            "varchar,ryhma_nimi varchar,ryhma_numero integer,sivun_kuva blob,tekstivara1 varchar,"
+            "tekstivara2 varchar,integervara1 integer,integervara2 integer,kirjauspv date,kirjaaja "
+            "varchar,muutospv date,muuttaja varchar)"),
         documentCreateStatements().at(1),
     };
     return statements;
@@ -198,9 +206,10 @@ bool createDocumentFile(const QString &path, QString *error)
         path,
         [&](sqlite::Connection &db) {
             return runAll(db, documentCreateStatements()) &&
-                   db.exec(QStringLiteral("insert into kayttajat(ID,kayttajatunnus,salasana,kayttooikeustaso) "
-                                          "values(?1,?2,?3,?4)"),
-                           {0, seed.SeedUserName, passwordHash, 0}) &&
+                   db.exec(
+                       QStringLiteral("insert into kayttajat(ID,kayttajatunnus,salasana,kayttooikeustaso) "
+                                      "values(?1,?2,?3,?4)"),
+                       {0, seed.SeedUserName, passwordHash, 0}) &&
                    db.exec(QStringLiteral("insert into julkaisu(julkaisun_nimi) values(?1)"),
                            {QStringLiteral("Untitled")}) &&
                    insertVersionRow(db);
@@ -220,7 +229,8 @@ bool luoDokumenttiTiedosto(const QString &path)
 bool createCustomPageLibraryFile(const QString &path, QString *error)
 {
     return buildAtomically(
-        path, [](sqlite::Connection &db) { return runAll(db, libraryCreateStatements()) && insertVersionRow(db); },
+        path,
+        [](sqlite::Connection &db) { return runAll(db, libraryCreateStatements()) && insertVersionRow(db); },
         error);
 }
 
@@ -234,12 +244,17 @@ bool checkDocumentFile(const QString &path, QString *message)
     }
     // The header is checked first so that a file of another kind is never handed to SQLite at all.
     QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16)) {
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly) ||
+        file.read(16) != QByteArray("SQLite format 3\0", 16)) {
         setError(message, DocumentFileTexts::kNotADatabase().arg(name));
         return false;
     }
     file.close();
     sqlite::Connection db = sqlite::Connection::openReadOnly(path);
+    // A read-only connection cannot roll back the journal an interrupted write left behind; such a
+    // document is still ours, so it is looked at read-write, which lets SQLite restore its last commit.
+    if (db.isOpen() && !db.isDatabase() && QFileInfo::exists(path + QStringLiteral("-journal")))
+        db = sqlite::Connection::open(path);
     if (!db.isOpen() || !db.isDatabase()) {
         setError(message, DocumentFileTexts::kNotADatabase().arg(name));
         return false;
@@ -260,8 +275,9 @@ QString DocumentFileTexts::kFileMissing()
 
 QString DocumentFileTexts::kNotADatabase()
 {
-    return ui_text::text("DocumentFileTexts.kNotADatabase",
-                         "\"%1\" is not a Palstora document: it is not a database file. It was left unchanged.");
+    return ui_text::text(
+        "DocumentFileTexts.kNotADatabase",
+        "\"%1\" is not a Palstora document: it is not a database file. It was left unchanged.");
 }
 
 QString DocumentFileTexts::kNotADocument()

@@ -49,9 +49,9 @@ bool checkDocumentFile(const QString &path, QString *message = nullptr);
 // The texts of this module that the user sees.
 struct DocumentFileTexts
 {
-    static QString kFileMissing();    // %1: the file name
-    static QString kNotADatabase();   // %1: the file name
-    static QString kNotADocument();   // %1: the file name
+    static QString kFileMissing();  // %1: the file name
+    static QString kNotADatabase(); // %1: the file name
+    static QString kNotADocument(); // %1: the file name
 };
 
 } // namespace document

@@ -31,7 +31,10 @@ qint64 integerOf(const sqlite::Row &row, const QString &column)
     return v.toLongLong();
 }
 
-bool booleanOf(const sqlite::Row &row, const QString &column) { return integerOf(row, column) == 1; }
+bool booleanOf(const sqlite::Row &row, const QString &column)
+{
+    return integerOf(row, column) == 1;
+}
 
 // A text read as a number: no number counts as 0.
 double numberOf(const QString &text)
@@ -213,7 +216,8 @@ QString DocumentStore::nimeaIkkuna()
 PublicationLoad DocumentStore::HaeJulkaisunPerustiedot()
 {
     PublicationLoad load;
-    const QueryResult publication = latr_kysyTietokannasta(QStringLiteral("Select * from julkaisu WHERE ID='1'"));
+    const QueryResult publication =
+        latr_kysyTietokannasta(QStringLiteral("Select * from julkaisu WHERE ID='1'"));
     if (publication) {
         for (const sqlite::Row &row : *publication) {
             load.publicationRead = true;

@@ -35,7 +35,8 @@ PaintData readPaintData(const QString &path)
             for (int part = 0; part < 4; ++part) {
                 QString *targets[3] = {&p.sivu_vari[part], &p.sivu_teksti[part], &p.sivu_info[part]};
                 for (int c = 0; c < 3; ++c)
-                    *targets[c] = s.text(QStringLiteral("sivu%1_%2").arg(part).arg(QLatin1String(kPartColumns[c])));
+                    *targets[c] =
+                        s.text(QStringLiteral("sivu%1_%2").arg(part).arg(QLatin1String(kPartColumns[c])));
             }
             p.info = s.text(QStringLiteral("info"));
             p.sivun_kuva = s.text(QStringLiteral("sivun_kuva"));

@@ -34,8 +34,8 @@ struct PaintData
 {
     bool ok = false;
     QString error;
-    QList<PageRow> pages;            // table order (ascending ID)
-    QList<ColourRow> colours;        // table order
+    QList<PageRow> pages;             // table order (ascending ID)
+    QList<ColourRow> colours;         // table order
     QHash<qint64, int> pageIndexById; // ID -> index in pages
     QHash<qint64, int> colourIndexById;
 

@@ -24,12 +24,12 @@ std::unique_ptr<Sivurakenneluokka> &heldCopy()
 const QStringList &Sivurakenneluokka::textColumns()
 {
     static const QStringList columns{
-        QStringLiteral("sivu0_vari"), QStringLiteral("sivu0_teksti"), QStringLiteral("sivu0_info"),
-        QStringLiteral("sivu1_vari"), QStringLiteral("sivu1_teksti"), QStringLiteral("sivu1_info"),
-        QStringLiteral("sivu2_vari"), QStringLiteral("sivu2_teksti"), QStringLiteral("sivu2_info"),
-        QStringLiteral("sivu3_vari"), QStringLiteral("sivu3_teksti"), QStringLiteral("sivu3_info"),
-        QStringLiteral("info"),       QStringLiteral("sivun_kuva"),   QStringLiteral("tekstivara1"),
-        QStringLiteral("tekstivara2"), QStringLiteral("tekstivara3"), QStringLiteral("tekstivara4"),
+        QStringLiteral("sivu0_vari"),  QStringLiteral("sivu0_teksti"), QStringLiteral("sivu0_info"),
+        QStringLiteral("sivu1_vari"),  QStringLiteral("sivu1_teksti"), QStringLiteral("sivu1_info"),
+        QStringLiteral("sivu2_vari"),  QStringLiteral("sivu2_teksti"), QStringLiteral("sivu2_info"),
+        QStringLiteral("sivu3_vari"),  QStringLiteral("sivu3_teksti"), QStringLiteral("sivu3_info"),
+        QStringLiteral("info"),        QStringLiteral("sivun_kuva"),   QStringLiteral("tekstivara1"),
+        QStringLiteral("tekstivara2"), QStringLiteral("tekstivara3"),  QStringLiteral("tekstivara4"),
     };
     return columns;
 }
@@ -46,7 +46,9 @@ QString PageCompositionUpdate::sql() const
     }
     if (sets.isEmpty())
         return QString();
-    return QStringLiteral("UPDATE sivut SET %1 WHERE ID=?%2").arg(sets.join(QLatin1Char(','))).arg(sets.size() + 1);
+    return QStringLiteral("UPDATE sivut SET %1 WHERE ID=?%2")
+        .arg(sets.join(QLatin1Char(',')))
+        .arg(sets.size() + 1);
 }
 
 QVariantList PageCompositionUpdate::values() const
@@ -68,10 +70,10 @@ bool PageCompositionUpdate::exec(sqlite::Connection &db) const
 
 PageCompositionUpdate Sivurakenneluokka::SivurakenteenSijoituslause(qint64 ID) const
 {
-    const QString *texts[] = {&sivu0_vari,  &sivu0_teksti, &sivu0_info,  &sivu1_vari,  &sivu1_teksti,
-                              &sivu1_info,  &sivu2_vari,   &sivu2_teksti, &sivu2_info, &sivu3_vari,
-                              &sivu3_teksti, &sivu3_info,  &info,        &sivun_kuva,  &tekstivara1,
-                              &tekstivara2, &tekstivara3,  &tekstivara4};
+    const QString *texts[] = {&sivu0_vari,   &sivu0_teksti, &sivu0_info,   &sivu1_vari, &sivu1_teksti,
+                              &sivu1_info,   &sivu2_vari,   &sivu2_teksti, &sivu2_info, &sivu3_vari,
+                              &sivu3_teksti, &sivu3_info,   &info,         &sivun_kuva, &tekstivara1,
+                              &tekstivara2,  &tekstivara3,  &tekstivara4};
     PageCompositionUpdate update;
     update.key = ID;
     update.assignments.append({QStringLiteral("sivun_jakaminen"), QVariant(sivun_jakaminen)});
@@ -121,7 +123,10 @@ void Sivurakenneluokka::fillFromRow(const sqlite::Row &row)
     integervara2 = row.integer(QStringLiteral("integervara2"));
 }
 
-Sivurakenneluokka *sivurakenneKopio() { return heldCopy().get(); }
+Sivurakenneluokka *sivurakenneKopio()
+{
+    return heldCopy().get();
+}
 
 Sivurakenneluokka &aloitaSivurakenneKopio()
 {
@@ -132,6 +137,9 @@ Sivurakenneluokka &aloitaSivurakenneKopio()
     return *heldCopy();
 }
 
-void unohdaSivurakenneKopio() { heldCopy().reset(); }
+void unohdaSivurakenneKopio()
+{
+    heldCopy().reset();
+}
 
 } // namespace document

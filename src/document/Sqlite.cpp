@@ -15,7 +15,10 @@ QString messageOf(sqlite3 *db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
 }
 
-QVariant nullAsEmpty(const QVariant &v) { return v.isNull() ? QVariant(QString()) : v; }
+QVariant nullAsEmpty(const QVariant &v)
+{
+    return v.isNull() ? QVariant(QString()) : v;
+}
 
 std::function<bool(const QString &)> &statementFault()
 {
@@ -34,7 +37,10 @@ void Row::append(const QString &name, const QVariant &value)
     m_values.append(value);
 }
 
-bool Row::has(const QString &column) const { return m_index.contains(column.toLower()); }
+bool Row::has(const QString &column) const
+{
+    return m_index.contains(column.toLower());
+}
 
 QVariant Row::value(const QString &column) const
 {
@@ -42,13 +48,25 @@ QVariant Row::value(const QString &column) const
     return it == m_index.constEnd() ? QVariant() : m_values.at(*it);
 }
 
-QString Row::text(const QString &column) const { return nullAsEmpty(value(column)).toString(); }
+QString Row::text(const QString &column) const
+{
+    return nullAsEmpty(value(column)).toString();
+}
 
-qint64 Row::integer(const QString &column) const { return value(column).toLongLong(); }
+qint64 Row::integer(const QString &column) const
+{
+    return value(column).toLongLong();
+}
 
-QByteArray Row::blob(const QString &column) const { return value(column).toByteArray(); }
+QByteArray Row::blob(const QString &column) const
+{
+    return value(column).toByteArray();
+}
 
-bool Row::isNull(const QString &column) const { return value(column).isNull(); }
+bool Row::isNull(const QString &column) const
+{
+    return value(column).isNull();
+}
 
 // ---- Statement
 
@@ -80,7 +98,10 @@ Statement &Statement::operator=(Statement &&o) noexcept
     return *this;
 }
 
-Statement::~Statement() { finish(); }
+Statement::~Statement()
+{
+    finish();
+}
 
 void Statement::finish()
 {
@@ -204,7 +225,10 @@ QVariant Statement::columnValue(int i) const
     }
 }
 
-bool Statement::has(const QString &column) const { return columnIndex(column) >= 0; }
+bool Statement::has(const QString &column) const
+{
+    return columnIndex(column) >= 0;
+}
 
 QVariant Statement::value(const QString &column) const
 {
@@ -212,13 +236,25 @@ QVariant Statement::value(const QString &column) const
     return i < 0 ? QVariant() : columnValue(i);
 }
 
-QString Statement::text(const QString &column) const { return nullAsEmpty(value(column)).toString(); }
+QString Statement::text(const QString &column) const
+{
+    return nullAsEmpty(value(column)).toString();
+}
 
-qint64 Statement::integer(const QString &column) const { return value(column).toLongLong(); }
+qint64 Statement::integer(const QString &column) const
+{
+    return value(column).toLongLong();
+}
 
-QByteArray Statement::blob(const QString &column) const { return value(column).toByteArray(); }
+QByteArray Statement::blob(const QString &column) const
+{
+    return value(column).toByteArray();
+}
 
-bool Statement::isNull(const QString &column) const { return value(column).isNull(); }
+bool Statement::isNull(const QString &column) const
+{
+    return value(column).isNull();
+}
 
 Row Statement::row() const
 {
@@ -353,9 +389,15 @@ QList<Row> Connection::query(const QString &sql, const QVariantList &values, boo
     return rows;
 }
 
-bool Connection::begin() { return exec(QStringLiteral("BEGIN IMMEDIATE")); }
+bool Connection::begin()
+{
+    return exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
 
-bool Connection::commit() { return exec(QStringLiteral("COMMIT")); }
+bool Connection::commit()
+{
+    return exec(QStringLiteral("COMMIT"));
+}
 
 void Connection::rollback()
 {
@@ -363,9 +405,15 @@ void Connection::rollback()
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-qint64 Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+qint64 Connection::lastInsertId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
 
-int Connection::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+int Connection::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
 
 bool Connection::isDatabase()
 {
@@ -379,9 +427,9 @@ bool Connection::isDatabase()
 bool Connection::hasTable(const QString &table)
 {
     bool ok = false;
-    const QList<Row> rows = query(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"), {table},
-        &ok);
+    const QList<Row> rows =
+        query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"),
+              {table}, &ok);
     return ok && !rows.isEmpty();
 }
 
@@ -392,7 +440,10 @@ Transaction::Transaction(Connection &connection) : m_connection(connection)
     m_active = m_connection.begin();
 }
 
-Transaction::~Transaction() { rollback(); }
+Transaction::~Transaction()
+{
+    rollback();
+}
 
 bool Transaction::commit()
 {
@@ -416,7 +467,10 @@ void Transaction::rollback()
 }
 
 namespace testing {
-void setStatementFault(std::function<bool(const QString &sql)> fault) { statementFault() = std::move(fault); }
+void setStatementFault(std::function<bool(const QString &sql)> fault)
+{
+    statementFault() = std::move(fault);
+}
 } // namespace testing
 
 } // namespace sqlite

@@ -8,7 +8,7 @@
 // The module of shared database texts and the custom-page library operations.
 namespace laiterekisteriKyselyt_vajaa {
 
-QString latr_text_tietokantaaEiLuotu();     // "Tiedostoa ei luotu"
+QString latr_text_tietokantaaEiLuotu();      // "Tiedostoa ei luotu"
 QString latr_text_tietokantaaEiVoituAvata(); // "Tiedostoa ei voitu avata."
 QString latr_nimi_uusiTietokanta();          // "Luo uusi dokumentti"
 QString latr_nimi_annauudellenimi();         // "Tallenna uusi dokumentti nimellä..."

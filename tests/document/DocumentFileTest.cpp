@@ -46,21 +46,23 @@ const std::pair<const char *, const char *> kExpectedColumns[] = {
     {"kayttajat", "ID integer,kayttajatunnus varchar,etunimi varchar,sukunimi varchar,salasana varchar,"
                   "kayttooikeustaso integer"},
     {"versionumero", "ID integer,majorversion integer,minorversion integer,bugversion integer"},
-    {"julkaisu", "ID integer,julkaisun_nimi varchar,julkaisun_volume varchar,julkaisun_numero varchar,"
-                 "editoijan_nimi varchar,kustantaja varchar,painopaikka varchar,info varchar,deadline date,"
-                 "kansisivut_erikseen integer,arkin_sivumaara integer,arkkien_kokonaismaara integer,"
-                 "kansisivun_kuva blob,tekstivara1 varchar,tekstivara2 varchar,tekstivara3 varchar,"
-                 "tekstivara4 varchar,integervara1 integer,integervara2 integer,kirjauspv date,kirjaaja varchar,"
-                 "muutospv date,muuttaja varchar"},
+    {"julkaisu",
+     "ID integer,julkaisun_nimi varchar,julkaisun_volume varchar,julkaisun_numero varchar,"
+     "editoijan_nimi varchar,kustantaja varchar,painopaikka varchar,info varchar,deadline date,"
+     "kansisivut_erikseen integer,arkin_sivumaara integer,arkkien_kokonaismaara integer,"
+     "kansisivun_kuva blob,tekstivara1 varchar,tekstivara2 varchar,tekstivara3 varchar,"
+     "tekstivara4 varchar,integervara1 integer,integervara2 integer,kirjauspv date,kirjaaja varchar,"
+     "muutospv date,muuttaja varchar"},
     {"varit", "ID integer,varikoodi varchar,varinselitys varchar,info varchar,tekstivara1 varchar,"
               "tekstivara2 varchar,integervara1 integer,integervara2 integer,kirjauspv date,kirjaaja varchar,"
               "muutospv date,muuttaja varchar"},
-    {"sivut", "ID integer,sivunumero integer,sivun_jakaminen integer,sivu0_vari varchar,sivu0_teksti varchar,"
-              "sivu0_info varchar,sivu1_vari varchar,sivu1_teksti varchar,sivu1_info varchar,sivu2_vari varchar,"
-              "sivu2_teksti varchar,sivu2_info varchar,sivu3_vari varchar,sivu3_teksti varchar,sivu3_info "
-              "varchar,info varchar,sivun_kuva blob,tekstivara1 varchar,tekstivara2 varchar,tekstivara3 "
-              "varchar,tekstivara4 varchar,integervara1 integer,integervara2 integer,kirjauspv date,kirjaaja "
-              "varchar,muutospv date,muuttaja varchar"},
+    {"sivut",
+     "ID integer,sivunumero integer,sivun_jakaminen integer,sivu0_vari varchar,sivu0_teksti varchar,"
+     "sivu0_info varchar,sivu1_vari varchar,sivu1_teksti varchar,sivu1_info varchar,sivu2_vari varchar,"
+     "sivu2_teksti varchar,sivu2_info varchar,sivu3_vari varchar,sivu3_teksti varchar,sivu3_info "
+     "varchar,info varchar,sivun_kuva blob,tekstivara1 varchar,tekstivara2 varchar,tekstivara3 "
+     "varchar,tekstivara4 varchar,integervara1 integer,integervara2 integer,kirjauspv date,kirjaaja "
+     "varchar,muutospv date,muuttaja varchar"},
 };
 
 class DocumentFileTest : public ::testing::Test
@@ -92,7 +94,8 @@ TEST_F(DocumentFileTest, NewDocumentHasExactlyTheFiveTablesAsDeclared)
         // SQLite keeps the statement's text, only upper-casing its leading keywords.
         EXPECT_EQ(objects.at(i).text("sql").mid(12), document::documentCreateStatements().at(i).mid(12));
         EXPECT_EQ(columnsOf(db, kExpectedColumns[i].first).join(','), kExpectedColumns[i].second);
-        const QList<sqlite::Row> id = db.query(QStringLiteral("PRAGMA table_info(%1)").arg(kExpectedColumns[i].first));
+        const QList<sqlite::Row> id =
+            db.query(QStringLiteral("PRAGMA table_info(%1)").arg(kExpectedColumns[i].first));
         EXPECT_EQ(id.first().integer("pk"), 1);
         EXPECT_EQ(id.first().integer("notnull"), 1);
     }
@@ -157,7 +160,8 @@ TEST_F(DocumentFileTest, PasswordIsStoredAsASaltedHashOnly)
     EXPECT_FALSE(stored.contains(QString::fromLatin1(password.toUtf8().toBase64())));
     for (const QString &piece : stored.split('$'))
         EXPECT_NE(QByteArray::fromBase64(piece.toLatin1()), password.toUtf8());
-    EXPECT_NE(stored, QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex()));
+    EXPECT_NE(stored, QString::fromLatin1(
+                          QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex()));
 
     EXPECT_TRUE(document::passwordMatches(stored, password));
     EXPECT_FALSE(document::passwordMatches(stored, "vorkE"));
@@ -200,7 +204,8 @@ TEST_F(DocumentFileTest, AFailedCreationLeavesAnExistingFileUntouched)
     writeFile(path, "not a database, but someone's file");
     const QByteArray before = readAll(path);
     // Fail the publication seed row: the build stops half-way.
-    sqlite::testing::setStatementFault([](const QString &sql) { return sql.startsWith("insert into julkaisu"); });
+    sqlite::testing::setStatementFault(
+        [](const QString &sql) { return sql.startsWith("insert into julkaisu"); });
     QString error;
     EXPECT_FALSE(document::createDocumentFile(path, &error));
     EXPECT_FALSE(error.isEmpty());
@@ -234,10 +239,11 @@ TEST_F(DocumentFileTest, NewLibraryHasItsTwoTablesAndTheVersionRow)
     ASSERT_EQ(objects.size(), 2);
     EXPECT_EQ(objects[0].text("name"), "customsivut");
     EXPECT_EQ(objects[1].text("name"), "versionumero");
-    EXPECT_EQ(columnsOf(db, "customsivut").join(','),
-              "ID integer,nimi varchar,sivun_sisalto varchar,ryhma_nimi varchar,ryhma_numero integer,sivun_kuva "
-              "blob,tekstivara1 varchar,tekstivara2 varchar,integervara1 integer,integervara2 integer,kirjauspv "
-              "date,kirjaaja varchar,muutospv date,muuttaja varchar");
+    EXPECT_EQ(
+        columnsOf(db, "customsivut").join(','),
+        "ID integer,nimi varchar,sivun_sisalto varchar,ryhma_nimi varchar,ryhma_numero integer,sivun_kuva "
+        "blob,tekstivara1 varchar,tekstivara2 varchar,integervara1 integer,integervara2 integer,kirjauspv "
+        "date,kirjaaja varchar,muutospv date,muuttaja varchar");
     EXPECT_TRUE(db.query("select * from customsivut").isEmpty());
     const QList<sqlite::Row> version = db.query("select * from versionumero");
     ASSERT_EQ(version.size(), 1);
@@ -261,8 +267,9 @@ TEST_F(DocumentFileTest, CheckRefusesWhatIsNotADocumentAndNeverChangesIt)
         {"empty.pstrdb", [](const QString &p) { writeFile(p, {}); }, false, "\"empty.pstrdb\" is not"},
         {"text.pstrdb", [](const QString &p) { writeFile(p, "hello, this is plain text\n"); }, false,
          "\"text.pstrdb\" is not"},
-        {"header-only.pstrdb", [](const QString &p) { writeFile(p, QByteArray("SQLite format 3\0garbage", 24)); },
-         false, "\"header-only.pstrdb\" is not"},
+        {"header-only.pstrdb",
+         [](const QString &p) { writeFile(p, QByteArray("SQLite format 3\0garbage", 24)); }, false,
+         "\"header-only.pstrdb\" is not"},
         {"foreign.pstrdb",
          [](const QString &p) {
              Connection db = Connection::create(p);
@@ -291,4 +298,28 @@ TEST_F(DocumentFileTest, CheckRefusesWhatIsNotADocumentAndNeverChangesIt)
     }
     EXPECT_TRUE(document::checkDocumentFile(dir.copySample("sample-issue.pstrdb")));
     EXPECT_EQ(testsupport::dialogs().total(), 0) << "the check itself shows nothing";
+}
+
+TEST_F(DocumentFileTest, ADocumentLeftMidWriteStillOpens)
+{
+    // Copy a document and its journal while a large write is under way: the copy is what a crash leaves.
+    const QString path = dir.path("live.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(path, 2));
+    Connection db = Connection::open(path);
+    ASSERT_TRUE(db.exec("PRAGMA cache_size=2"));
+    ASSERT_TRUE(db.begin());
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(
+            db.exec("insert into varit(varikoodi, info) values('&c000000', ?1)", {QString(2000, 'x')}));
+    const QString crashed = dir.path("crashed.pstrdb");
+    ASSERT_TRUE(QFile::exists(path + "-journal"));
+    ASSERT_TRUE(QFile::copy(path, crashed));
+    ASSERT_TRUE(QFile::copy(path + "-journal", crashed + "-journal"));
+    db.rollback();
+
+    QString message;
+    EXPECT_TRUE(document::checkDocumentFile(crashed, &message)) << message.toStdString();
+    Connection reopened = Connection::open(crashed);
+    EXPECT_EQ(reopened.query("select * from varit").size(), 0) << "the interrupted write is rolled back";
+    EXPECT_EQ(reopened.query("select * from sivut").size(), 2);
 }

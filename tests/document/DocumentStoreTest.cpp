@@ -1,6 +1,6 @@
+#include "document/DocumentStore.h"
 #include "document/Dates.h"
 #include "document/DocumentFile.h"
-#include "document/DocumentStore.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -79,13 +79,15 @@ TEST_F(DocumentStoreTest, SituationsAgainstResultsBeepsAndMessages)
     };
     const auto write = [](const char *statement) {
         return [statement](DocumentStore &s) {
-            return s.latr_lisaaTietokantaan(QString::fromLatin1(statement)) ? Outcome::Done : Outcome::Refused;
+            return s.latr_lisaaTietokantaan(QString::fromLatin1(statement)) ? Outcome::Done
+                                                                            : Outcome::Refused;
         };
     };
     const auto remove = [](const char *table, const char *id) {
         return [table, id](DocumentStore &s) {
-            return s.latr_poistaTietue(QString::fromLatin1(table), QString::fromLatin1(id)) ? Outcome::Done
-                                                                                          : Outcome::Refused;
+            return s.latr_poistaTietue(QString::fromLatin1(table), QString::fromLatin1(id))
+                       ? Outcome::Done
+                       : Outcome::Refused;
         };
     };
     const auto opened = [](DocumentStoreTest &t, DocumentStore &s) {
@@ -109,17 +111,33 @@ TEST_F(DocumentStoreTest, SituationsAgainstResultsBeepsAndMessages)
         {"query, missing file", missing, query("select * from varit"), Outcome::None, 1, {"unable to open*"}},
         {"write, missing file", missing, write("delete from varit"), Outcome::Refused, 1, {cannotOpen}},
         {"delete, missing file", missing, remove("varit", "1"), Outcome::Refused, 1, {cannotOpen}},
-        {"query, deleted after opening", deletedAfterOpening, query("select * from varit"), Outcome::None, 1,
+        {"query, deleted after opening",
+         deletedAfterOpening,
+         query("select * from varit"),
+         Outcome::None,
+         1,
          {"unable to open*"}},
-        {"write, deleted after opening", deletedAfterOpening, write("delete from varit"), Outcome::Refused, 1,
+        {"write, deleted after opening",
+         deletedAfterOpening,
+         write("delete from varit"),
+         Outcome::Refused,
+         1,
          {cannotOpen}},
         {"query, no document", noDocument, query("select * from varit"), Outcome::None, 1, {noFile}},
         {"write, no document", noDocument, write("delete from varit"), Outcome::Refused, 1, {cannotOpen}},
         {"delete, no document", noDocument, remove("varit", "1"), Outcome::Refused, 1, {cannotOpen}},
         {"query, bad column", opened, query("select nosuch from varit"), Outcome::None, 0, {}},
-        {"write, bad column", opened, write("update varit set nosuch='x'"), Outcome::Refused, 0,
+        {"write, bad column",
+         opened,
+         write("update varit set nosuch='x'"),
+         Outcome::Refused,
+         0,
          {"no such column: nosuch*"}},
-        {"delete, unknown table", opened, remove("sqlite_master", "1"), Outcome::Refused, 0,
+        {"delete, unknown table",
+         opened,
+         remove("sqlite_master", "1"),
+         Outcome::Refused,
+         0,
          {"no such table: sqlite_master"}},
         {"query, empty table", opened, query("select * from sivut where ID > 100"), Outcome::Empty, 0, {}},
         {"query, rows", opened, query("select * from varit"), Outcome::Rows, 0, {}},
@@ -172,7 +190,8 @@ TEST_F(DocumentStoreTest, ADeletedDocumentIsNotRecreated)
     store.HaeJulkaisunPerustiedot();
     EXPECT_FALSE(store.PaivitaCustSivunTeksti(1, "x"));
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(QDir(dir.path("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(dir.path("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 TEST_F(DocumentStoreTest, DefaultNameAndDeleteById)
@@ -224,7 +243,8 @@ TEST_F(DocumentStoreTest, SeveralWritesInOneTransactionAreAllOrNothing)
     };
     // The third update fails: the first two must not stay.
     int updates = 0;
-    sqlite::testing::setStatementFault([&](const QString &s) { return s.startsWith("update") && ++updates == 3; });
+    sqlite::testing::setStatementFault(
+        [&](const QString &s) { return s.startsWith("update") && ++updates == 3; });
     const QByteArray before = readAll(path);
     EXPECT_FALSE(store.runInTransaction(renumberAll));
     EXPECT_EQ(readAll(path), before);
@@ -424,10 +444,12 @@ TEST_F(DocumentStoreTest, LoadConversions)
              EXPECT_EQ(field(l, 3), march);
              EXPECT_EQ(l.deadline, QDate(2027, 3, 1));
          }},
-        {"deadline date alone", "deadline", "2027-03-01", [&](const Load &l) { EXPECT_EQ(field(l, 3), march); }},
+        {"deadline date alone", "deadline", "2027-03-01",
+         [&](const Load &l) { EXPECT_EQ(field(l, 3), march); }},
         {"deadline not a date", "deadline", "soon",
          [&](const Load &l) { EXPECT_FALSE(l.Julkaisu_kentta[3].has_value()); }},
-        {"last change", "muutospv", "2027-03-01 08:15:00", [&](const Load &l) { EXPECT_EQ(field(l, 4), march); }},
+        {"last change", "muutospv", "2027-03-01 08:15:00",
+         [&](const Load &l) { EXPECT_EQ(field(l, 4), march); }},
         {"last change NULL", "muutospv", QVariant(),
          [&](const Load &l) { EXPECT_FALSE(l.Julkaisu_kentta[4].has_value()); }},
         {"separate cover", "kansisivut_erikseen", 1,
@@ -544,10 +566,11 @@ TEST_F(DocumentStoreTest, OpeningTheSampleLeavesItByteIdentical)
 
 TEST_F(DocumentStoreTest, CustomPageTextUpdate)
 {
-    const QString areas = "0<ZRkenttaErotin>0<ZRkenttaErotin>8<ZRkenttaErotin>4<ZRkenttaErotin>&cFF0000"
-                          "<ZRkenttaErotin>&c000000<ZRkenttaErotin>say \"hi\"<ZRkenttaErotin>0<ZRkenttaErotin>0\n"
-                          "0<ZRkenttaErotin>4<ZRkenttaErotin>8<ZRkenttaErotin>4<ZRkenttaErotin>&c00FF00"
-                          "<ZRkenttaErotin>&c000000<ZRkenttaErotin>b<ZRkenttaErotin>270";
+    const QString areas =
+        "0<ZRkenttaErotin>0<ZRkenttaErotin>8<ZRkenttaErotin>4<ZRkenttaErotin>&cFF0000"
+        "<ZRkenttaErotin>&c000000<ZRkenttaErotin>say \"hi\"<ZRkenttaErotin>0<ZRkenttaErotin>0\n"
+        "0<ZRkenttaErotin>4<ZRkenttaErotin>8<ZRkenttaErotin>4<ZRkenttaErotin>&c00FF00"
+        "<ZRkenttaErotin>&c000000<ZRkenttaErotin>b<ZRkenttaErotin>270";
     const QString path = dir.path("custom.pstrdb");
     ASSERT_TRUE(testsupport::createFixtureDocument(path, 2, 1, false, {{3, {}, {}, "old", {}}, {}}));
     DocumentStore store(path);

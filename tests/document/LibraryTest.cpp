@@ -43,13 +43,15 @@ protected:
 
 TEST_F(LibraryTest, FirstQueryCreatesTheLibraryAndAnswersEmpty)
 {
-    const document::QueryResult designs = lk::latr_kysyCustomPageTietokannasta("Select nimi,ID,sivun_sisalto from customsivut");
+    const document::QueryResult designs =
+        lk::latr_kysyCustomPageTietokannasta("Select nimi,ID,sivun_sisalto from customsivut");
     ASSERT_TRUE(designs.has_value());
     EXPECT_TRUE(designs->isEmpty());
     EXPECT_TRUE(QFile::exists(library));
     EXPECT_EQ(ui_text::appSettings().CustomPageTietokantaTiedosto, library);
 
-    const document::QueryResult newest = lk::latr_kysyCustomPageTietokannasta("Select max(ID) from customsivut");
+    const document::QueryResult newest =
+        lk::latr_kysyCustomPageTietokannasta("Select max(ID) from customsivut");
     ASSERT_TRUE(newest.has_value());
     ASSERT_EQ(newest->size(), 1);
     EXPECT_TRUE(newest->first().isNull("max(ID)"));
@@ -60,15 +62,15 @@ TEST_F(LibraryTest, FirstQueryCreatesTheLibraryAndAnswersEmpty)
 TEST_F(LibraryTest, WritesAndTheirFailures)
 {
     ASSERT_TRUE(lk::latr_kysyCustomPageTietokannasta("Select max(ID) from customsivut"));
-    EXPECT_TRUE(lk::latr_lisaaCustomPageTietokantaan("insert into customsivut(nimi,sivun_sisalto) values(?1,?2)",
-                                                      {"Half ad", "a\nb"}));
+    EXPECT_TRUE(lk::latr_lisaaCustomPageTietokantaan(
+        "insert into customsivut(nimi,sivun_sisalto) values(?1,?2)", {"Half ad", "a\nb"}));
     EXPECT_FALSE(lk::latr_lisaaCustomPageTietokantaan("update customsivut set nosuch=?1", {"x"}));
     ASSERT_EQ(testsupport::dialogs().cautions.size(), 1);
     EXPECT_TRUE(testsupport::dialogs().cautions.first().contains("nosuch"));
     EXPECT_EQ(testsupport::sound().beeps, 0);
 
-    const document::QueryResult designs =
-        lk::latr_kysyCustomPageTietokannasta("Select nimi,ID,sivun_sisalto from customsivut where ID=?1", {1});
+    const document::QueryResult designs = lk::latr_kysyCustomPageTietokannasta(
+        "Select nimi,ID,sivun_sisalto from customsivut where ID=?1", {1});
     ASSERT_TRUE(designs);
     ASSERT_EQ(designs->size(), 1);
     EXPECT_EQ(designs->first().text("nimi"), "Half ad");
@@ -111,4 +113,21 @@ TEST_F(LibraryTest, WithoutALibraryNothingIsWritten)
     EXPECT_EQ(testsupport::sound().beeps, 1);
     EXPECT_EQ(testsupport::dialogs().cautions, QStringList{"Tiedostoa ei voitu avata."});
     EXPECT_FALSE(QFile::exists(library));
+}
+
+TEST(ConnectionReports, RemoteTimeOutAsksWhetherToQuit)
+{
+    testsupport::resetPlatform();
+    testsupport::dialogs().answer = 1; // cancel: the application goes on
+    document::reportQueryConnectionFailure("Timeout while trying to connect to remote host.");
+    EXPECT_EQ(testsupport::sound().beeps, 1);
+    EXPECT_EQ(testsupport::dialogs().questions,
+              QStringList{"Palstora cannot connect to the server or to the database."});
+    EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
+
+    testsupport::resetPlatform();
+    document::reportQueryConnectionFailure("disk I/O error");
+    EXPECT_EQ(testsupport::sound().beeps, 1);
+    EXPECT_EQ(testsupport::dialogs().cautions, QStringList{"disk I/O error"});
+    EXPECT_TRUE(testsupport::dialogs().questions.isEmpty());
 }

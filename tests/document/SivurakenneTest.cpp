@@ -37,23 +37,26 @@ TEST(Sivurakenneluokka, AssignmentLists)
     const PageCompositionUpdate minimal = empty.SivurakenteenSijoituslause(7);
     EXPECT_EQ(columnsOf(minimal), (QStringList{"sivun_jakaminen", "integervara1", "integervara2"}));
     EXPECT_EQ(minimal.key, 7);
-    EXPECT_EQ(minimal.sql(), "UPDATE sivut SET sivun_jakaminen=?1,integervara1=?2,integervara2=?3 WHERE ID=?4");
+    EXPECT_EQ(minimal.sql(),
+              "UPDATE sivut SET sivun_jakaminen=?1,integervara1=?2,integervara2=?3 WHERE ID=?4");
     EXPECT_EQ(minimal.values(), (QVariantList{qint64(0), qint64(0), qint64(0), qint64(7)}));
 
     // Every field set: all 21 columns in the column order of the table.
     Sivurakenneluokka full;
     full.sivun_jakaminen = 2;
     int n = 0;
-    for (QString *t : {&full.sivu0_vari, &full.sivu0_teksti, &full.sivu0_info, &full.sivu1_info, &full.sivu2_info,
-                       &full.sivu3_info, &full.sivu1_teksti, &full.sivu2_teksti, &full.sivu3_teksti, &full.sivu1_vari,
-                       &full.sivu2_vari, &full.sivu3_vari, &full.info, &full.sivun_kuva, &full.tekstivara1,
-                       &full.tekstivara2, &full.tekstivara3, &full.tekstivara4})
+    for (QString *t :
+         {&full.sivu0_vari, &full.sivu0_teksti, &full.sivu0_info, &full.sivu1_info, &full.sivu2_info,
+          &full.sivu3_info, &full.sivu1_teksti, &full.sivu2_teksti, &full.sivu3_teksti, &full.sivu1_vari,
+          &full.sivu2_vari, &full.sivu3_vari, &full.info, &full.sivun_kuva, &full.tekstivara1,
+          &full.tekstivara2, &full.tekstivara3, &full.tekstivara4})
         *t = QString::number(++n);
     full.integervara1 = 5;
     full.integervara2 = -6;
     const PageCompositionUpdate all = full.SivurakenteenSijoituslause(3);
     QStringList expected{"sivun_jakaminen"};
-    expected << Sivurakenneluokka::textColumns() << "integervara1" << "integervara2";
+    expected << Sivurakenneluokka::textColumns() << "integervara1"
+             << "integervara2";
     EXPECT_EQ(columnsOf(all), expected);
     EXPECT_EQ(all.assignments.size(), 21);
     EXPECT_EQ(all.assignments.at(4).second, QVariant(QString("10"))) << "sivu1_vari carries its own field";
@@ -70,7 +73,8 @@ TEST(Sivurakenneluokka, AssignmentLists)
 
     full.Tyhjenna();
     EXPECT_EQ(columnsOf(full.SivurakenteenSijoituslause(1)), columnsOf(minimal));
-    EXPECT_EQ(full.SivurakenteenSijoituslause(1).values(), (QVariantList{qint64(0), qint64(0), qint64(0), qint64(1)}));
+    EXPECT_EQ(full.SivurakenteenSijoituslause(1).values(),
+              (QVariantList{qint64(0), qint64(0), qint64(0), qint64(1)}));
 
     PageCompositionUpdate forged;
     forged.assignments.append({"ID=1; drop table sivut; --", 1});
@@ -81,7 +85,8 @@ TEST(Sivurakenneluokka, CopyAndPasteOnPageRows)
 {
     testsupport::TempDir dir;
     const QString path = dir.path("doc.pstrdb");
-    testsupport::FixturePage quartered{2, {"1", "2", "3", "4"}, {"a, \"quoted\"", "line\nbreak", "", "d"}, {}, {}};
+    testsupport::FixturePage quartered{
+        2, {"1", "2", "3", "4"}, {"a, \"quoted\"", "line\nbreak", "", "d"}, {}, {}};
     testsupport::FixturePage custom{3, {"5"}, {"keep"}, "area lines", "cGljdHVyZQ=="};
     ASSERT_TRUE(testsupport::createFixtureDocument(path, 4, 1, false, {quartered, custom, {}, {}}));
     {

@@ -100,9 +100,9 @@ TEST(PaintData, ReadsPagesAndColoursOnce)
 {
     testsupport::TempDir dir;
     const QString path = dir.path("doc.pstrdb");
-    ASSERT_TRUE(testsupport::createFixtureDocument(path, 2, 1, false,
-                                                   {{0, {"1"}, {"Cover"}, {}, {}}, {2, {"1", "", "2"}, {}, {}, {}}},
-                                                   {{"&cFF0000", "Red"}, {"&c00ff00", "Green"}}));
+    ASSERT_TRUE(testsupport::createFixtureDocument(
+        path, 2, 1, false, {{0, {"1"}, {"Cover"}, {}, {}}, {2, {"1", "", "2"}, {}, {}, {}}},
+        {{"&cFF0000", "Red"}, {"&c00ff00", "Green"}}));
     const document::PaintData data = document::readPaintData(path);
     ASSERT_TRUE(data.ok) << data.error.toStdString();
     ASSERT_EQ(data.pages.size(), 2);
@@ -121,4 +121,36 @@ TEST(PaintData, MissingFileIsNotCreated)
     const document::PaintData data = document::readPaintData(dir.path("gone.pstrdb"));
     EXPECT_FALSE(data.ok);
     EXPECT_FALSE(QFile::exists(dir.path("gone.pstrdb")));
+}
+
+TEST(Sqlite, ReadOnlyConnectionsNeverWrite)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.path("a.db");
+    {
+        Connection c = Connection::create(path);
+        ASSERT_TRUE(c.exec("create table t(ID integer NOT NULL PRIMARY KEY)"));
+    }
+    EXPECT_FALSE(Connection::openReadOnly(dir.path("missing.db")).isOpen());
+    EXPECT_FALSE(QFile::exists(dir.path("missing.db")));
+    Connection c = Connection::openReadOnly(path);
+    ASSERT_TRUE(c.isOpen());
+    EXPECT_TRUE(c.isDatabase());
+    EXPECT_TRUE(c.hasTable("T"));
+    EXPECT_FALSE(c.exec("insert into t(ID) values(1)"));
+    EXPECT_TRUE(c.error().contains("readonly"));
+}
+
+TEST(Sqlite, StatementFaultSeamFailsChosenStatements)
+{
+    testsupport::TempDir dir;
+    Connection c = Connection::create(dir.path("a.db"));
+    ASSERT_TRUE(c.exec("create table t(ID integer NOT NULL PRIMARY KEY)"));
+    sqlite::testing::setStatementFault([](const QString &sql) { return sql.contains("values(2)"); });
+    EXPECT_TRUE(c.exec("insert into t(ID) values(1)"));
+    EXPECT_FALSE(c.exec("insert into t(ID) values(2)"));
+    EXPECT_EQ(c.error(), "injected fault");
+    sqlite::testing::setStatementFault(nullptr);
+    EXPECT_TRUE(c.exec("insert into t(ID) values(2)"));
+    EXPECT_EQ(c.query("select * from t").size(), 2);
 }
