@@ -1,0 +1,90 @@
+#include "canvas/FPkangas.h"
+
+#include "canvas/CanvasHost.h"
+
+#include <QCursor>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+
+FPkangas::FPkangas(QWidget *parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    kankaanLeveys = width();
+    kankaanKorkeus = height();
+}
+
+FPkangas::~FPkangas() = default;
+
+void FPkangas::Invalidate()
+{
+    canvas::FlatplanModel::Invalidate();
+    paivitaAsettelu();
+    update();
+}
+
+void FPkangas::paivitaAsettelu()
+{
+    kankaanLeveys = width();
+    asetteleNaytolle(canvas::readFlatplanData(tietokantatiedosto), Sivumaara, Arkkimaara, KansisivutErikseen);
+    applyHeight();
+}
+
+bool FPkangas::event(QEvent *e)
+{
+    if (Isantaikkuna && e->type() != QEvent::Paint && Isantaikkuna->canvasEvent(this, e))
+        return true;
+    return QWidget::event(e);
+}
+
+void FPkangas::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    m_inPaint = true;
+    if (!Isantaikkuna || !Isantaikkuna->paintCanvas(this, painter)) {
+        // Every paint shows the rows as they are now; a height that changed is taken after the paint.
+        PiirraSivutArkeittain(painter, Sivumaara, Arkkimaara, KansisivutErikseen, KansisivutMukanaNumeroinnissa);
+        piirräKorostetustiValitut(painter);
+        if (siirtoMenossa && raahausAlkoiValitustaGridiRuudusta) {
+            const QPoint pointer = mapFromGlobal(QCursor::pos());
+            piirraPudotusVali(painter, pointer.x(), int(pointer.y() - ScrolliArvoY));
+        }
+    }
+    m_inPaint = false;
+}
+
+void FPkangas::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (width() != kankaanLeveys) {
+        paivitaAsettelu();
+    }
+}
+
+void FPkangas::canvasHeightComputed(int h)
+{
+    canvas::FlatplanModel::canvasHeightComputed(h);
+    if (m_inPaint && !m_heightQueued) {
+        // Qt must not resize a widget inside its paint: take the height right after it.
+        m_heightQueued = true;
+        QTimer::singleShot(0, this, [this]() {
+            m_heightQueued = false;
+            applyHeight();
+        });
+    }
+}
+
+void FPkangas::applyHeight()
+{
+    if (m_inPaint || height() == kankaanKorkeus)
+        return;
+    resize(width(), kankaanKorkeus);
+}
+
+void FPkangas::pageCountClamped(qint64 S, qint64 A)
+{
+    // Never a modal box from inside a paint or a layout pass: tell the user once the event is over.
+    QTimer::singleShot(0, this, [this, S, A]() { tellPageCountClamped(S, A); });
+}

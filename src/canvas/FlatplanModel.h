@@ -1,0 +1,189 @@
+#pragma once
+
+#include "canvas/FlatplanLayout.h"
+#include "canvas/SivuGridiLuokka.h"
+#include "document/PageRows.h"
+#include "render/PageRenderer.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class CanvasHost;
+class QPainter;
+class QPrinter;
+
+namespace render {
+class PaintSurface;
+}
+
+namespace canvas {
+
+class PrinterSetup;
+
+// Where the printed flatplan asks for the next sheet of paper.
+class SheetBreaks
+{
+public:
+    virtual ~SheetBreaks() = default;
+    virtual void newPage() = 0;
+};
+
+// What one paint or print reads of the document, once: the title fields and every page and colour row.
+struct FlatplanData
+{
+    bool opened = false;    // the document could be connected
+    bool titleRead = false; // the publication row was read
+    TitleFields title;
+    document::PaintData rows;
+};
+// Reads the document at `path`; beeps once when it cannot be connected.
+FlatplanData readFlatplanData(const QString &path);
+
+// Outcome of storing a picture on the selected pages.
+enum class PictureStore {
+    Stored,
+    Unreadable,   // the file is no picture we can read (the user was told)
+    NoSelection,  // nothing selected: nothing recorded, written or shown
+    NoDocument,   // the host window has no document
+    WriteFailed,  // the write failed; the undo step was taken back (the user was told)
+};
+
+// The model of the flatplan canvas `FPkangas`: page counts and sheet settings, scale, grid cells,
+// selection, gesture state and the last context-menu click; with the layout pass, the drawing onto a
+// surface, the printed flatplan, the hit tests and the selection operations. Testable without a window.
+class FlatplanModel
+{
+public:
+    FlatplanModel();
+    virtual ~FlatplanModel();
+    FlatplanModel(const FlatplanModel &) = delete;
+    FlatplanModel &operator=(const FlatplanModel &) = delete;
+
+    // ---- state (names as the document window's handlers use them)
+    double ylhaalla = 0;
+    double ScrolliArvoY = 0;
+    double xScaleFactor = 1.0;
+    double yScaleFactor = 1.0;
+    int Rivimaara = 0;
+    QList<SivuGridiLuokka> SivuGridiJoukko;
+    QString tietokantatiedosto;
+    qint64 Sivumaara = 0;
+    qint64 Arkkimaara = 0;
+    bool KansisivutErikseen = false;
+    bool KansisivutMukanaNumeroinnissa = false;
+    QList<qint64> valitutGridit;
+    QList<SivuGridiLuokka> ValitutSivut;
+    std::optional<SivuGridiLuokka> EdellinenValinta;
+    int raahausAlkuX = 0;
+    int raahausAlkuY = 0;
+    bool raahausAlkoiValitustaGridiRuudusta = false;
+    bool siirtoMenossa = false;
+    bool raahausMenossa = false;
+    int contextuaaliosumaX = 0;
+    int contextuaaliosumaY = 0;
+    QStringList contextuaaliVariArvot;
+    QList<QVariant> contextuaaliVariKoodit;
+    QStringList contextuaaliVarit;
+    qint64 pudotusSivunID = 0;
+    bool TuplaKlikattu = false;
+    CanvasHost *Isantaikkuna = nullptr;
+    std::unique_ptr<PrinterSetup> thePS;
+
+    // The canvas's size in units (the widget keeps them in step with itself).
+    int kankaanLeveys = 714;
+    int kankaanKorkeus = 640;
+
+    // ---- layout and drawing
+    double LaskeKankaanKorkeus(qint64 pages, qint64 sections, double xs, double ys) const;
+
+    // The layout pass of the screen: rebuilds the grid from `data`, records every laid-out page's
+    // corner in its cell, sets both scale factors to 1.0, `Rivimaara` and the canvas height.
+    ScreenLayout asetteleNaytolle(const FlatplanData &data, qint64 S, qint64 A, bool coversSeparate);
+    // Draws a laid-out flatplan (title, labels, pages, legend) without changing the layout.
+    void piirraNaytolle(render::PaintSurface &g, const FlatplanData &data, const ScreenLayout &layout);
+    // Reads the document once, lays out and draws the whole flatplan.
+    void PiirraSivutArkeittain(QPainter &g, qint64 S, qint64 A, bool coversSeparate, bool coversNumbered);
+    void PiirraSivutArkeittain(render::PaintSurface &g, qint64 S, qint64 A, bool coversSeparate,
+                               bool coversNumbered);
+
+    // The flatplan on paper, sheet by sheet, from the cells of the last screen layout. Afterwards the
+    // scale factors and the cells are those of the screen again. False when the job was cut short
+    // (the paper holds no row of cells); the user has been told.
+    bool PiirraSivutArkeittainTulostimeen(render::PaintSurface *g, SheetBreaks &sheets, qint64 S, qint64 A,
+                                          bool coversSeparate, bool coversNumbered, const PaperMetrics &paper);
+    // The same on a printer whose painter is active.
+    bool PiirraSivutArkeittainTulostimeen(QPainter *g, QPrinter &printer, qint64 S, qint64 A, bool coversSeparate,
+                                          bool coversNumbered, const PrinterSetup &setup);
+    // Prints the flatplan with this canvas's own page counts on `printer` (opens and ends the job).
+    bool tulostaTulostimelle(QPrinter &printer, const PrinterSetup &setup);
+
+    // One page cell of running index `index` with its corner at (x, y); records (x, y) in the cell.
+    void piirraSivu(render::PaintSurface &g, double x, double y, double xs, double ys, qint64 index,
+                    bool forPrinter, const document::PaintData &rows, const render::PageStyle &style);
+    // The legend's items with their first row's top at `y`.
+    void piirraLegend(render::PaintSurface &g, const LegendLayout &legend, double y, bool printing);
+    void piirräKorostetustiValitut(QPainter &g) const;
+    void piirraKorostetustiValitut(QPainter &g) const { piirräKorostetustiValitut(g); }
+    // The drop-gap mark for the pointer at (x, y) (scroll offset added); sets `pudotusSivunID`.
+    void piirraPudotusVali(QPainter &g, int x, int y);
+    void PiirraTekstiPystyyn(render::PaintSurface &g, const QString &text, double x, double y) const;
+
+    void JarjestaSivugridijoukko();
+
+    // ---- hit tests (points in the units of the last drawing)
+    qint64 MikaGridiruutu(int x, int y) const;
+    qint64 MikaGridiruudunSivunumero(int x, int y) const;
+    qint64 PalautaJuoksevaSivunumero(int x, int y) const { return MikaGridiruudunSivunumero(x, y); }
+    int osumapaikkaGridiRuudulla(int x, int y) const;
+    int osumapaikanVasenReuna(int x) const;
+    int osumapaikanYlaReuna(int y) const;
+    QList<int> PalautaSivunYläkulma(int x, int y) const;
+    QList<int> PalautaSivunYlakulma(int x, int y) const { return PalautaSivunYläkulma(x, y); }
+    bool onkoGridiRuutuValittu(int x, int y) const;
+
+    // ---- selection
+    void valitseSivut(int x1, int y1, int x2, int y2);
+    void togleValitseSivu(int x, int y);
+    void NaytaAllaOlevaSivu(qint64 x, qint64 y);
+    void ValitseTamaGridiruutu(qint64 x, qint64 y);
+
+    // ---- pictures and undo
+    void AvaaKuvatiedosto();
+    PictureStore TallennaSivunKuva(const QString &file);
+    // Records the undo step in the host window's own journal; false when nothing was recorded.
+    bool LisaaIsantaIkkunanUndoTapahtumiin(const QString &operation, const QString &table, const QString &keyColumn,
+                                           const QList<qint64> &keys);
+
+    // ---- page setup
+    void arkinMaarittely();
+
+    // The canvas asks for a repaint (the widget repaints; the plain model counts).
+    virtual void Invalidate();
+    int invalidateCount() const { return m_invalidates; }
+
+    render::PageRenderer &renderer() { return m_renderer; }
+    const ScreenLayout &lastLayout() const { return m_layout; }
+
+protected:
+    // The layout pass found a new canvas height (never called from inside the drawing itself).
+    virtual void canvasHeightComputed(int height);
+    // The page counts needed a taller canvas than can be shown; tells the user once per count.
+    virtual void pageCountClamped(qint64 S, qint64 A);
+    void tellPageCountClamped(qint64 S, qint64 A);
+
+private:
+    QString documentPathForPictures() const;
+
+    render::PageRenderer m_renderer;
+    ScreenLayout m_layout;
+    int m_invalidates = 0;
+    qint64 m_clampWarnedS = -1;
+    qint64 m_clampWarnedA = -1;
+};
+
+} // namespace canvas

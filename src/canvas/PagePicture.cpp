@@ -1,0 +1,207 @@
+#include "canvas/PagePicture.h"
+
+#include "document/Sqlite.h"
+#include "render/PictureCodec.h"
+#include "ui_text/Text.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#ifdef PALSTORA_HAVE_QTPDF
+#include <QtPdf/QPdfDocument>
+#endif
+
+namespace canvas {
+
+namespace {
+
+PictureFileChooser *g_chooser = nullptr;
+
+#ifdef PALSTORA_HAVE_QTPDF
+// The first page rendered at twice the picture box, which the scaling then brings down.
+QImage firstPdfPage(const QString &path)
+{
+    QPdfDocument doc;
+    if (doc.load(path) != QPdfDocument::Error::None || doc.pageCount() < 1)
+        return {};
+    const QSizeF points = doc.pagePointSize(0);
+    if (!(points.width() > 0 && points.height() > 0))
+        return {};
+    const QSize box = scaledPictureSize(int(std::ceil(points.width() * 100)), int(std::ceil(points.height() * 100)));
+    if (!box.isValid())
+        return {};
+    QImage page = doc.render(0, box * 2);
+    if (page.isNull())
+        return {};
+    // A PDF page has no background of its own; show it on white paper.
+    QImage onWhite(page.size(), QImage::Format_ARGB32);
+    onWhite.fill(Qt::white);
+    QPainter p(&onWhite);
+    p.drawImage(0, 0, page);
+    p.end();
+    return onWhite;
+}
+#endif
+
+} // namespace
+
+QSize scaledPictureSize(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    const double ratio = double(width) / double(height);
+    int w = 0;
+    int h = 0;
+    if (ratio > 10.0 / 11.0) {
+        w = kPictureBoxWidth;
+        h = int(std::trunc(kPictureBoxWidth / ratio));
+    } else {
+        h = kPictureBoxHeight;
+        w = int(std::trunc(kPictureBoxHeight / (double(height) / double(width))));
+    }
+    // A picture of 1 by 5000 would otherwise truncate to no pixels at all.
+    return QSize(std::max(1, w), std::max(1, h));
+}
+
+QImage scalePagePicture(const QImage &source)
+{
+    if (source.isNull())
+        return {};
+    const QSize size = scaledPictureSize(source.width(), source.height());
+    if (!size.isValid())
+        return {};
+    QImage out(size, QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), source, QRectF(source.rect()));
+    p.end();
+    return out;
+}
+
+QImage loadPictureFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+#ifdef PALSTORA_HAVE_QTPDF
+    if (QMimeDatabase().mimeTypeForFile(path).inherits(QStringLiteral("application/pdf")))
+        return firstPdfPage(path);
+#endif
+    QImageReader reader(path);
+    reader.setAllocationLimit(render::PictureCodec::kAllocationLimitMb);
+    reader.setAutoTransform(true);
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    return image;
+}
+
+QString pictureContentType(const QString &path)
+{
+    return QMimeDatabase().mimeTypeForFile(path).name();
+}
+
+QString unreadablePictureMessage(const QString &contentType)
+{
+    struct Entry
+    {
+        const char *types[2];
+        const char *key;
+        const char *message;
+    };
+    static const Entry kEntries[] = {
+        {{"application/pdf", nullptr}, "FPkangas.kuvaPdfEiLuettavissa",
+         "For some unknown reason Palstora cannot read this PDF file."},
+        {{"image/jpeg", nullptr}, "FPkangas.kuvaJpegEiLuettavissa",
+         "For some unknown reason Palstora cannot read this JPEG file."},
+        {{"image/x-eps", "application/postscript"}, "FPkangas.kuvaPostScriptEiLuettavissa",
+         "Palstora cannot read this PostScript file. Save it as a PDF document."},
+        {{"image/vnd.adobe.photoshop", nullptr}, "FPkangas.kuvaPhotoshopEiLuettavissa",
+         "Palstora cannot read this Photoshop document. Try save it Maximize Compatibility check on or save it "
+         "as a TIFF or JPEG document."},
+        {{"image/tiff", nullptr}, "FPkangas.kuvaTiffEiLuettavissa",
+         "For some unknown reason Palstora cannot read this TIFF file."},
+        {{"image/png", nullptr}, "FPkangas.kuvaPngEiLuettavissa",
+         "For some unknown reason Palstora cannot read this PNG file."},
+    };
+    const QMimeType mime = QMimeDatabase().mimeTypeForName(contentType);
+    for (const Entry &e : kEntries) {
+        for (const char *type : e.types) {
+            if (!type)
+                continue;
+            const QString name = QLatin1String(type);
+            if (contentType == name || (mime.isValid() && mime.inherits(name)))
+                return ui_text::text(e.key, e.message);
+        }
+    }
+    return ui_text::text("FPkangas.kuvaEiLuettavissa", "For some unknown reason Palstora cannot read this file.");
+}
+
+QString pictureDialogTitle()
+{
+    return ui_text::text("FPkangas.kuvatiedostonValinta", "Select a picture file");
+}
+
+QString pictureFileFilter()
+{
+    return ui_text::text("FPkangas.kuvatyypit", "Pictures") +
+           QStringLiteral(" (*.pdf *.bmp *.dib *.jfx *.tif *.tiff *.gif *.png *.jfif *.jpe *.jpeg *.jpg)");
+}
+
+bool writePagePicture(const QString &documentPath, const QList<qint64> &pageNumbers, const QString &base64,
+                      const QString &changeDate, QString *error)
+{
+    sqlite::Connection db = sqlite::Connection::open(documentPath);
+    if (!db.isOpen()) {
+        if (error)
+            *error = db.error();
+        return false;
+    }
+    sqlite::Transaction tx(db);
+    if (!tx.isActive()) {
+        if (error)
+            *error = db.error();
+        return false;
+    }
+    for (qint64 number : pageNumbers) {
+        // The page's row is the first row with that running number, as everywhere else.
+        if (!db.exec(QStringLiteral("UPDATE sivut SET sivun_kuva = ?, muutospv = ? WHERE ID = "
+                                    "(SELECT ID FROM sivut WHERE sivunumero = ? ORDER BY ID LIMIT 1)"),
+                     {base64, changeDate, number})) {
+            if (error)
+                *error = db.error();
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        if (error)
+            *error = db.error();
+        return false;
+    }
+    return true;
+}
+
+QString PictureFileChooser::choosePictureFile(const QString &title, const QString &folder, const QString &filter,
+                                              QWidget *parent)
+{
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+}
+
+PictureFileChooser &pictureFileChooser()
+{
+    static PictureFileChooser real;
+    return g_chooser ? *g_chooser : real;
+}
+
+void setPictureFileChooser(PictureFileChooser *chooser)
+{
+    g_chooser = chooser;
+}
+
+} // namespace canvas

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+// Page pictures: reading a picture file, scaling it into the page-picture box and writing it to the
+// selected pages' `sivun_kuva`.
+namespace canvas {
+
+// The box a stored picture is fitted into, proportions kept (the shape of a page's picture area).
+inline constexpr int kPictureBoxWidth = 320;
+inline constexpr int kPictureBoxHeight = 352;
+
+// The stored size of a W x H source: 320 wide when W / H is above 10/11, else 352 high. The short
+// side never falls below one pixel. An invalid size for a source without pixels.
+QSize scaledPictureSize(int width, int height);
+
+// The source drawn whole into a new 32-bit picture of the scaled size; null for a null source.
+QImage scalePagePicture(const QImage &source);
+
+// Reads a picture file: the image formats Qt reads (PNG, JPEG, GIF, BMP, TIFF with the image-format
+// plug-ins) and, when built with QtPdf, the first page of a PDF. Decoding is bounded; a file that does
+// not decode (or is too big to decode) gives a null image.
+QImage loadPictureFile(const QString &path);
+
+// The content type of a file by its contents and name (a MIME type name).
+QString pictureContentType(const QString &path);
+
+// The message for a picture file of that content type that could not be read.
+QString unreadablePictureMessage(const QString &contentType);
+
+// The title and filter of the picture file dialog.
+QString pictureDialogTitle();
+QString pictureFileFilter();
+
+// Writes one picture (Base64 text) and change date to the first page row of each running page number,
+// all in one transaction: every page changes or none. False with the database's message in `error`.
+bool writePagePicture(const QString &documentPath, const QList<qint64> &pageNumbers, const QString &base64,
+                      const QString &changeDate, QString *error);
+
+// The open-file dialog for a picture; replaceable so tests choose or cancel without a modal dialog.
+class PictureFileChooser
+{
+public:
+    virtual ~PictureFileChooser() = default;
+    // The chosen file, or the empty text when the user cancels.
+    virtual QString choosePictureFile(const QString &title, const QString &folder, const QString &filter,
+                                      QWidget *parent);
+};
+
+PictureFileChooser &pictureFileChooser();
+// nullptr restores the real dialog.
+void setPictureFileChooser(PictureFileChooser *chooser);
+
+} // namespace canvas
