@@ -3,9 +3,11 @@
 #include "ui_text/Catalogue.h"
 #include "ui_text/Text.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -457,6 +459,11 @@ struct TextField
 TextField focusedTextField()
 {
     QWidget *w = QApplication::focusWidget();
+    // A spin box or an editable combo box edits through its own line edit.
+    if (qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w)) {
+        if (auto *inner = w->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
+            w = inner;
+    }
     TextField f;
     f.line = qobject_cast<QLineEdit *>(w);
     f.rich = qobject_cast<QTextEdit *>(w);
@@ -546,8 +553,19 @@ bool MainMenuBar::textFieldDo(const QString &name)
     return true;
 }
 
+void MainMenuBar::setMenuEnabler(QObject *owner, std::function<void()> enabler)
+{
+    m_enablers.removeIf([owner](const auto &e) { return e.first.isNull() || e.first == owner; });
+    if (owner && enabler)
+        m_enablers.append({QPointer<QObject>(owner), std::move(enabler)});
+    refreshEnabled();
+}
+
 void MainMenuBar::refreshEnabled()
 {
+    if (m_refreshing)
+        return; // an enabler asked again
+    m_refreshing = true;
     for (const Entry &e : m_entries) {
         if (e.kind == QLatin1String("separator") || e.kind == QLatin1String("menu") ||
             e.kind == QLatin1String("submenu"))
@@ -578,6 +596,17 @@ void MainMenuBar::refreshEnabled()
         for (auto it = wb.menus.constBegin(); it != wb.menus.constEnd(); ++it)
             it.value()->menuAction()->setEnabled(m_actions.value(it.key())->isEnabled());
     }
+    if (QWidget *front = frontWindow()) {
+        std::function<void()> enabler;
+        for (const auto &[owner, fn] : m_enablers) {
+            auto *w = qobject_cast<QWidget *>(owner.data());
+            if (w && w->window() == front)
+                enabler = fn;
+        }
+        if (enabler)
+            enabler();
+    }
+    m_refreshing = false;
 }
 
 void MainMenuBar::setEntryText(const QString &entryName, const QString &text)

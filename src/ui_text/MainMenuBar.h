@@ -86,6 +86,10 @@ public:
     // predicate changed (Undo gained a step) calls it too.
     void refreshEnabled();
 
+    // Called at the end of every refresh while `owner`'s window is in front, to set entry texts and
+    // check marks (the document window's menu-enabling). One per owner; gone with the owner.
+    void setMenuEnabler(QObject *owner, std::function<void()> enabler);
+
     // Entry text and check mark, as a window's menu-enabling sets them (Undo's text, the check marks
     // of the Publication and Colors entries).
     void setEntryText(const QString &entryName, const QString &text);
@@ -151,6 +155,8 @@ private:
     QSet<const QObject *> m_watchedOwners;
     std::vector<WindowBar> m_bars;
     QList<QPointer<QAction>> m_recent;
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> m_enablers;
+    bool m_refreshing = false;
     QList<QPointer<QWidget>> m_activation; // most recently activated first
     QList<QPointer<QWidget>> m_seen;       // in order of first activation
 };

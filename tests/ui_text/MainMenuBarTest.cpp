@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -367,4 +368,47 @@ TEST_F(MenuBar, OpenRecentShowsTheApplicationsDocumentsAboveTheFirstSeparator)
     EXPECT_FALSE(recent->menuAction()->isEnabled()); // nothing inside can run
     bar().bind(nullptr, "AvaaAskeinenPutsaa", [] { return true; });
     EXPECT_TRUE(recent->menuAction()->isEnabled());
+}
+
+TEST_F(MenuBar, FrontWindowsEnablerSetsTextsAndCheckMarks)
+{
+    auto doc = openWindow("Document");
+    auto other = openWindow("Other");
+    int calls = 0;
+    bar().setMenuEnabler(doc.get(), [&] {
+        ++calls;
+        bar().setEntryText("EditUndo", "Undo Typing");
+        bar().setEntryChecked("Menu_WindowMenuTextJulkaisunTiedot", true);
+        bar().refreshEnabled(); // asking again from inside does not recurse
+    });
+    activate(other.get());
+    calls = 0;
+    bar().refreshEnabled();
+    EXPECT_EQ(calls, 0);
+    activate(doc.get());
+    bar().refreshEnabled();
+    EXPECT_GE(calls, 1);
+    EXPECT_EQ(bar().entryText("EditUndo"), "Undo Typing");
+    EXPECT_TRUE(bar().action("Menu_WindowMenuTextJulkaisunTiedot")->isChecked());
+
+    doc.reset();
+    bar().setEntryText("EditUndo", "Undo");
+    bar().setEntryChecked("Menu_WindowMenuTextJulkaisunTiedot", false);
+    bar().refreshEnabled();
+    EXPECT_EQ(bar().entryText("EditUndo"), "Undo");
+}
+
+TEST_F(MenuBar, EditingEntriesReachTheLineEditOfASpinBox)
+{
+    auto w = openWindow("Counts");
+    auto *spin = new QSpinBox;
+    spin->setRange(0, 999);
+    spin->setValue(128);
+    w->setCentralWidget(spin);
+    activate(w.get());
+    spin->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar().trigger("EditSelectAll"));
+    EXPECT_TRUE(bar().trigger("EditCopy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "128");
 }
