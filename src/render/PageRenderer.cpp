@@ -171,7 +171,9 @@ void PageRenderer::drawPageArea(PaintSurface &g, const Geometry &geo, const docu
         const QImage picture = m_pictures.picture(row->ID, row->muutospv, row->sivun_kuva);
         if (!picture.isNull()) {
             const QRectF fit = fitPicture(picture.width(), picture.height(), geo.xs, geo.ys, geo.factor);
-            g.drawImage(fit.translated(geo.left, geo.top), picture);
+            const QImage scaled =
+                m_pictures.scaledPicture(row->ID, row->muutospv, row->sivun_kuva, fit.size().toSize());
+            g.drawImage(fit.translated(geo.left, geo.top), scaled.isNull() ? picture : scaled);
         }
         return;
     }

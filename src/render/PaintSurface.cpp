@@ -2,8 +2,11 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
+#include <QCache>
+#include <QStaticText>
+#include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 
 namespace render {
@@ -44,6 +47,7 @@ void PainterSurface::setFont(const QString &family, double pixelSize, bool bold)
     // Qt takes whole pixel sizes; a size below one pixel still draws something legible.
     m_font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
     m_font.setBold(bold);
+    m_metrics.reset();
 }
 
 void PainterSurface::fillRect(const QRectF &rect)
@@ -57,19 +61,15 @@ void PainterSurface::strokeRect(const QRectF &rect, double penWidth)
 {
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
-    QPen pen(m_colour);
-    pen.setWidthF(penWidth);
-    pen.setJoinStyle(Qt::MiterJoin);
-    m_painter.setPen(pen);
-    m_painter.setBrush(Qt::NoBrush);
-    // The pen is centred on the path: move the path half a pen inwards so the outline lies inside.
-    const double h = penWidth / 2;
-    const QRectF path = rect.adjusted(h, h, -h, -h);
-    if (path.width() < 0 || path.height() < 0) {
-        m_painter.fillRect(rect, m_colour);
-        return;
+    // Four filled bands lie exactly inside the rectangle and are much cheaper than a stroked path.
+    const double pw = std::min({penWidth, rect.width() / 2, rect.height() / 2});
+    const double l = rect.left(), t = rect.top(), w = rect.width(), h = rect.height();
+    m_painter.fillRect(QRectF(l, t, w, pw), m_colour);
+    m_painter.fillRect(QRectF(l, t + h - pw, w, pw), m_colour);
+    if (h > 2 * pw) {
+        m_painter.fillRect(QRectF(l, t + pw, pw, h - 2 * pw), m_colour);
+        m_painter.fillRect(QRectF(l + w - pw, t + pw, pw, h - 2 * pw), m_colour);
     }
-    m_painter.drawRect(path);
 }
 
 void PainterSurface::drawLine(const QLineF &line, double penWidth)
@@ -95,32 +95,37 @@ void PainterSurface::drawImage(const QRectF &target, const QImage &image)
 {
     if (image.isNull() || target.width() <= 0 || target.height() <= 0)
         return;
-    m_painter.drawImage(target, image, QRectF(image.rect()));
+    if (QSizeF(image.size()) == target.size())
+        m_painter.drawImage(target.topLeft(), image);
+    else
+        m_painter.drawImage(target, image, QRectF(image.rect()));
 }
 
 void PainterSurface::drawText(const QString &text, double x, double baseline, double wrapWidth)
 {
     if (text.isEmpty())
         return;
-    QTextLayout layout(withLineSeparators(text), m_font, m_painter.device());
-    QTextOption option;
-    option.setWrapMode(wrapWidth > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(false);
-    layout.beginLayout();
-    double y = 0;
-    double firstAscent = -1;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        // An unwrapped line still needs a width before it has metrics.
-        line.setLineWidth(wrapWidth > 0 ? wrapWidth : 1e6);
-        line.setPosition(QPointF(0, y));
-        if (firstAscent < 0)
-            firstAscent = line.ascent();
-        y += line.height();
+    // Every paint draws the same page texts again; their laid-out form is kept between paints.
+    static QCache<QString, QStaticText> cache(4096);
+    const QPaintDevice *device = m_painter.device();
+    const QString key = m_font.key() + QChar(0x1f) + QString::number(wrapWidth) + QChar(0x1f) +
+                        QString::number(device ? device->logicalDpiY() : 0) + QChar(0x1f) + text;
+    QStaticText *laid = cache.object(key);
+    if (!laid) {
+        laid = new QStaticText(withLineSeparators(text));
+        laid->setTextFormat(Qt::PlainText);
+        laid->setTextWidth(wrapWidth > 0 ? wrapWidth : -1);
+        QTextOption option;
+        option.setWrapMode(wrapWidth > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+        laid->setTextOption(option);
+        laid->setPerformanceHint(QStaticText::AggressiveCaching);
+        laid->prepare(QTransform(), m_font);
+        cache.insert(key, laid);
     }
-    layout.endLayout();
+    if (m_painter.font() != m_font)
+        m_painter.setFont(m_font);
     m_painter.setPen(m_colour);
-    layout.draw(&m_painter, QPointF(x, baseline - std::max(0.0, firstAscent)));
+    m_painter.drawStaticText(QPointF(x, baseline - metrics().ascent()), *laid);
 }
 
 void PainterSurface::drawRotatedText(const QString &text, const QPointF &anchor, double radians)
@@ -128,7 +133,7 @@ void PainterSurface::drawRotatedText(const QString &text, const QPointF &anchor,
     if (text.isEmpty())
         return;
     const QString t = withLineSeparators(text);
-    const double width = QFontMetricsF(m_font, m_painter.device()).horizontalAdvance(t);
+    const double width = metrics().horizontalAdvance(t);
     m_painter.save();
     m_painter.translate(anchor);
     m_painter.rotate(radians * kRadiansToDegrees);
@@ -138,16 +143,17 @@ void PainterSurface::drawRotatedText(const QString &text, const QPointF &anchor,
     m_painter.restore();
 }
 
-double PainterSurface::textWidth(const QString &text) const
+const QFontMetricsF &PainterSurface::metrics() const
 {
-    return QFontMetricsF(m_font, m_painter.device()).horizontalAdvance(text);
+    if (!m_metrics)
+        m_metrics.emplace(m_font, m_painter.device());
+    return *m_metrics;
 }
 
-double PainterSurface::textHeight(const QString &) const
-{
-    return QFontMetricsF(m_font, m_painter.device()).height();
-}
+double PainterSurface::textWidth(const QString &text) const { return metrics().horizontalAdvance(text); }
 
-double PainterSurface::textAscent() const { return QFontMetricsF(m_font, m_painter.device()).ascent(); }
+double PainterSurface::textHeight(const QString &) const { return metrics().height(); }
+
+double PainterSurface::textAscent() const { return metrics().ascent(); }
 
 } // namespace render

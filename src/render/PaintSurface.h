@@ -2,10 +2,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLineF>
 #include <QRectF>
 #include <QString>
+
+#include <optional>
 
 class QPainter;
 
@@ -78,7 +81,10 @@ public:
     const QFont &font() const { return m_font; }
 
 private:
+    const QFontMetricsF &metrics() const;
+
     QPainter &m_painter;
+    mutable std::optional<QFontMetricsF> m_metrics;
     QFont m_font;
     QString m_family;
     double m_pixelSize = 10;

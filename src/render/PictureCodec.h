@@ -2,6 +2,7 @@
 
 #include <QCache>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace render {
@@ -32,6 +33,8 @@ public:
 
     // The decoded picture of the page (null when it has none or it does not decode).
     QImage picture(qint64 pageId, const QString &changeTime, const QString &base64);
+    // The same picture smoothly scaled to `size`, kept so that drawing it again is a plain copy.
+    QImage scaledPicture(qint64 pageId, const QString &changeTime, const QString &base64, const QSize &size);
     void clear();
     int decodeCount() const { return m_decodes; }
 
@@ -41,7 +44,9 @@ private:
         QString changeTime;
         QString base64;
         QImage image;
+        QImage scaled;
     };
+    Entry *entry(qint64 pageId, const QString &changeTime, const QString &base64, QImage *decoded);
     QCache<qint64, Entry> m_cache;
     int m_decodes = 0;
 };
