@@ -5,15 +5,21 @@
 #include <cstring>
 
 namespace kielet {
-#define PALSTORA_DEFINE_TEXT(name, english)                                                              \
-    QString name() { return ui_text::text("kielet." #name, english); }
+#define PALSTORA_DEFINE_TEXT(name, english)                                                                  \
+    QString name()                                                                                           \
+    {                                                                                                        \
+        return ui_text::text("kielet." #name, english);                                                      \
+    }
 PALSTORA_KIELET_TEXTS(PALSTORA_DEFINE_TEXT)
 #undef PALSTORA_DEFINE_TEXT
 } // namespace kielet
 
 namespace globaalit {
-#define PALSTORA_DEFINE_TEXT(name, english)                                                              \
-    QString name() { return ui_text::text("globaalit." #name, english); }
+#define PALSTORA_DEFINE_TEXT(name, english)                                                                  \
+    QString name()                                                                                           \
+    {                                                                                                        \
+        return ui_text::text("globaalit." #name, english);                                                   \
+    }
 PALSTORA_GLOBAALIT_TEXTS(PALSTORA_DEFINE_TEXT)
 #undef PALSTORA_DEFINE_TEXT
 } // namespace globaalit

@@ -13,13 +13,25 @@
 
 namespace globaalit {
 
-QString totuusarvo(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+QString totuusarvo(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
 
-bool totuusarvo(const QString &text) { return text == QLatin1String("1"); }
+bool totuusarvo(const QString &text)
+{
+    return text == QLatin1String("1");
+}
 
-bool totuusarvo(const char *text) { return totuusarvo(QString::fromUtf8(text)); }
+bool totuusarvo(const char *text)
+{
+    return totuusarvo(QString::fromUtf8(text));
+}
 
-int totuusarvoi(bool value) { return value ? 1 : 0; }
+int totuusarvoi(bool value)
+{
+    return value ? 1 : 0;
+}
 
 QColor variTekstista(const QString &text, bool *ok)
 {
@@ -39,7 +51,8 @@ QColor variTekstista(const QString &text, bool *ok)
 QString variTekstiksi(const QColor &colour)
 {
     const QRgb rgb = colour.isValid() ? colour.rgb() : qRgb(0, 0, 0);
-    return QStringLiteral("&c") + QStringLiteral("%1").arg(rgb & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("&c") +
+           QStringLiteral("%1").arg(rgb & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
 }
 
 namespace {
@@ -66,7 +79,10 @@ QColor annaVastaVari(const QVariant &background)
     return s >= 400 ? QColor(0, 0, 0) : QColor(255, 255, 255);
 }
 
-QString annaVastaVariTekstina(const QVariant &background) { return variTekstiksi(annaVastaVari(background)); }
+QString annaVastaVariTekstina(const QVariant &background)
+{
+    return variTekstiksi(annaVastaVari(background));
+}
 
 QString KorjaaEndofline(const QString &text)
 {

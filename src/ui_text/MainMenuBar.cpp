@@ -111,7 +111,8 @@ void MainMenuBar::Untitled0()
     addEntry(file, "FileOpen", "command", "kielet.Menu_FileOpen_ItemText", "Cmd+O");
     addEntry(file, recent, "submenu", "kielet.Menu_OpenRecent_ItemText");
     addEntry(recent, "UntitledSeparator2", "separator");
-    addEntry(recent, "AvaaAskeinenPutsaa", "command", "kielet.Menu_FileOpenRecent_AvaaAskeinenPutsaa_ItemText");
+    addEntry(recent, "AvaaAskeinenPutsaa", "command",
+             "kielet.Menu_FileOpenRecent_AvaaAskeinenPutsaa_ItemText");
     addEntry(recent, "UntitledSeparator7", "separator");
     addEntry(file, "UntitledSeparator8", "separator");
     addEntry(file, "FileTallennauutena", "command", "kielet.kTallennaUutena");
@@ -142,7 +143,8 @@ void MainMenuBar::Untitled1()
     addEntry(edit, import, "submenu", "kielet.FP_menu_lataa_caption");
     addEntry(import, "Edit_LataaJulkaisuTiedot", "command", "kielet.FP_menu_lataa_julkaisutiedot");
     addEntry(import, "Edit_LataaVarit", "command", "kielet.FP_menu_lataa_Varit");
-    addEntry(import, "Edit_lataaJulkaisuJaVariTiedot", "command", "kielet.FP_menu_lataa_julkaisutiedotJaVarit");
+    addEntry(import, "Edit_lataaJulkaisuJaVariTiedot", "command",
+             "kielet.FP_menu_lataa_julkaisutiedotJaVarit");
     addEntry(edit, "Menu_Item_About", "appmenu", "kielet.Menu_About");
     addEntry(edit, "Menu_Item_Asetukset", "prefs", "kielet.Menu_ExtraOptiot_ItemText", {}, 0);
     addEntry(edit, "OmppuTarkUudetVersiot", "appmenu", "kielet.FP_menu_tarkistaUusiVersio");
@@ -154,7 +156,8 @@ void MainMenuBar::Untitled2()
     const QString window = QStringLiteral("WindowMenu");
     addEntry({}, window, "menu", "kielet.Menu_WindowMenuText");
     addEntry(window, "UntitledSeparator6", "separator");
-    addEntry(window, "Menu_WindowMenuTextJulkaisunTiedot", "command", "kielet.FP_info_otsikko_julkaisu", "Cmd+1");
+    addEntry(window, "Menu_WindowMenuTextJulkaisunTiedot", "command", "kielet.FP_info_otsikko_julkaisu",
+             "Cmd+1");
     addEntry(window, "Menu_WindowMenuTextVarit", "command", "kielet.FP_info_otsikko_varit", "Cmd+2");
     addEntry(window, "Menu_WindowMenuTextCustomPage", "command", "kielet.FP_custompage", "Cmd+3");
     addEntry(window, "UntitledSeparator", "separator");
@@ -203,7 +206,8 @@ void MainMenuBar::addEntry(const QString &parent, const QString &name, const QSt
     else if (name == QLatin1String("Menu_Item_About"))
         a->setMenuRole(QAction::AboutRole);
 
-    if (kind != QLatin1String("separator") && kind != QLatin1String("menu") && kind != QLatin1String("submenu"))
+    if (kind != QLatin1String("separator") && kind != QLatin1String("menu") &&
+        kind != QLatin1String("submenu"))
         connect(a, &QAction::triggered, this, [this, name] { dispatch(name); });
     m_actions.insert(name, a);
 }
@@ -216,7 +220,10 @@ QStringList MainMenuBar::entryNames() const
     return names;
 }
 
-QAction *MainMenuBar::action(const QString &name) const { return m_actions.value(name); }
+QAction *MainMenuBar::action(const QString &name) const
+{
+    return m_actions.value(name);
+}
 
 QMenuBar *MainMenuBar::createFor(QWidget *window)
 {
@@ -360,7 +367,7 @@ void MainMenuBar::ownerDestroyed(QObject *owner)
 }
 
 QList<const MainMenuBar::Binding *> MainMenuBar::runnableBindings(const QString &entryName,
-                                                                    QWidget *front) const
+                                                                  QWidget *front) const
 {
     QList<const Binding *> windowSide;
     QList<const Binding *> appSide;

@@ -29,6 +29,9 @@ QString text(const char *key, const char *englishDefault)
     return value;
 }
 
-void resetTextCache() { cache().clear(); }
+void resetTextCache()
+{
+    cache().clear();
+}
 
 } // namespace ui_text

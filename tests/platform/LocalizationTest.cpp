@@ -13,7 +13,8 @@ class OneKeyTranslator : public QTranslator
 {
 public:
     bool isEmpty() const override { return false; }
-    QString translate(const char *context, const char *sourceText, const char * = nullptr, int = -1) const override
+    QString translate(const char *context, const char *sourceText, const char * = nullptr,
+                      int = -1) const override
     {
         if (QByteArray(context) == "Palstora" && QByteArray(sourceText) == "kielet.Menu_About")
             return QStringLiteral("Über Palstora");
@@ -28,7 +29,8 @@ TEST(Localization, AnswersOnlyForKeysATranslationHolds)
     EXPECT_FALSE(platform::localizedString("kielet.Menu_About").has_value());
     OneKeyTranslator t;
     QCoreApplication::installTranslator(&t);
-    EXPECT_EQ(platform::localizedString("kielet.Menu_About").value_or(""), QString::fromUtf8("Über Palstora"));
+    EXPECT_EQ(platform::localizedString("kielet.Menu_About").value_or(""),
+              QString::fromUtf8("Über Palstora"));
     EXPECT_FALSE(platform::localizedString("kielet.Menu_EditCut_ItemText").has_value());
     QCoreApplication::removeTranslator(&t);
     EXPECT_FALSE(platform::localizedString("kielet.Menu_About").has_value());

@@ -27,7 +27,8 @@ std::vector<Constant> allConstants()
 {
 #define PALSTORA_KIELET_CONSTANT(name, english) {"kielet." #name, english, &kielet::name},
 #define PALSTORA_GLOBAALIT_CONSTANT(name, english) {"globaalit." #name, english, &globaalit::name},
-    return {PALSTORA_KIELET_TEXTS(PALSTORA_KIELET_CONSTANT) PALSTORA_GLOBAALIT_TEXTS(PALSTORA_GLOBAALIT_CONSTANT)};
+    return {PALSTORA_KIELET_TEXTS(PALSTORA_KIELET_CONSTANT)
+                PALSTORA_GLOBAALIT_TEXTS(PALSTORA_GLOBAALIT_CONSTANT)};
 #undef PALSTORA_KIELET_CONSTANT
 #undef PALSTORA_GLOBAALIT_CONSTANT
 }
@@ -38,7 +39,8 @@ class PartialTranslator : public QTranslator
 public:
     explicit PartialTranslator(QHash<QString, QString> texts) : m_texts(std::move(texts)) {}
     bool isEmpty() const override { return false; }
-    QString translate(const char *context, const char *sourceText, const char * = nullptr, int = -1) const override
+    QString translate(const char *context, const char *sourceText, const char * = nullptr,
+                      int = -1) const override
     {
         if (QByteArray(context) != "Palstora")
             return {};
@@ -109,7 +111,8 @@ TEST(Catalogue, ExactDefaults)
         {kielet::Menu_FileOpen_ItemText(), "Open..."},
         {kielet::FP_menu_lataa_julkaisutiedotJaVarit(), "Import Publication Info and Colors..."},
         {kielet::FP_Caption_AlaNaytaUudestaan(), "Don't show again"},
-        {globaalit::g_yhteysTietokantaanEiOnnistu(), "Palstora cannot connect to the server or to the database."},
+        {globaalit::g_yhteysTietokantaanEiOnnistu(),
+         "Palstora cannot connect to the server or to the database."},
         {kielet::LocalResurssiKansio(), "en.lproj"},
         {kielet::LocalReadMeTiedosto(), "Palstora_help.pdf"},
         {globaalit::gPP_vuotta(), "years"},

@@ -65,10 +65,12 @@ TEST_F(Countdown, OnlyCalendarDaysCount)
     for (const QTime &t : {QTime(0, 0), QTime(9, 0), QTime(23, 59, 59)}) {
         EXPECT_EQ(globaalit::paivastaPaivaan(QDateTime(day, QTime(12, 0)), QDateTime(day, t)), "Today!");
     }
-    EXPECT_EQ(globaalit::paivastaPaivaan(QDateTime(day, QTime(23, 59)), QDateTime(day.addDays(1), QTime(0, 1))),
-              "Time left:  1 day");
-    EXPECT_EQ(globaalit::paivastaPaivaan(QDateTime(day, QTime(0, 1)), QDateTime(day.addDays(-1), QTime(23, 59))),
-              "Late:  1 day");
+    EXPECT_EQ(
+        globaalit::paivastaPaivaan(QDateTime(day, QTime(23, 59)), QDateTime(day.addDays(1), QTime(0, 1))),
+        "Time left:  1 day");
+    EXPECT_EQ(
+        globaalit::paivastaPaivaan(QDateTime(day, QTime(0, 1)), QDateTime(day.addDays(-1), QTime(23, 59))),
+        "Late:  1 day");
 }
 
 TEST_F(Countdown, SpanAcrossAClockChangeIsNotADayShort)
@@ -79,9 +81,12 @@ TEST_F(Countdown, SpanAcrossAClockChangeIsNotADayShort)
     // Clocks go forward on the night to 29 March 2026 and back on the night to 25 October 2026.
     const QDateTime spring(QDate(2026, 3, 28), QTime(0, 0));
     const QDateTime autumn(QDate(2026, 10, 24), QTime(0, 0));
-    EXPECT_EQ(globaalit::paivastaPaivaan(spring, QDateTime(QDate(2026, 3, 30), QTime(0, 0))), "Time left:  2 d");
-    EXPECT_EQ(globaalit::paivastaPaivaan(spring, QDateTime(QDate(2026, 4, 4), QTime(0, 0))), "Time left:  1 week");
-    EXPECT_EQ(globaalit::paivastaPaivaan(autumn, QDateTime(QDate(2026, 10, 26), QTime(0, 0))), "Time left:  2 d");
+    EXPECT_EQ(globaalit::paivastaPaivaan(spring, QDateTime(QDate(2026, 3, 30), QTime(0, 0))),
+              "Time left:  2 d");
+    EXPECT_EQ(globaalit::paivastaPaivaan(spring, QDateTime(QDate(2026, 4, 4), QTime(0, 0))),
+              "Time left:  1 week");
+    EXPECT_EQ(globaalit::paivastaPaivaan(autumn, QDateTime(QDate(2026, 10, 26), QTime(0, 0))),
+              "Time left:  2 d");
     EXPECT_EQ(globaalit::paivastaPaivaan(QDateTime(QDate(2026, 3, 30), QTime(0, 0)), spring), "Late:  2 d");
     if (oldTz.isNull())
         qunsetenv("TZ");
@@ -99,8 +104,8 @@ TEST_F(Countdown, UnitWordsBySingularAndPlural)
         QString word;
     };
     const Case cases[] = {
-        {0, 1, "year"},  {0, 2, "years"}, {1, 1, "month"}, {1, 2, "m"}, {2, 1, "week"},
-        {2, 5, "w"},     {3, 0, "day"},   {3, -4, "day"},  {3, 2, "d"},
+        {0, 1, "year"}, {0, 2, "years"}, {1, 1, "month"}, {1, 2, "m"}, {2, 1, "week"},
+        {2, 5, "w"},    {3, 0, "day"},   {3, -4, "day"},  {3, 2, "d"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(globaalit::paivaysOtsikko(c.kind, c.count), c.word) << c.kind << " " << c.count;

@@ -89,16 +89,11 @@ TEST(ColourText, ReadsBothFormsInEitherCaseAndWritesUpperCase)
         bool ok;
     };
     const Case cases[] = {
-        {"&c4A90D9", qRgb(0x4A, 0x90, 0xD9), true},
-        {"&c4a90d9", qRgb(0x4A, 0x90, 0xD9), true},
-        {"&C4a90d9", qRgb(0x4A, 0x90, 0xD9), true},
-        {" &cFFFFFF ", qRgb(255, 255, 255), true},
-        {"#e8a33d", qRgb(0xE8, 0xA3, 0x3D), true},
-        {"", qRgb(0, 0, 0), false},
-        {"&c12345", qRgb(0, 0, 0), false},
-        {"&cGGGGGG", qRgb(0, 0, 0), false},
-        {"&c1234567", qRgb(0, 0, 0), false},
-        {"not a colour", qRgb(0, 0, 0), false},
+        {"&c4A90D9", qRgb(0x4A, 0x90, 0xD9), true}, {"&c4a90d9", qRgb(0x4A, 0x90, 0xD9), true},
+        {"&C4a90d9", qRgb(0x4A, 0x90, 0xD9), true}, {" &cFFFFFF ", qRgb(255, 255, 255), true},
+        {"#e8a33d", qRgb(0xE8, 0xA3, 0x3D), true},  {"", qRgb(0, 0, 0), false},
+        {"&c12345", qRgb(0, 0, 0), false},          {"&cGGGGGG", qRgb(0, 0, 0), false},
+        {"&c1234567", qRgb(0, 0, 0), false},        {"not a colour", qRgb(0, 0, 0), false},
     };
     for (const Case &c : cases) {
         bool ok = !c.ok;
@@ -132,9 +127,9 @@ TEST(TextShortening, KeepsTheShareOfCharactersThatFitsWithAMargin)
     };
     const QString ten = QStringLiteral("abcdefghij");
     const Case cases[] = {
-        {ten, 100, 60, "abcde"},  {ten, 100, 120, ten},  {ten, 100, 119, "abcdefghi"}, {ten, 100, 0, ""},
-        {ten, 100, -5, ""},       {"", 0, 0, ""},         {"", 0, 50, ""},               {"", 0, -1, ""},
-        {ten, 0, -1, ""},
+        {ten, 100, 60, "abcde"}, {ten, 100, 120, ten}, {ten, 100, 119, "abcdefghi"},
+        {ten, 100, 0, ""},       {ten, 100, -5, ""},   {"", 0, 0, ""},
+        {"", 0, 50, ""},         {"", 0, -1, ""},      {ten, 0, -1, ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(globaalit::lyhennaMitattu(c.text, c.measured, c.width), c.result)

@@ -20,9 +20,15 @@ using ui_text::MainMenuBar;
 
 namespace {
 
-MainMenuBar &bar() { return MainMenuBar::instance(); }
+MainMenuBar &bar()
+{
+    return MainMenuBar::instance();
+}
 
-bool enabled(const char *name) { return bar().action(name)->isEnabled(); }
+bool enabled(const char *name)
+{
+    return bar().action(name)->isEnabled();
+}
 
 std::unique_ptr<QMainWindow> openWindow(const QString &title)
 {
@@ -105,8 +111,8 @@ TEST_F(MenuBar, EntriesInCreationOrderWithTextsAndShortcuts)
         {"EditMenu", "Menu_EditMenu_ItemTextLataa", "Import", ""},
         {"Menu_EditMenu_ItemTextLataa", "Edit_LataaJulkaisuTiedot", "Import Publication Information...", ""},
         {"Menu_EditMenu_ItemTextLataa", "Edit_LataaVarit", "Import Colors...", ""},
-        {"Menu_EditMenu_ItemTextLataa", "Edit_lataaJulkaisuJaVariTiedot", "Import Publication Info and Colors...",
-         ""},
+        {"Menu_EditMenu_ItemTextLataa", "Edit_lataaJulkaisuJaVariTiedot",
+         "Import Publication Info and Colors...", ""},
         {"EditMenu", "Menu_Item_About", "About Palstora", ""},
         {"EditMenu", "Menu_Item_Asetukset", "Preferences...", ""},
         {"EditMenu", "OmppuTarkUudetVersiot", "Check for Updates...", ""},
@@ -163,8 +169,9 @@ TEST_F(MenuBar, EveryWindowGetsABarOfTheSameActions)
         else
             EXPECT_EQ(x, y);
     }
-    EXPECT_EQ(titlesOf(fileA->actions()), QStringList({"New", "Open...", "Open Recent", "-", "Save As New...", "-",
-                                                       "Close", "-", "Page Setup...", "Print...", "-", "Quit"}));
+    EXPECT_EQ(titlesOf(fileA->actions()),
+              QStringList({"New", "Open...", "Open Recent", "-", "Save As New...", "-", "Close", "-",
+                           "Page Setup...", "Print...", "-", "Quit"}));
     EXPECT_EQ(titlesOf(MainMenuBar::menuOf(barA, "Menu_OpenRecent_Item")->actions()),
               QStringList({"-", "Clear Open Recent Menu", "-"}));
     EXPECT_EQ(titlesOf(MainMenuBar::menuOf(barA, "Menu_EditMenu_ItemTextLataa")->actions()),
@@ -237,7 +244,8 @@ TEST_F(MenuBar, EnablePredicateTextAndCheckMarkOfAWindow)
     activate(doc.get());
     bool hasStep = false;
     int undos = 0;
-    bar().bind(doc.get(), "EditUndo", [&] { return ++undos, true; }, [&] { return hasStep; });
+    bar().bind(
+        doc.get(), "EditUndo", [&] { return ++undos, true; }, [&] { return hasStep; });
     EXPECT_FALSE(enabled("EditUndo"));
     EXPECT_FALSE(bar().trigger("EditUndo"));
     hasStep = true;
@@ -272,10 +280,14 @@ TEST_F(MenuBar, BindingsGoWithTheirWindow)
     QWidget *raw = editor.release();
     raw->setAttribute(Qt::WA_DeleteOnClose);
     bar().bind(raw, "FileCloseWindow", [raw] { return raw->close(); });
-    bar().bind(behind.get(), "FileCloseWindow", [] { return true; });
+    int behindCloses = 0;
+    bar().bind(behind.get(), "FileCloseWindow", [&] { return ++behindCloses, true; });
+    QPointer<QWidget> editorAlive(raw);
     EXPECT_TRUE(bar().trigger("FileCloseWindow"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editorAlive.isNull());
     EXPECT_TRUE(behind->isVisible());
+    EXPECT_EQ(behindCloses, 0);
 }
 
 TEST_F(MenuBar, PreferencesHandlerReceivesTheEntryIndex)
@@ -363,7 +375,8 @@ TEST_F(MenuBar, OpenRecentShowsTheApplicationsDocumentsAboveTheFirstSeparator)
     EXPECT_TRUE(recent->menuAction()->isEnabled());
 
     bar().setOpenRecentActions({&two});
-    EXPECT_EQ(titlesOf(recent->actions()), QStringList({"issue-2.pstrdb", "-", "Clear Open Recent Menu", "-"}));
+    EXPECT_EQ(titlesOf(recent->actions()),
+              QStringList({"issue-2.pstrdb", "-", "Clear Open Recent Menu", "-"}));
     bar().setOpenRecentActions({});
     EXPECT_FALSE(recent->menuAction()->isEnabled()); // nothing inside can run
     bar().bind(nullptr, "AvaaAskeinenPutsaa", [] { return true; });
