@@ -1,0 +1,23 @@
+#pragma once
+
+#include "document_window/PageCommand.h"
+
+#include <QList>
+#include <QString>
+
+class UndoRecorder;
+
+// Carries out one context-menu command on the selected pages: one undo step for all of them, then
+// every page in selection order inside one transaction, so a failure leaves every page as it was.
+class PageWriteLoop
+{
+public:
+    // `pages` are running page numbers (`sivunumero`) in selection order. Answers true when the
+    // pages were written (or there was nothing to write); a failure has been shown to the user and
+    // its undo step dropped again.
+    static bool run(const QString &documentPath, UndoRecorder *recorder, const QList<qint64> &pages,
+                    const PageCommandState &state);
+
+    // Whether a page composition has been copied since start-up (Paste is offered only then).
+    static bool hasCopiedComposition();
+};

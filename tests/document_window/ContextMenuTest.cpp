@@ -1,0 +1,447 @@
+#include "document_window/ContextMenu.h"
+#include "document/Sivurakenneluokka.h"
+#include "document_window/PageWriteLoop.h"
+
+#include "ContextMenuFakes.h"
+#include "support/DocumentFixture.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+#include "ui_text/AppSettings.h"
+
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace menutest;
+using testsupport::FixtureColour;
+using testsupport::FixturePage;
+
+namespace {
+
+class ContextMenuTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetPlatform();
+        document::unohdaSivurakenneKopio();
+        docPath = dir.path("issue.pstrdb");
+        libPath = dir.path("PalstoraCustomPages.pstrcu");
+        ui_text::appSettings().locateCustomPageLibrary = nullptr;
+        ui_text::appSettings().CustomPageTietokantaTiedosto = libPath;
+    }
+    void TearDown() override { ui_text::appSettings().CustomPageTietokantaTiedosto.clear(); }
+
+    // A document of `pages` pages with the given colours and a library with the given designs.
+    void makeDocument(const QList<FixturePage> &pages, const QList<FixtureColour> &colours,
+                      const QList<std::pair<QString, QString>> &designs = {})
+    {
+        QFile::remove(docPath);
+        QFile::remove(libPath);
+        ASSERT_TRUE(testsupport::createFixtureDocument(docPath, int(pages.size()), 1, false, pages, colours));
+        createLibrary(libPath, designs);
+        host = std::make_unique<FakeHost>(docPath, int(pages.size()));
+        menu = std::make_unique<FlatplanContextMenu>(*host);
+    }
+
+    // Builds the menu for a right-click on `page` at (dx, dy) inside its cell.
+    QStringList build(int page, int dx = 40, int dy = 30)
+    {
+        base = std::make_unique<QMenu>();
+        EXPECT_TRUE(menu->Canvas1_ConstructContextualMenu(base.get(), FakeHost::pointX(page, dx), dy));
+        return describe(base.get());
+    }
+
+    // Chooses the item shown as `text` (the n-th of that text) of the menu built last.
+    void choose(const QString &text, int nth = 0)
+    {
+        const QList<QAction *> actions = findActions(base.get(), text);
+        ASSERT_GT(actions.size(), nth) << text.toStdString();
+        EXPECT_FALSE(menu->Canvas1_ContextualMenuAction(actions.at(nth)));
+    }
+
+    testsupport::TempDir dir;
+    QString docPath, libPath;
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<FlatplanContextMenu> menu;
+    std::unique_ptr<QMenu> base;
+};
+
+// ---- menu contents
+
+struct MenuCase
+{
+    const char *name;
+    bool libraryWindowOpen;
+    bool coloursTabShown;
+    QStringList designs;
+    QStringList colours;
+    QStringList expected;
+};
+
+const QStringList kTail = {"-", "Add picture", "Delete Picture", "-", "Edit Page", "-", "Copy Page Composition"};
+
+QStringList withTail(QStringList head)
+{
+    return head + kTail;
+}
+
+class ContextMenuContents : public ContextMenuTest, public ::testing::WithParamInterface<MenuCase>
+{
+};
+
+TEST_P(ContextMenuContents, ListsTheItemsForAClickOnAPage)
+{
+    const MenuCase &c = GetParam();
+    QList<FixtureColour> colours;
+    for (const QString &meaning : c.colours)
+        colours << FixtureColour{"&c112233", meaning};
+    QList<std::pair<QString, QString>> designs;
+    for (const QString &name : c.designs)
+        designs << std::pair{name, areaLine("0", "0", "8", "8")};
+    makeDocument(QList<FixturePage>(3), colours, designs);
+    host->libraryOpen = c.libraryWindowOpen;
+    host->coloursTab = c.coloursTabShown;
+
+    EXPECT_EQ(build(1), c.expected);
+    EXPECT_EQ(menu->sivunContextuaaliNumero(), 2);
+    EXPECT_EQ(menu->contextuaaliVarit(), c.colours);
+    EXPECT_EQ(menu->contextuaaliVariKoodit().size(), c.colours.size());
+    EXPECT_EQ(menu->contextuaaliVariArvot().size(), c.colours.size());
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContextMenuContents,
+    ::testing::Values(
+        MenuCase{"Full",
+                 false,
+                 false,
+                 {"Spread A", "Ads"},
+                 {"Red", "Blue"},
+                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "  Spread A",
+                           "  Ads", "  -", "  Custom Pages", "Colors", "  Red", "  Blue", "  -", "  Colors"})},
+        MenuCase{"LibraryWindowOpen",
+                 true,
+                 false,
+                 {"Spread A"},
+                 {"Red"},
+                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "  Spread A",
+                           "Colors", "  Red"})},
+        MenuCase{"LibraryWindowOpenEmptyLibrary",
+                 true,
+                 false,
+                 {},
+                 {"Red"},
+                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "Colors",
+                           "  Red"})},
+        MenuCase{"ColoursTabShown",
+                 false,
+                 true,
+                 {},
+                 {"Red"},
+                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "  -",
+                           "  Custom Pages", "Colors", "  Red"})},
+        MenuCase{"NoColoursNoLeafIsAPlainItem",
+                 false,
+                 true,
+                 {},
+                 {},
+                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "  -",
+                           "  Custom Pages", "Colors"})},
+        MenuCase{"NoColoursWithLeaf",
+                 false,
+                 false,
+                 {},
+                 {},
+                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "  -",
+                           "  Custom Pages", "Colors", "  -", "  Colors"})},
+        MenuCase{"SeparatorMeaning",
+                 true,
+                 false,
+                 {"-"},
+                 {"Red", "-", "Blue"},
+                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "  -", "Colors",
+                           "  Red", "  -", "  Blue"})},
+        MenuCase{"DuplicateDesignNames",
+                 true,
+                 true,
+                 {"Untitled", "Untitled"},
+                 {"Red"},
+                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "  Untitled",
+                           "  Untitled", "Colors", "  Red"})},
+        MenuCase{"NamesShownLiterally",
+                 true,
+                 true,
+                 {"Ads & Promo"},
+                 {"Black & White", "Two\nlines"},
+                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -",
+                           "  Ads && Promo", "Colors", "  Black && White", "  Two lines"})}),
+    [](const ::testing::TestParamInfo<MenuCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ContextMenuTest, OffThePagesOnlyFontsAndTheLastClickPointStays)
+{
+    makeDocument(QList<FixturePage>(2), {{"&cFF0000", "Red"}});
+    build(1, 60, 70);
+    EXPECT_EQ(menu->contextuaaliosumaX(), 160);
+    EXPECT_EQ(menu->contextuaaliosumaY(), 70);
+
+    base = std::make_unique<QMenu>();
+    EXPECT_TRUE(menu->Canvas1_ConstructContextualMenu(base.get(), 900, 10));
+    EXPECT_EQ(describe(base.get()), QStringList{"Fonts"});
+    EXPECT_EQ(menu->sivunContextuaaliNumero(), -1);
+    EXPECT_EQ(menu->contextuaaliosumaX(), 160);
+    EXPECT_EQ(menu->contextuaaliosumaY(), 70);
+    EXPECT_EQ(menu->contextuaaliVarit(), QStringList{"Red"});
+
+    choose("Fonts");
+    EXPECT_EQ(host->preferencePages, QList<int>{1});
+    EXPECT_TRUE(host->recorder.steps.isEmpty());
+    EXPECT_TRUE(host->selection.isEmpty());
+}
+
+TEST_F(ContextMenuTest, ACanvasWithoutCellsGetsThePageMenuForId0)
+{
+    makeDocument({}, {});
+    const QStringList lines = build(0);
+    EXPECT_EQ(menu->sivunContextuaaliNumero(), 0);
+    EXPECT_TRUE(lines.contains("Page Arrangement"));
+
+    choose("Whole Page");
+    EXPECT_TRUE(host->recorder.steps.isEmpty());
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+TEST_F(ContextMenuTest, PasteIsOfferedOnlyAfterACopyInAnyWindow)
+{
+    makeDocument(QList<FixturePage>(2), {});
+    EXPECT_FALSE(build(0).contains("Paste Page Composition"));
+
+    choose("Copy Page Composition");
+    EXPECT_TRUE(PageWriteLoop::hasCopiedComposition());
+
+    FakeHost other(docPath, 2);
+    FlatplanContextMenu otherMenu(other);
+    QMenu otherBase;
+    otherMenu.Canvas1_ConstructContextualMenu(&otherBase, FakeHost::pointX(1), 30);
+    EXPECT_EQ(describe(&otherBase).last(), "Paste Page Composition");
+}
+
+TEST_F(ContextMenuTest, ColourChangesShowAtTheNextClick)
+{
+    makeDocument(QList<FixturePage>(1), {{"&cFF0000", "Red"}, {"&c0000FF", "Blue"}});
+    build(0);
+    {
+        sqlite::Connection db = sqlite::Connection::open(docPath);
+        ASSERT_TRUE(db.exec("update varit set varinselitys='Green',varikoodi='&c00FF00' where ID=2"));
+    }
+    build(0);
+    EXPECT_EQ(menu->contextuaaliVarit(), (QStringList{"Red", "Green"}));
+    EXPECT_EQ(menu->contextuaaliVariKoodit(), (QList<qint64>{1, 2}));
+    EXPECT_EQ(menu->contextuaaliVariArvot(), (QStringList{"&cFF0000", "&c00FF00"}));
+}
+
+TEST_F(ContextMenuTest, AFailedColourQueryKeepsThePreviousListsAndAMissingLibraryIsReported)
+{
+    makeDocument(QList<FixturePage>(1), {{"&cFF0000", "Red"}});
+    build(0);
+    {
+        sqlite::Connection db = sqlite::Connection::open(docPath);
+        ASSERT_TRUE(db.exec("drop table varit"));
+    }
+    ui_text::appSettings().CustomPageTietokantaTiedosto = dir.path("gone.pstrcu");
+    const QStringList lines = build(0);
+    EXPECT_EQ(menu->contextuaaliVarit(), QStringList{"Red"});
+    EXPECT_EQ(lines.mid(0, 8), (QStringList{"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -",
+                                            "  -", "  Custom Pages", "Colors"}));
+    EXPECT_EQ(testsupport::dialogs().cautions.size(), 1); // the library that cannot be opened
+    EXPECT_EQ(testsupport::sound().beeps, 1);
+}
+
+// ---- dispatch
+
+TEST_F(ContextMenuTest, ASelectedRightClickedPageActsOnTheWholeSelection)
+{
+    makeDocument(QList<FixturePage>(4), {{"&cFF0000", "Red"}});
+    host->selection = {3, 1, 2};
+    build(1, 70, 80); // lower right quarter
+    choose("Red");
+    ASSERT_EQ(host->recorder.steps.size(), 1);
+    EXPECT_EQ(host->recorder.steps.first().keys, (QList<qint64>{3, 1, 2}));
+    EXPECT_EQ(host->recorder.steps.first().operation, "Colors");
+    for (int page : {1, 2, 3})
+        EXPECT_EQ(pageText(docPath, page, "sivu0_vari"), "1") << page; // whole pages: part 0
+    EXPECT_EQ(pageText(docPath, 0, "sivu0_vari"), "");
+    EXPECT_EQ(host->selection, (QList<qint64>{3, 1, 2}));
+}
+
+TEST_F(ContextMenuTest, AnUnselectedRightClickedPageIsTheOnlyPageWhateverKeysAreHeld)
+{
+    for (const Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(Qt::NoModifier),
+                                             Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                             Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        SCOPED_TRACE(int(held));
+        makeDocument(QList<FixturePage>(4), {});
+        host->selection = {0, 3};
+        build(2);
+        testsupport::keyboard().held = held;
+        choose("Half Page");
+        testsupport::keyboard().held = Qt::NoModifier;
+        EXPECT_EQ(host->selectedDuringCommand, QList<qint64>{2});
+        ASSERT_EQ(host->recorder.steps.size(), 1);
+        EXPECT_EQ(host->recorder.steps.first().keys, QList<qint64>{2});
+        EXPECT_EQ(pageValue(docPath, 2, "sivun_jakaminen").toInt(), 1);
+        EXPECT_EQ(pageValue(docPath, 0, "sivun_jakaminen").toInt(), 0);
+        EXPECT_EQ(pageValue(docPath, 3, "sivun_jakaminen").toInt(), 0);
+        EXPECT_TRUE(host->selection.isEmpty());
+    }
+}
+
+TEST_F(ContextMenuTest, WindowCommandsOpenTheirWindows)
+{
+    makeDocument(QList<FixturePage>(3), {});
+    host->selection = {0};
+    build(2);
+    choose("Edit Page");
+    EXPECT_EQ(host->editorPages, QList<qint64>{3});
+    EXPECT_TRUE(host->selection.isEmpty()); // the page selected before is not selected again
+
+    build(1);
+    choose("Colors");
+    EXPECT_EQ(host->colourPanels, 1);
+
+    build(1);
+    choose("Custom Pages");
+    EXPECT_EQ(host->libraryWindows, 1);
+
+    // Each still went through the write loop and stamped the page it acted on.
+    ASSERT_EQ(host->recorder.steps.size(), 3);
+    for (const auto &step : host->recorder.steps)
+        EXPECT_EQ(step.operation, "Page Arrangement");
+    EXPECT_FALSE(pageText(docPath, 2, "muutospv").isEmpty());
+    EXPECT_FALSE(pageText(docPath, 1, "muutospv").isEmpty());
+    EXPECT_TRUE(pageText(docPath, 0, "muutospv").isEmpty());
+}
+
+TEST_F(ContextMenuTest, AddPictureOpensTheDialogOnTheClickedPageOnly)
+{
+    makeDocument(QList<FixturePage>(3), {});
+    host->selection = {0};
+    build(2);
+    choose("Add picture");
+    EXPECT_EQ(host->pictureDialogs, 1);
+    EXPECT_EQ(host->selectedDuringCommand, QList<qint64>{2});
+    EXPECT_TRUE(host->recorder.steps.isEmpty());
+    EXPECT_TRUE(host->selection.isEmpty());
+}
+
+TEST_F(ContextMenuTest, ALibraryDesignIsAppliedByItsOwnId)
+{
+    const QString first = areaLine("0", "0", "8", "4");
+    const QString second = areaLine("0", "4", "8", "4");
+    makeDocument(QList<FixturePage>(2), {}, {{"Untitled", first}, {"Untitled", second}});
+    build(0);
+    choose("Untitled", 1);
+    EXPECT_EQ(pageValue(docPath, 0, "sivun_jakaminen").toInt(), 3);
+    EXPECT_EQ(pageText(docPath, 0, "tekstivara1"), second);
+    EXPECT_EQ(host->recorder.steps.first().operation, "Page Arrangement");
+}
+
+TEST_F(ContextMenuTest, ADesignGoneFromTheLibraryLeavesThePagesAndSaysSo)
+{
+    FixturePage custom;
+    custom.division = 3;
+    custom.customAreas = areaLine("0", "0", "8", "8");
+    makeDocument({custom}, {}, {{"Spread", areaLine("0", "0", "4", "4")}});
+    build(0);
+    {
+        sqlite::Connection db = sqlite::Connection::open(libPath);
+        ASSERT_TRUE(db.exec("delete from customsivut"));
+    }
+    const auto before = allPages(docPath);
+    choose("Spread");
+    EXPECT_EQ(allPages(docPath), before);
+    EXPECT_TRUE(host->recorder.steps.isEmpty());
+    EXPECT_EQ(testsupport::dialogs().cautions, QStringList{FlatplanContextMenu::kDesignNotFound()});
+    EXPECT_TRUE(host->selection.isEmpty());
+}
+
+TEST_F(ContextMenuTest, TwoColoursOfTheSameMeaningEachApplyTheirOwn)
+{
+    makeDocument(QList<FixturePage>(1), {{"&cFF0000", "Ads"}, {"&c0000FF", "ads"}});
+    build(0);
+    choose("ads");
+    EXPECT_EQ(pageText(docPath, 0, "sivu0_vari"), "2");
+}
+
+// A colour or design named like a command is applied as itself and never runs that command.
+struct CollisionCase
+{
+    const char *name;
+    bool design; // a library design, else a colour
+};
+
+class ContextMenuNameCollision : public ContextMenuTest, public ::testing::WithParamInterface<CollisionCase>
+{
+};
+
+TEST_P(ContextMenuNameCollision, AppliesTheColourOrDesignOnly)
+{
+    const CollisionCase &c = GetParam();
+    FixturePage page;
+    page.picture = "iVBORw0KGgo=";
+    page.texts = {"Text"};
+    const QString areas = areaLine("0", "0", "8", "8");
+    makeDocument({page, page},
+                 c.design ? QList<FixtureColour>{} : QList<FixtureColour>{{"&cFF0000", c.name}},
+                 c.design ? QList<std::pair<QString, QString>>{{c.name, areas}}
+                          : QList<std::pair<QString, QString>>{});
+    host->selection = {1};
+    build(0);
+    const QList<QAction *> same = findActions(base.get(), c.name);
+    QAction *named = nullptr;
+    for (QAction *a : same)
+        if (a->data().value<ContextMenuItem>().command ==
+            (c.design ? FlatplanMenuCommand::LibraryDesign : FlatplanMenuCommand::Colour))
+            named = a;
+    ASSERT_NE(named, nullptr);
+    EXPECT_FALSE(menu->Canvas1_ContextualMenuAction(named));
+
+    ASSERT_EQ(host->recorder.steps.size(), 1);
+    EXPECT_EQ(host->recorder.steps.first().operation, c.design ? "Page Arrangement" : "Colors");
+    if (c.design) {
+        EXPECT_EQ(pageValue(docPath, 0, "sivun_jakaminen").toInt(), 3);
+        EXPECT_EQ(pageText(docPath, 0, "tekstivara1"), areas);
+    } else {
+        EXPECT_EQ(pageText(docPath, 0, "sivu0_vari"), "1");
+    }
+    EXPECT_EQ(pageText(docPath, 0, "sivun_kuva"), "iVBORw0KGgo=");
+    EXPECT_TRUE(host->preferencePages.isEmpty());
+    EXPECT_TRUE(host->editorPages.isEmpty());
+    EXPECT_EQ(host->pictureDialogs, 0);
+    EXPECT_EQ(host->colourPanels, 0);
+    EXPECT_EQ(host->libraryWindows, 0);
+    EXPECT_EQ(pageText(docPath, 1, "sivu0_teksti"), "Text");
+    EXPECT_TRUE(pageText(docPath, 1, "muutospv").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContextMenuNameCollision,
+    ::testing::Values(CollisionCase{"Fonts", false}, CollisionCase{"Delete Picture", false},
+                      CollisionCase{"Paste Page Composition", false}, CollisionCase{"Add picture", false},
+                      CollisionCase{"Edit Page", false}, CollisionCase{"Colors", false},
+                      CollisionCase{"Custom Pages", false}, CollisionCase{"Whole Page", false},
+                      CollisionCase{"Fonts", true}, CollisionCase{"Delete Picture", true},
+                      CollisionCase{"Copy Page Composition", true}, CollisionCase{"Paste Page Composition", true},
+                      CollisionCase{"Add picture", true}, CollisionCase{"Half Page", true}),
+    [](const ::testing::TestParamInfo<CollisionCase> &info) {
+        std::string name = std::string(info.param.design ? "Design_" : "Colour_") + info.param.name;
+        for (char &ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "document_window/PageCommand.h"
+
+#include "ContextMenuFakes.h"
+
+#include <gtest/gtest.h>
+
+using menutest::areaLine;
+using menutest::kSep;
+
+namespace {
+
+TEST(PageCommandColourColumn, FollowsTheDivisionAndTheClickedPart)
+{
+    struct Case
+    {
+        qint64 division;
+        int part;
+        int column;
+    };
+    const Case cases[] = {
+        {2, 3, 3}, {2, 2, 2}, {2, 1, 1}, {2, 0, 0},                         // quarters
+        {1, 1, 1}, {1, 3, 1}, {1, 0, 0}, {1, 2, 0},                         // halves: lower, upper
+        {0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0},                         // whole
+        {4, 3, 0}, {-1, 2, 0}, {3, 3, 0},                                   // other divisions
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(pagecommand::colourColumnFor(c.division, c.part), c.column)
+            << "division " << c.division << " part " << c.part;
+}
+
+TEST(PageCommandAreaHit, BordersAreInclusiveAndEmptyAreasAreRarelyHit)
+{
+    struct Case
+    {
+        double column, row, width, height;
+        int px, py;
+        bool hit;
+    };
+    const Case cases[] = {
+        {0, 0, 4, 4, 0, 0, true},      // top left corner
+        {0, 0, 4, 4, 40, 44, true},    // bottom right corner
+        {0, 0, 4, 4, 41, 20, false},   // right of it
+        {0, 0, 4, 4, 20, 45, false},   // below it
+        {2, 2, 2, 2, 19, 30, false},   // left of it
+        {2, 2, 2, 2, 20, 21, false},   // above it
+        {2, 0, 0, 8, 20, 40, true},    // zero width: only on its line
+        {2, 0, 0, 8, 21, 40, false},
+        {2, 0, 0, 8, 19, 40, false},
+        {4, 0, -2, 8, 30, 40, false},  // negative width
+        {4, 0, -2, 8, 40, 40, false},
+        {0, 4, 8, -1, 40, 44, false},  // negative height
+        {2.5, 0, 1, 1, 25, 5, true},   // fractions as they are
+        {2.5, 0, 1, 1, 24, 5, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(pagecommand::areaContains(c.column, c.row, c.width, c.height, c.px, c.py), c.hit)
+            << c.column << "," << c.row << " " << c.width << "x" << c.height << " at " << c.px << "," << c.py;
+}
+
+TEST(PageCommandCustomArea, ColoursTheFirstAreaThatHoldsThePoint)
+{
+    const QString left = areaLine("0", "0", "4", "8", "L");
+    const QString right = areaLine("4", "0", "4", "8", "R");
+    const QString over = areaLine("0", "0", "8", "8", "O");
+    const auto coloured = [](QString line, const QString &background, const QString &text) {
+        QStringList f = line.split(kSep);
+        f[4] = background;
+        f[5] = text;
+        return f.join(kSep);
+    };
+
+    // On the shared border the area listed first takes the colour.
+    EXPECT_EQ(pagecommand::colourAreaAt(left + "\n" + right, 40, 10, "&cFF0000"),
+              coloured(left, "&cFF0000", "&cFFFFFF") + "\n" + right);
+    EXPECT_EQ(pagecommand::colourAreaAt(right + "\n" + left, 40, 10, "&cFF0000"),
+              coloured(right, "&cFF0000", "&cFFFFFF") + "\n" + left);
+    // Overlapping areas: only the first.
+    EXPECT_EQ(pagecommand::colourAreaAt(over + "\n" + left, 10, 10, "&cFFFF00"),
+              coloured(over, "&cFFFF00", "&c000000") + "\n" + left);
+    // No area there.
+    EXPECT_EQ(pagecommand::colourAreaAt(left, 60, 10, "&cFF0000"), std::nullopt);
+    EXPECT_EQ(pagecommand::colourAreaAt("", 10, 10, "&cFF0000"), std::nullopt);
+}
+
+TEST(PageCommandCustomArea, KeepsTheLineStructureAndSkipsLinesTooShort)
+{
+    const QString seven = QStringList{"0", "0", "8", "8", "&cFFFFFF", "&c000000", "T"}.join(kSep);
+    const QString nine = areaLine("0", "0", "8", "8") + kSep + "extra";
+    const QString shortLine = QStringList{"0", "0", "8", "8", "&cFFFFFF"}.join(kSep);
+
+    const auto fieldCount = [](const std::optional<QString> &text, int line) {
+        return text ? int(text->split('\n').at(line).split(kSep).size()) : -1;
+    };
+    EXPECT_EQ(fieldCount(pagecommand::colourAreaAt(seven, 5, 5, "&c00FF00"), 0), 7);
+    EXPECT_EQ(fieldCount(pagecommand::colourAreaAt(nine, 5, 5, "&c00FF00"), 0), 9);
+    EXPECT_TRUE(pagecommand::colourAreaAt(nine, 5, 5, "&c00FF00")->endsWith(kSep + "extra"));
+
+    // An empty last line stays, short and empty lines are passed over without harm.
+    const QString list = "\n" + shortLine + "\n" + "0" + "\n" + seven + "\n";
+    const std::optional<QString> result = pagecommand::colourAreaAt(list, 5, 5, "&c00FF00");
+    ASSERT_TRUE(result);
+    const QStringList lines = result->split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines.at(0), "");
+    EXPECT_EQ(lines.at(1), shortLine);
+    EXPECT_EQ(lines.at(2), "0");
+    EXPECT_EQ(lines.at(3).split(kSep).at(4), "&c00FF00");
+    EXPECT_EQ(lines.at(4), "");
+    EXPECT_EQ(pagecommand::colourAreaAt(shortLine + "\n", 5, 5, "&c00FF00"), std::nullopt);
+
+    // A CR is a line end: the second of CR-separated areas is found.
+    const QString upper = areaLine("0", "0", "8", "4");
+    const QString lower = areaLine("0", "4", "8", "4");
+    QStringList colouredLower = lower.split(kSep);
+    colouredLower[4] = "&c00FF00";
+    const std::optional<QString> fromCr = pagecommand::colourAreaAt(upper + "\r" + lower, 5, 60, "&c00FF00");
+    EXPECT_EQ(fromCr, upper + "\n" + colouredLower.join(kSep));
+}
+
+} // namespace
