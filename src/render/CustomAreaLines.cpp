@@ -1,5 +1,8 @@
 #include "render/CustomAreaLines.h"
 
+#include "ui_text/Globaalit.h"
+#include "ui_text/Zplit.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -16,34 +19,6 @@ QString numberText(double value)
     return QString::number(value, 'g', 15);
 }
 
-int hexDigit(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
-// Reads exactly `digits` hexadecimal digits from `text` starting at `from`.
-bool readHex(const QString &text, qsizetype from, int digits, quint32 *value)
-{
-    if (text.size() != from + digits)
-        return false;
-    quint32 v = 0;
-    for (int i = 0; i < digits; ++i) {
-        const int d = hexDigit(text.at(from + i));
-        if (d < 0)
-            return false;
-        v = (v << 4) | quint32(d);
-    }
-    *value = v;
-    return true;
-}
-
 } // namespace
 
 int CustomAreaLine::directionValue() const
@@ -58,14 +33,12 @@ QColor CustomAreaLine::textColor() const { return colourFromText(textColour); }
 
 QStringList splitAreaText(const QString &text)
 {
-    QString repaired = text;
-    repaired.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return repaired.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
+    return laiterekisteriKyselyt_vajaa::Zplit(globaalit::KorjaaEndofline(text), QStringLiteral("\n"));
 }
 
 QStringList splitAreaFields(const QString &line)
 {
-    return line.split(areaFieldSeparator(), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    return laiterekisteriKyselyt_vajaa::Zplit(line, areaFieldSeparator());
 }
 
 double readAreaNumber(const QString &text)
@@ -135,39 +108,10 @@ QString writeCustomAreaLines(const QList<CustomAreaLine> &areas)
     return lines.join(QLatin1Char('\n'));
 }
 
-QColor colourFromText(const QString &text, bool *ok)
-{
-    const QString t = text.trimmed();
-    quint32 v = 0;
-    bool good = false;
-    if (t.startsWith(QLatin1String("&c"), Qt::CaseInsensitive))
-        good = readHex(t, 2, 6, &v);
-    else if (t.startsWith(QLatin1String("&h"), Qt::CaseInsensitive))
-        good = readHex(t, 2, 6, &v) || readHex(t, 2, 8, &v);
-    else if (t.startsWith(QLatin1Char('#')))
-        good = readHex(t, 1, 6, &v);
-    if (ok)
-        *ok = good;
-    if (!good)
-        return QColor(0, 0, 0);
-    return QColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF));
-}
+QColor colourFromText(const QString &text, bool *ok) { return globaalit::variTekstista(text, ok); }
 
-QString colourToText(const QColor &colour)
-{
-    const QColor c = colour.toRgb();
-    return QStringLiteral("&c%1%2%3")
-        .arg(c.red(), 2, 16, QLatin1Char('0'))
-        .arg(c.green(), 2, 16, QLatin1Char('0'))
-        .arg(c.blue(), 2, 16, QLatin1Char('0'))
-        .toUpper()
-        .replace(QLatin1String("&C"), QLatin1String("&c"));
-}
+QString colourToText(const QColor &colour) { return globaalit::variTekstiksi(colour); }
 
-QColor contrastingTextColour(const QColor &background)
-{
-    const QColor c = background.toRgb();
-    return c.red() + 2 * c.green() + c.blue() >= 400 ? QColor(0, 0, 0) : QColor(255, 255, 255);
-}
+QColor contrastingTextColour(const QColor &background) { return globaalit::annaVastaVari(background); }
 
 } // namespace render

@@ -70,8 +70,8 @@ QString writeCustomAreaLine(const CustomAreaLine &area);
 // Lines joined with LF, no line end after the last one; the empty text for no areas.
 QString writeCustomAreaLines(const QList<CustomAreaLine> &areas);
 
-// Colour texts: "&c" and six hexadecimal digits (red, green, blue), read in either case; "&h" with
-// six or eight digits (the last six are the colour) and "#RRGGBB" are read too. A text that is no
+// Colour texts, read and written by the program's one colour-text reader (globaalit): "&c" and six
+// hexadecimal digits (red, green, blue) in either case, or QColor's own forms. A text that is no
 // colour reads as black with *ok false.
 QColor colourFromText(const QString &text, bool *ok = nullptr);
 // "&c" and six upper-case hexadecimal digits.

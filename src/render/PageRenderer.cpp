@@ -3,7 +3,7 @@
 #include "platform/Appearance.h"
 #include "render/CustomAreaLines.h"
 #include "ui_text/AppSettings.h"
-#include "ui_text/Text.h"
+#include "ui_text/Catalogue.h"
 
 #include <QPainter>
 
@@ -25,10 +25,10 @@ constexpr double kSpreadShift = 20;
 
 } // namespace
 
-QString coverText() { return ui_text::text("kielet.FP_kankaantekstit_kansi", "COVER"); }
-QString insideFrontText() { return ui_text::text("kielet.FP_kankaantekstit_etukannenSisaosa", "IFC"); }
-QString insideBackText() { return ui_text::text("kielet.FP_kankaantekstit_takakannenSisaosa", "IBC"); }
-QString backText() { return ui_text::text("kielet.FP_kankaantekstit_takakansi", "BACK"); }
+QString coverText() { return kielet::FP_kankaantekstit_kansi(); }
+QString insideFrontText() { return kielet::FP_kankaantekstit_etukannenSisaosa(); }
+QString insideBackText() { return kielet::FP_kankaantekstit_takakannenSisaosa(); }
+QString backText() { return kielet::FP_kankaantekstit_takakansi(); }
 
 QString pageNumberText(int index, const PageNumbering &numbering)
 {

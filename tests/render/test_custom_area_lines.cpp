@@ -131,10 +131,9 @@ TEST(CustomAreaLines, ColourTexts)
     };
     const Case cases[] = {
         {"&cFF8000", true, QColor(255, 128, 0)},  {"&cff8000", true, QColor(255, 128, 0)},
-        {"&Cff8000", true, QColor(255, 128, 0)},  {"&h00FF8000", true, QColor(255, 128, 0)},
-        {"&hFF8000", true, QColor(255, 128, 0)},  {"#ff8000", true, QColor(255, 128, 0)},
+        {"&Cff8000", true, QColor(255, 128, 0)},  {"#ff8000", true, QColor(255, 128, 0)},
         {" &c000000 ", true, QColor(0, 0, 0)},    {"&cFF80", false, QColor(0, 0, 0)},
-        {"&cGG8000", false, QColor(0, 0, 0)},     {"red", false, QColor(0, 0, 0)},
+        {"&cGG8000", false, QColor(0, 0, 0)},     {"&c", false, QColor(0, 0, 0)},
         {"", false, QColor(0, 0, 0)},             {"&cFF800000", false, QColor(0, 0, 0)},
     };
     for (const Case &c : cases) {
