@@ -72,17 +72,19 @@ MainMenuBar::MainMenuBar(QObject *parent) : QObject(parent)
     Untitled2();
     Untitled3();
 
+    // Focus and activation also change while a window is being torn down, when its handlers'
+    // predicates must not run any more; the refresh waits for the event loop.
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::focusWindowChanged, this, [this](QWindow *) {
             noteActivated(QApplication::activeWindow());
-            refreshEnabled();
+            scheduleRefresh();
         });
     }
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         connect(app, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
             if (now)
                 noteActivated(now->window());
-            refreshEnabled();
+            scheduleRefresh();
         });
     }
     QCoreApplication::instance()->installEventFilter(this);
@@ -95,7 +97,7 @@ bool MainMenuBar::eventFilter(QObject *watched, QEvent *event)
         auto *w = static_cast<QWidget *>(watched);
         if (w->isWindow()) {
             noteActivated(w);
-            refreshEnabled();
+            scheduleRefresh();
         }
     }
     return QObject::eventFilter(watched, event);
@@ -363,7 +365,7 @@ void MainMenuBar::ownerDestroyed(QObject *owner)
     for (auto it = m_bindings.begin(); it != m_bindings.end(); ++it)
         it->removeIf([owner](const Binding &b) { return b.rawOwner == owner; });
     // The window may be half torn down now; look at the focus once it is gone.
-    QMetaObject::invokeMethod(this, &MainMenuBar::refreshEnabled, Qt::QueuedConnection);
+    scheduleRefresh();
 }
 
 QList<const MainMenuBar::Binding *> MainMenuBar::runnableBindings(const QString &entryName,
@@ -566,6 +568,20 @@ void MainMenuBar::setMenuEnabler(QObject *owner, std::function<void()> enabler)
     if (owner && enabler)
         m_enablers.append({QPointer<QObject>(owner), std::move(enabler)});
     refreshEnabled();
+}
+
+void MainMenuBar::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshPending = false;
+            refreshEnabled();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainMenuBar::refreshEnabled()

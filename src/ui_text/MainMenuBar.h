@@ -81,9 +81,9 @@ public:
     // disabled entry. Returns whether a handler (or the focused text field) handled it.
     bool trigger(const QString &entryName);
 
-    // Recomputes every entry's enabled state for the current front window and focus. Called on
-    // window activation, focus changes, binding changes and before a menu opens; an owner whose
-    // predicate changed (Undo gained a step) calls it too.
+    // Recomputes every entry's enabled state for the current front window and focus. Runs on binding
+    // changes, before a menu opens and before trigger(), and from the event loop right after window
+    // activation and focus changes; an owner whose predicate changed (Undo gained a step) calls it.
     void refreshEnabled();
 
     // Called at the end of every refresh while `owner`'s window is in front, to set entry texts and
@@ -137,6 +137,7 @@ private:
 
     void addBinding(QObject *owner, const QString &entryName, Binding binding);
     void ownerDestroyed(QObject *owner);
+    void scheduleRefresh();
     // The bindings that may run the entry now: the front window's first, then the application's.
     QList<const Binding *> runnableBindings(const QString &entryName, QWidget *front) const;
     bool canRun(const QString &entryName) const;
@@ -157,6 +158,7 @@ private:
     QList<QPointer<QAction>> m_recent;
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_enablers;
     bool m_refreshing = false;
+    bool m_refreshPending = false;
     QList<QPointer<QWidget>> m_activation; // most recently activated first
     QList<QPointer<QWidget>> m_seen;       // in order of first activation
 };

@@ -425,3 +425,47 @@ TEST_F(MenuBar, EditingEntriesReachTheLineEditOfASpinBox)
     EXPECT_TRUE(bar().trigger("EditCopy"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "128");
 }
+
+namespace {
+
+// A window that forgets to unbind: its predicate must not run once its own destructor has run.
+class CarelessWindow : public QMainWindow
+{
+public:
+    explicit CarelessWindow(int *lateCalls) : m_lateCalls(lateCalls)
+    {
+        bar().createFor(this);
+        setWindowTitle("Careless");
+        setCentralWidget(new QLineEdit);
+        bar().bind(
+            this, "FilePrint", [] { return true; }, [this] { return predicate(); });
+    }
+    ~CarelessWindow() override { m_gone = true; }
+    bool predicate() const
+    {
+        if (m_gone)
+            ++*m_lateCalls;
+        return true;
+    }
+
+private:
+    int *m_lateCalls;
+    bool m_gone = false;
+};
+
+} // namespace
+
+TEST_F(MenuBar, NoPredicateRunsWhileItsWindowIsTornDown)
+{
+    int lateCalls = 0;
+    auto *w = new CarelessWindow(&lateCalls);
+    w->show();
+    activate(w);
+    w->centralWidget()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(enabled("FilePrint"));
+    delete w;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lateCalls, 0);
+    EXPECT_FALSE(enabled("FilePrint"));
+}
