@@ -220,6 +220,7 @@ ScreenLayout layoutScreen(const ScreenLayoutInput &in)
     double col = 0;
     double row = 1;
     if (in.coversSeparate) {
+        col = 1;
         for (int c = 0; c < 4; ++c) {
             const double x = 40 + 100 * col;
             const double y = 40 + 120 * row;
