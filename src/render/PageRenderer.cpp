@@ -1,6 +1,7 @@
 #include "render/PageRenderer.h"
 
 #include "platform/Appearance.h"
+#include "platform/Sound.h"
 #include "render/CustomAreaLines.h"
 #include "ui_text/AppSettings.h"
 #include "ui_text/Catalogue.h"
@@ -252,8 +253,10 @@ void PageRenderer::piirraSivu(PaintSurface &g, double x, double y, double xs, do
                               const PageNumbering &numbering, const PageStyle &style)
 {
     const bool odd = index % 2 != 0;
-    // The left page of a spread moves right to meet its partner; the shift follows the vertical scale.
-    const double s = odd ? kSpreadShift * ys : 0;
+    // The left page of a spread moves right to meet its partner. Horizontal lengths follow the
+    // horizontal scale and vertical ones the vertical scale, so that on a printer whose resolutions
+    // differ the spread still closes and the frame ends above the next row.
+    const double s = odd ? kSpreadShift * xs : 0;
     Geometry geo;
     geo.left = x + s;
     geo.top = y;
@@ -263,7 +266,7 @@ void PageRenderer::piirraSivu(PaintSurface &g, double x, double y, double xs, do
 
     g.setFont(style.fontFamily, style.fontSize * xs, false);
     g.setColour(style.defaultColour());
-    g.strokeRect(QRectF(x + s, y, kPageWidth * xs, kFrameHeight * xs), kOutlinePen);
+    g.strokeRect(QRectF(x + s, y, kPageWidth * xs, kFrameHeight * ys), kOutlinePen);
     const QString number = pageNumberText(index, numbering);
     const double w = g.textWidth(number);
     const double baseline = y + kFrameHeight * ys - 3 * ys;
@@ -294,6 +297,24 @@ void PageRenderer::piirraYksittainenSivu(QPainter &g, double kH, double kV, cons
 {
     PainterSurface surface(g);
     piirraYksittainenSivu(surface, kH, kV, row, data, style);
+}
+
+void PageRenderer::piirraYksittainenSivu(PaintSurface &g, const QString &documentPath, qint64 sivunId,
+                                         double kH, double kV, const PageStyle &style)
+{
+    if (sivunId <= 0)
+        return;
+    const document::PaintData data = document::readPaintData(documentPath);
+    if (!data.ok)
+        platform::beep();
+    piirraYksittainenSivu(g, kH, kV, data.page(sivunId), data, style);
+}
+
+void PageRenderer::piirraYksittainenSivu(QPainter &g, const QString &documentPath, qint64 sivunId, double kH,
+                                         double kV, const PageStyle &style)
+{
+    PainterSurface surface(g);
+    piirraYksittainenSivu(surface, documentPath, sivunId, kH, kV, style);
 }
 
 void PiirraTekstiPystyyn(PaintSurface &g, const QString &text, double x, double y)

@@ -75,6 +75,14 @@ public:
     void piirraYksittainenSivu(PaintSurface &g, double kH, double kV, const document::PageRow *row,
                                const document::PaintData &data, const PageStyle &style);
 
+    // YksittaissivunEditointi.PiirraSivu: reads the page row `sivunId` and the colours from the document
+    // file and draws the page as above. Beeps when the document cannot be read, then draws the page
+    // as an empty page; draws nothing for an ID of 0 or less.
+    void piirraYksittainenSivu(QPainter &g, const QString &documentPath, qint64 sivunId, double kH, double kV,
+                               const PageStyle &style);
+    void piirraYksittainenSivu(PaintSurface &g, const QString &documentPath, qint64 sivunId, double kH,
+                               double kV, const PageStyle &style);
+
     PictureCache &pictures() { return m_pictures; }
 
 private:

@@ -4,6 +4,11 @@
 #include "render/PageRenderer.h"
 #include "render/PictureCodec.h"
 
+#include "support/DocumentFixture.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -152,14 +157,17 @@ TEST(PageCell, NumberStripAndSpreadShift)
 
 TEST(PageCell, PrinterScales)
 {
-    // 600 dpi across, 300 dpi down: the shift follows the vertical scale, the frame height the
-    // horizontal one.
+    // 600 dpi across, 300 dpi down: the spread shift is horizontal and closes the spread (the left
+    // page ends where the next cell begins); the frame is as high as the cell's page, so it stays
+    // clear of the next row (cells are 120 units high).
     const double xs = 600.0 / 72, ys = 300.0 / 72;
     const document::PageRow row = page(0, {}, {"Text"});
     const RecordingSurface g = drawCell(&row, style(true, true), 1, xs, ys);
     const QRectF frame = g.of(RecordingSurface::Stroke).last().rect;
-    EXPECT_DOUBLE_EQ(frame.left(), 140 + 20 * ys);
-    EXPECT_DOUBLE_EQ(frame.height(), 100 * xs);
+    EXPECT_DOUBLE_EQ(frame.left(), 140 + 20 * xs);
+    EXPECT_DOUBLE_EQ(frame.right(), 140 + 100 * xs);
+    EXPECT_DOUBLE_EQ(frame.height(), 100 * ys);
+    EXPECT_LT(frame.bottom(), 160 + 120 * ys);
     EXPECT_DOUBLE_EQ(frame.width(), 80 * xs);
     // Paper is always dark on white, also in the dark appearance.
     EXPECT_EQ(g.of(RecordingSurface::Stroke).last().colour, kBlack);
@@ -518,5 +526,48 @@ TEST(DropGap, LookupAndColour)
         EXPECT_EQ(piirraPudotusVali(g, 10, 100, 0, corner, index, true), -1);
         EXPECT_EQ(g.of(RecordingSurface::Line).at(0).line.x1(), -25); // off the canvas
         EXPECT_EQ(g.calls[0].colour, kWhite);
+    }
+}
+
+TEST(SinglePage, ReadsItsRowFromTheDocument)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.path("single.pstrdb");
+    testsupport::FixturePage quarter;
+    quarter.division = 2;
+    quarter.colours = {"", "", "1", ""};
+    quarter.texts = {"", "", "Ad", ""};
+    ASSERT_TRUE(testsupport::createFixtureDocument(path, 2, 1, false, {testsupport::FixturePage{}, quarter},
+                                                   {{"&cE8A33D", "Advertisement"}}));
+    testsupport::resetPlatform();
+    PageRenderer renderer;
+    {
+        RecordingSurface g;
+        renderer.piirraYksittainenSivu(g, path, 2, 1, 1, style());
+        ASSERT_EQ(g.of(RecordingSurface::Fill).size(), 1);
+        EXPECT_EQ(g.of(RecordingSurface::Fill).at(0).rect, QRectF(80, 0, 80, 88));
+        EXPECT_EQ(g.of(RecordingSurface::Fill).at(0).colour, QColor(0xE8, 0xA3, 0x3D));
+        EXPECT_NE(g.text("Ad"), nullptr);
+    }
+    {
+        // No such row: the empty-page mark, silently.
+        RecordingSurface g;
+        renderer.piirraYksittainenSivu(g, path, 99, 1, 1, style());
+        EXPECT_NE(g.text("?"), nullptr);
+        EXPECT_EQ(testsupport::sound().beeps, 0);
+    }
+    {
+        // No page ID yet: nothing at all.
+        RecordingSurface g;
+        renderer.piirraYksittainenSivu(g, path, 0, 1, 1, style());
+        EXPECT_TRUE(g.calls.isEmpty());
+    }
+    {
+        // The file is gone: a beep, then the empty page.
+        RecordingSurface g;
+        renderer.piirraYksittainenSivu(g, dir.path("gone.pstrdb"), 2, 1, 1, style());
+        EXPECT_EQ(testsupport::sound().beeps, 1);
+        EXPECT_NE(g.text("?"), nullptr);
+        EXPECT_FALSE(QFile::exists(dir.path("gone.pstrdb")));
     }
 }
