@@ -125,6 +125,7 @@ bool FlatplanContextMenu::Canvas1_ConstructContextualMenu(QMenu *base, int x, in
 
     m_clickX = x;
     m_clickY = y;
+    m_host.contextClickStored(x, y);
     return true;
 }
 
@@ -156,6 +157,7 @@ void FlatplanContextMenu::readColours()
         m_colourIds << row.integer(QStringLiteral("ID"));
         m_colourCodes << row.text(QStringLiteral("varikoodi"));
     }
+    m_host.contextColoursStored(m_colourMeanings, m_colourIds, m_colourCodes);
 }
 
 bool FlatplanContextMenu::fetchDesign(qint64 designId, QString *areas)

@@ -56,6 +56,21 @@ public:
     virtual void showPreferences(int pageIndex) = 0;
     virtual void showCustomPageLibrary() = 0;
     virtual bool isCustomPageLibraryOpen() const = 0;
+
+    // A build on a page stored its click point and (when the colour query answered) its colour lists;
+    // a host may keep copies where other code looks for them (the canvas model's fields).
+    virtual void contextClickStored(int x, int y)
+    {
+        (void)x;
+        (void)y;
+    }
+    virtual void contextColoursStored(const QStringList &meanings, const QList<qint64> &ids,
+                                      const QStringList &codes)
+    {
+        (void)meanings;
+        (void)ids;
+        (void)codes;
+    }
 };
 
 // What a context-menu action carries; the chosen command is read from here, never from the text.

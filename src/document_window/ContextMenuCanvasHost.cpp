@@ -1,0 +1,89 @@
+#include "document_window/ContextMenuCanvasHost.h"
+
+#include "canvas/FlatplanModel.h"
+#include "document_window/AppServices.h"
+
+qint64 ContextMenuCanvasHost::MikaGridiruutu(int x, int y) const { return m_canvas.MikaGridiruutu(x, y); }
+
+bool ContextMenuCanvasHost::onkoGridiRuutuValittu(int x, int y) const
+{
+    return m_canvas.onkoGridiRuutuValittu(x, y);
+}
+
+QList<qint64> ContextMenuCanvasHost::selectedPageNumbers() const
+{
+    QList<qint64> pages;
+    for (const SivuGridiLuokka &cell : m_canvas.ValitutSivut)
+        pages << cell.Sivunumero;
+    return pages;
+}
+
+void ContextMenuCanvasHost::selectOnlyPageAt(int x, int y)
+{
+    for (const SivuGridiLuokka &cell : m_canvas.SivuGridiJoukko) {
+        if (!cell.OnkoAlueella(double(x), double(y)))
+            continue;
+        m_canvas.ValitutSivut = {cell.kopio()};
+        m_canvas.EdellinenValinta = cell.kopio();
+        m_canvas.Invalidate();
+        return;
+    }
+}
+
+void ContextMenuCanvasHost::clearSelection()
+{
+    m_canvas.ValitutSivut.clear();
+    m_canvas.EdellinenValinta.reset();
+    m_canvas.Invalidate();
+}
+
+int ContextMenuCanvasHost::osumapaikkaGridiRuudulla(int x, int y) const
+{
+    return m_canvas.osumapaikkaGridiRuudulla(x, y);
+}
+
+int ContextMenuCanvasHost::osumapaikanVasenReuna(int x) const { return m_canvas.osumapaikanVasenReuna(x); }
+
+int ContextMenuCanvasHost::osumapaikanYlaReuna(int y) const { return m_canvas.osumapaikanYlaReuna(y); }
+
+double ContextMenuCanvasHost::xScaleFactor() const { return m_canvas.xScaleFactor; }
+
+double ContextMenuCanvasHost::yScaleFactor() const { return m_canvas.yScaleFactor; }
+
+void ContextMenuCanvasHost::repaintCanvas() { m_canvas.Invalidate(); }
+
+void ContextMenuCanvasHost::AvaaKuvatiedosto() { m_canvas.AvaaKuvatiedosto(); }
+
+void ContextMenuCanvasHost::showPreferences(int pageIndex)
+{
+    if (AppServices *services = appServices())
+        services->showPreferences(pageIndex);
+}
+
+void ContextMenuCanvasHost::showCustomPageLibrary()
+{
+    if (AppServices *services = appServices())
+        services->showCustomPageLibrary();
+}
+
+bool ContextMenuCanvasHost::isCustomPageLibraryOpen() const
+{
+    const AppServices *services = appServices();
+    return services && services->isCustomPageLibraryOpen();
+}
+
+void ContextMenuCanvasHost::contextClickStored(int x, int y)
+{
+    m_canvas.contextuaaliosumaX = x;
+    m_canvas.contextuaaliosumaY = y;
+}
+
+void ContextMenuCanvasHost::contextColoursStored(const QStringList &meanings, const QList<qint64> &ids,
+                                                 const QStringList &codes)
+{
+    m_canvas.contextuaaliVarit = meanings;
+    m_canvas.contextuaaliVariArvot = codes;
+    m_canvas.contextuaaliVariKoodit.clear();
+    for (const qint64 id : ids)
+        m_canvas.contextuaaliVariKoodit << QVariant(id);
+}
