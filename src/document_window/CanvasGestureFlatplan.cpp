@@ -1,0 +1,169 @@
+#include "document_window/CanvasGestureFlatplan.h"
+
+#include "canvas/CanvasHost.h"
+#include "canvas/FPkangas.h"
+#include "document_window/CanvasGesture.h"
+#include "platform/Appearance.h"
+#include "render/PageRenderer.h"
+#include "render/PaintSurface.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+QString FlatplanGestureHost::gestureDocumentPath() const { return m_canvas.tietokantatiedosto; }
+
+UndoRecorder *FlatplanGestureHost::gestureUndoRecorder()
+{
+    return m_canvas.Isantaikkuna ? m_canvas.Isantaikkuna->canvasUndoRecorder() : nullptr;
+}
+
+int FlatplanGestureHost::gridCellCount() const { return int(m_canvas.SivuGridiJoukko.size()); }
+
+qint64 FlatplanGestureHost::pageIdAt(const QPoint &point) const
+{
+    return m_canvas.MikaGridiruutu(point.x(), point.y());
+}
+
+DropGapHit FlatplanGestureHost::dropGapAt(const QPoint &point) const
+{
+    // The same first-cell rule as every other hit test, so the mark stands where the pages will go.
+    for (const SivuGridiLuokka &cell : m_canvas.SivuGridiJoukko) {
+        if (cell.OnkoAlueella(double(point.x()), double(point.y())))
+            return DropGapHit{cell.Sivunumero, QPointF(cell.Xkohta, cell.Ykohta)};
+    }
+    return {};
+}
+
+bool FlatplanGestureHost::isSelectedPageAt(const QPoint &point) const
+{
+    return m_canvas.onkoGridiRuutuValittu(point.x(), point.y());
+}
+
+QList<qint64> FlatplanGestureHost::selectedRunningIndexes() const
+{
+    QList<qint64> indexes;
+    indexes.reserve(m_canvas.ValitutSivut.size());
+    for (const SivuGridiLuokka &entry : m_canvas.ValitutSivut)
+        indexes << entry.Sivunumero;
+    return indexes;
+}
+
+void FlatplanGestureHost::clearSelection() { m_canvas.ValitutSivut.clear(); }
+
+void FlatplanGestureHost::selectBand(const QPoint &from, const QPoint &to)
+{
+    m_canvas.valitseSivut(from.x(), from.y(), to.x(), to.y());
+}
+
+void FlatplanGestureHost::clickSelect(const QPoint &point) { m_canvas.togleValitseSivu(point.x(), point.y()); }
+
+void FlatplanGestureHost::selectOnlyPageUnder(const QPoint &point)
+{
+    m_canvas.NaytaAllaOlevaSivu(point.x(), point.y());
+}
+
+void FlatplanGestureHost::storePictureOnSelectedPages(const QString &file) { m_canvas.TallennaSivunKuva(file); }
+
+void FlatplanGestureHost::paintFlatplan(QPainter &painter)
+{
+    m_canvas.PiirraSivutArkeittain(painter, m_canvas.Sivumaara, m_canvas.Arkkimaara, m_canvas.KansisivutErikseen,
+                                   m_canvas.KansisivutMukanaNumeroinnissa);
+    m_canvas.piirräKorostetustiValitut(painter);
+}
+
+QPoint dropGapMarkCorner(const DropGapHit &hit)
+{
+    const double shift = hit.runningIndex % 2 != 0 ? 20 : 0;
+    return QPoint(int(hit.cellCorner.x() + 24 + shift), int(hit.cellCorner.y()));
+}
+
+void FlatplanGestureHost::paintDropGapMark(QPainter &painter, const DropGapHit &hit)
+{
+    if (!hit.isValid())
+        return;
+    const QPoint corner = dropGapMarkCorner(hit);
+    render::PainterSurface surface(painter);
+    render::drawDropGapMark(surface, corner.x(), corner.y(), platform::isDarkAppearance());
+}
+
+// The rows are read again by every paint, so a repaint is enough; the canvas's height only changes
+// with the page counts, which lay the canvas out themselves.
+void FlatplanGestureHost::repaintCanvas() { m_canvas.update(); }
+
+void FlatplanGestureHost::setCanvasCursor(Qt::CursorShape shape) { m_canvas.setCursor(shape); }
+
+bool dispatchCanvasGestureEvent(CanvasGesture &gesture, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        const bool taken = gesture.press(e->position().toPoint(), e->button());
+        e->setAccepted(taken);
+        return taken;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        const bool taken = gesture.doubleClick(e->position().toPoint(), e->button());
+        e->setAccepted(taken);
+        return taken;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->buttons() & ~Qt::MouseButtons(Qt::RightButton))
+            gesture.drag(e->position().toPoint());
+        else
+            gesture.move(e->position().toPoint());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        gesture.release(e->position().toPoint(), e->button());
+        return e->button() != Qt::RightButton;
+    }
+    case QEvent::Wheel: {
+        auto *e = static_cast<QWheelEvent *>(event);
+        gesture.wheel(CanvasGesture::wheelDeltaY(e->pixelDelta(), e->angleDelta()));
+        // Scrolled already: the event goes no further, so nothing above scrolls a second time.
+        e->accept();
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        auto *e = static_cast<QContextMenuEvent *>(event);
+        gesture.contextMenu(e->pos());
+        e->accept();
+        return true;
+    }
+    case QEvent::DragEnter: {
+        auto *e = static_cast<QDragEnterEvent *>(event);
+        if (gesture.acceptsDrag(e->mimeData()))
+            e->acceptProposedAction();
+        else
+            e->ignore();
+        return true;
+    }
+    case QEvent::DragMove: {
+        auto *e = static_cast<QDragMoveEvent *>(event);
+        gesture.dragOver(e->position().toPoint());
+        e->acceptProposedAction();
+        return true;
+    }
+    case QEvent::DragLeave:
+        gesture.dragExit();
+        event->accept();
+        return true;
+    case QEvent::Drop: {
+        auto *e = static_cast<QDropEvent *>(event);
+        gesture.drop(e->position().toPoint(), e->mimeData());
+        e->acceptProposedAction();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
