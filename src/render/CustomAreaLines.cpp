@@ -27,9 +27,15 @@ int CustomAreaLine::directionValue() const
     return int(std::trunc(readAreaNumber(direction)));
 }
 
-QColor CustomAreaLine::backgroundColor() const { return colourFromText(background); }
+QColor CustomAreaLine::backgroundColor() const
+{
+    return colourFromText(background);
+}
 
-QColor CustomAreaLine::textColor() const { return colourFromText(textColour); }
+QColor CustomAreaLine::textColor() const
+{
+    return colourFromText(textColour);
+}
 
 QStringList splitAreaText(const QString &text)
 {
@@ -90,8 +96,12 @@ QList<CustomAreaLine> parseCustomAreaLines(const QString &text)
 
 QString writeCustomAreaLine(const CustomAreaLine &area)
 {
-    QStringList f{numberText(area.column), numberText(area.row),  numberText(area.width),
-                  numberText(area.height), area.background,        area.textColour,
+    QStringList f{numberText(area.column),
+                  numberText(area.row),
+                  numberText(area.width),
+                  numberText(area.height),
+                  area.background,
+                  area.textColour,
                   area.text};
     if (!area.direction.isEmpty() || !area.extraFields.isEmpty())
         f << area.direction;
@@ -108,10 +118,19 @@ QString writeCustomAreaLines(const QList<CustomAreaLine> &areas)
     return lines.join(QLatin1Char('\n'));
 }
 
-QColor colourFromText(const QString &text, bool *ok) { return globaalit::variTekstista(text, ok); }
+QColor colourFromText(const QString &text, bool *ok)
+{
+    return globaalit::variTekstista(text, ok);
+}
 
-QString colourToText(const QColor &colour) { return globaalit::variTekstiksi(colour); }
+QString colourToText(const QColor &colour)
+{
+    return globaalit::variTekstiksi(colour);
+}
 
-QColor contrastingTextColour(const QColor &background) { return globaalit::annaVastaVari(background); }
+QColor contrastingTextColour(const QColor &background)
+{
+    return globaalit::annaVastaVari(background);
+}
 
 } // namespace render

@@ -26,10 +26,22 @@ constexpr double kSpreadShift = 20;
 
 } // namespace
 
-QString coverText() { return kielet::FP_kankaantekstit_kansi(); }
-QString insideFrontText() { return kielet::FP_kankaantekstit_etukannenSisaosa(); }
-QString insideBackText() { return kielet::FP_kankaantekstit_takakannenSisaosa(); }
-QString backText() { return kielet::FP_kankaantekstit_takakansi(); }
+QString coverText()
+{
+    return kielet::FP_kankaantekstit_kansi();
+}
+QString insideFrontText()
+{
+    return kielet::FP_kankaantekstit_etukannenSisaosa();
+}
+QString insideBackText()
+{
+    return kielet::FP_kankaantekstit_takakannenSisaosa();
+}
+QString backText()
+{
+    return kielet::FP_kankaantekstit_takakansi();
+}
 
 QString pageNumberText(int index, const PageNumbering &numbering)
 {
@@ -147,8 +159,8 @@ namespace {
 
 // A part with a colour or a text: filled in its colour (the text then in the contrasting colour),
 // or, without colour, just its text in the default colour.
-void drawPart(PaintSurface &g, const QRectF &rect, const QString &text, const QColor &colour,
-              double textLeft, double baselineOffset, double margin, const PageStyle &style, double textSize)
+void drawPart(PaintSurface &g, const QRectF &rect, const QString &text, const QColor &colour, double textLeft,
+              double baselineOffset, double margin, const PageStyle &style, double textSize)
 {
     g.setFont(style.fontFamily, textSize, false);
     if (colour.isValid()) {

@@ -1,8 +1,8 @@
 #include "render/PaintSurface.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QCache>
 #include <QStaticText>
 #include <QTextOption>
 
@@ -36,7 +36,10 @@ PainterSurface::PainterSurface(QPainter &painter) : m_painter(painter)
     setFont(QStringLiteral("Helvetica"), 10, false);
 }
 
-PainterSurface::~PainterSurface() { m_painter.restore(); }
+PainterSurface::~PainterSurface()
+{
+    m_painter.restore();
+}
 
 void PainterSurface::setFont(const QString &family, double pixelSize, bool bold)
 {
@@ -150,10 +153,19 @@ const QFontMetricsF &PainterSurface::metrics() const
     return *m_metrics;
 }
 
-double PainterSurface::textWidth(const QString &text) const { return metrics().horizontalAdvance(text); }
+double PainterSurface::textWidth(const QString &text) const
+{
+    return metrics().horizontalAdvance(text);
+}
 
-double PainterSurface::textHeight(const QString &) const { return metrics().height(); }
+double PainterSurface::textHeight(const QString &) const
+{
+    return metrics().height();
+}
 
-double PainterSurface::textAscent() const { return metrics().ascent(); }
+double PainterSurface::textAscent() const
+{
+    return metrics().ascent();
+}
 
 } // namespace render

@@ -84,6 +84,9 @@ QImage PictureCache::scaledPicture(qint64 pageId, const QString &changeTime, con
     return scaled;
 }
 
-void PictureCache::clear() { m_cache.clear(); }
+void PictureCache::clear()
+{
+    m_cache.clear();
+}
 
 } // namespace render

@@ -6,7 +6,10 @@ using namespace render;
 
 namespace {
 
-QString line(const QStringList &fields) { return fields.join(areaFieldSeparator()); }
+QString line(const QStringList &fields)
+{
+    return fields.join(areaFieldSeparator());
+}
 
 } // namespace
 
@@ -33,17 +36,18 @@ TEST(CustomAreaLines, DirectionField)
         bool vertical;
     };
     const Case cases[] = {
-        {{}, false},            // seven fields: horizontal
-        {{"270"}, true},        //
-        {{"0"}, false},         //
-        {{"abc"}, false},       // not a number reads as 0
-        {{"90.7"}, true},       // truncated to 90
-        {{"0.9"}, false},       // truncated to 0
-        {{"1e300"}, true},      // clamped before the conversion
-        {{"270", "0"}, true},   // nine fields after a rewrite
+        {{}, false},          // seven fields: horizontal
+        {{"270"}, true},      //
+        {{"0"}, false},       //
+        {{"abc"}, false},     // not a number reads as 0
+        {{"90.7"}, true},     // truncated to 90
+        {{"0.9"}, false},     // truncated to 0
+        {{"1e300"}, true},    // clamped before the conversion
+        {{"270", "0"}, true}, // nine fields after a rewrite
     };
     for (const Case &c : cases) {
-        const auto a = parseCustomAreaLine(line(QStringList{"0", "0", "8", "8", "&cFFFFFF", "&c000000", "t"} + c.extra));
+        const auto a =
+            parseCustomAreaLine(line(QStringList{"0", "0", "8", "8", "&cFFFFFF", "&c000000", "t"} + c.extra));
         ASSERT_TRUE(a.has_value()) << c.extra.join(",").toStdString();
         EXPECT_EQ(a->isVertical(), c.vertical) << c.extra.join(",").toStdString();
     }
@@ -57,10 +61,22 @@ TEST(CustomAreaLines, NumbersFromDamagedFields)
         double value;
     };
     const Case cases[] = {
-        {"3", 3},         {"2.5", 2.5},   {"-1", -1},          {" 4", 4},        {"12abc", 12},
-        {"abc", 0},       {"", 0},        {".5", 0.5},         {"1e3", 1000},    {"nan", 0},
-        {"inf", 0},       {"1e400", kAreaNumberLimit},         {"-1e400", -kAreaNumberLimit},
-        {"1e-400", 0},    {"99999999", kAreaNumberLimit},      {"-99999999", -kAreaNumberLimit},
+        {"3", 3},
+        {"2.5", 2.5},
+        {"-1", -1},
+        {" 4", 4},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {".5", 0.5},
+        {"1e3", 1000},
+        {"nan", 0},
+        {"inf", 0},
+        {"1e400", kAreaNumberLimit},
+        {"-1e400", -kAreaNumberLimit},
+        {"1e-400", 0},
+        {"99999999", kAreaNumberLimit},
+        {"-99999999", -kAreaNumberLimit},
     };
     for (const Case &c : cases)
         EXPECT_EQ(readAreaNumber(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -130,11 +146,16 @@ TEST(CustomAreaLines, ColourTexts)
         QColor colour;
     };
     const Case cases[] = {
-        {"&cFF8000", true, QColor(255, 128, 0)},  {"&cff8000", true, QColor(255, 128, 0)},
-        {"&Cff8000", true, QColor(255, 128, 0)},  {"#ff8000", true, QColor(255, 128, 0)},
-        {" &c000000 ", true, QColor(0, 0, 0)},    {"&cFF80", false, QColor(0, 0, 0)},
-        {"&cGG8000", false, QColor(0, 0, 0)},     {"&c", false, QColor(0, 0, 0)},
-        {"", false, QColor(0, 0, 0)},             {"&cFF800000", false, QColor(0, 0, 0)},
+        {"&cFF8000", true, QColor(255, 128, 0)},
+        {"&cff8000", true, QColor(255, 128, 0)},
+        {"&Cff8000", true, QColor(255, 128, 0)},
+        {"#ff8000", true, QColor(255, 128, 0)},
+        {" &c000000 ", true, QColor(0, 0, 0)},
+        {"&cFF80", false, QColor(0, 0, 0)},
+        {"&cGG8000", false, QColor(0, 0, 0)},
+        {"&c", false, QColor(0, 0, 0)},
+        {"", false, QColor(0, 0, 0)},
+        {"&cFF800000", false, QColor(0, 0, 0)},
     };
     for (const Case &c : cases) {
         bool ok = !c.ok;

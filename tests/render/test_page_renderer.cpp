@@ -319,22 +319,24 @@ TEST(PictureFitting, Table)
         QRectF rect;
     };
     const Case cases[] = {
-        {400, 200, 1, QRectF(0, 24, 80, 40)},   {100, 200, 1, QRectF(18, 0, 44, 88)},
-        {320, 352, 1, QRectF(0, 0, 80, 88)},    {320, 160, 2, QRectF(0, 48, 160, 80)},
-        {100, 352, 2, QRectF(55, 0, 50, 176)},  {320, 352, 2, QRectF(0, 0, 160, 176)},
-        {5000, 1, 1, QRectF(0, 44, 80, 0)},     {0, 10, 1, QRectF()},
+        {400, 200, 1, QRectF(0, 24, 80, 40)},  {100, 200, 1, QRectF(18, 0, 44, 88)},
+        {320, 352, 1, QRectF(0, 0, 80, 88)},   {320, 160, 2, QRectF(0, 48, 160, 80)},
+        {100, 352, 2, QRectF(55, 0, 50, 176)}, {320, 352, 2, QRectF(0, 0, 160, 176)},
+        {5000, 1, 1, QRectF(0, 44, 80, 0)},    {0, 10, 1, QRectF()},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(fitPicture(c.w, c.h, 1, 1, c.factor), c.rect) << c.w << "x" << c.h << " factor " << c.factor;
+        EXPECT_EQ(fitPicture(c.w, c.h, 1, 1, c.factor), c.rect)
+            << c.w << "x" << c.h << " factor " << c.factor;
 }
 
 TEST(PageCell, CustomAreas)
 {
     document::PageRow row = page(3);
     const QString sep = areaFieldSeparator();
-    row.tekstivara1 = QStringList{"0", "0", "8", "5", "&c4A90D9", "&cFFFFFF", "Opener", "0"}.join(sep) + "\r\n" +
-                      QStringList{"5", "5", "3", "3", "&c2ecc71", "&c000000", "Side", "270"}.join(sep) + "\n" +
-                      QStringList{"1", "1", "1"}.join(sep) + "\n" +
+    row.tekstivara1 = QStringList{"0", "0", "8", "5", "&c4A90D9", "&cFFFFFF", "Opener", "0"}.join(sep) +
+                      "\r\n" +
+                      QStringList{"5", "5", "3", "3", "&c2ecc71", "&c000000", "Side", "270"}.join(sep) +
+                      "\n" + QStringList{"1", "1", "1"}.join(sep) + "\n" +
                       QStringList{"0", "5", "5", "3", "&cE8A33D", "&c000000", "Seven"}.join(sep) + "\n";
     RecordingSurface g;
     g.ascentOverride = 8;

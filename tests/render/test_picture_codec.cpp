@@ -59,7 +59,8 @@ TEST(PictureCodec, DetectsOtherFormats)
     for (const char *format : {"jpg", "bmp", "gif"}) {
         if (!QImageWriter::supportedImageFormats().contains(format))
             continue;
-        EXPECT_EQ(PictureCodec::decode(base64In(sampleImage(16, 12), format)).size(), QSize(16, 12)) << format;
+        EXPECT_EQ(PictureCodec::decode(base64In(sampleImage(16, 12), format)).size(), QSize(16, 12))
+            << format;
     }
 }
 
@@ -68,9 +69,7 @@ TEST(PictureCodec, UndecodableTextsAreNoPicture)
     const QString png = PictureCodec::encode(sampleImage(40, 40));
     const QByteArray bytes = QByteArray::fromBase64(png.toLatin1());
     const QString cases[] = {
-        "",
-        "not base64 at all !!!",
-        QString::fromLatin1(QByteArray("plain words, no picture").toBase64()),
+        "", "not base64 at all !!!", QString::fromLatin1(QByteArray("plain words, no picture").toBase64()),
         QString::fromLatin1(bytes.left(30).toBase64()), // a PNG cut short
     };
     for (const QString &c : cases)

@@ -50,7 +50,7 @@ TEST(RenderPixels, CellOnImage)
     // Upper right quarter of the shifted page (page left 120): filled.
     EXPECT_EQ(image.pixel(180, 120), blue);
     EXPECT_EQ(image.pixel(198, 143), blue);
-    EXPECT_EQ(image.pixel(199, 143), qRgb(0, 0, 0)); // the frame's right edge
+    EXPECT_EQ(image.pixel(199, 143), qRgb(0, 0, 0));       // the frame's right edge
     EXPECT_EQ(image.pixel(200, 120), qRgb(255, 255, 255)); // right of the page
     // Upper left quarter outlined in grey on its edges, white inside.
     EXPECT_EQ(image.pixel(159, 120), grey);
@@ -68,7 +68,8 @@ TEST(RenderPixels, SinglePageAtScaleTwo)
     document::PageRow row;
     row.ID = 1;
     row.sivun_jakaminen = 3;
-    row.tekstivara1 = QStringList{"2", "4", "2", "2", "&cFF0000", "&cFFFFFF", "", "0"}.join(areaFieldSeparator());
+    row.tekstivara1 =
+        QStringList{"2", "4", "2", "2", "&cFF0000", "&cFFFFFF", "", "0"}.join(areaFieldSeparator());
     QImage image(320, 352, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
@@ -106,16 +107,16 @@ TEST(RenderPixels, SampleIssueGrid)
     {
         QPainter p(&image);
         for (int i = 0; i < byNumber.size(); ++i)
-            renderer.piirraSivu(p, 20 + (i % perRow) * 100, 20 + (i / perRow) * 120, 1, 1, i, byNumber[i], data,
-                                numbering, lightStyle());
+            renderer.piirraSivu(p, 20 + (i % perRow) * 100, 20 + (i / perRow) * 120, 1, 1, i, byNumber[i],
+                                data, numbering, lightStyle());
     }
     // Each picture page decoded once, also over a second paint.
     const int decodes = renderer.pictures().decodeCount();
     {
         QPainter p(&image);
         for (int i = 0; i < byNumber.size(); ++i)
-            renderer.piirraSivu(p, 20 + (i % perRow) * 100, 20 + (i / perRow) * 120, 1, 1, i, byNumber[i], data,
-                                numbering, lightStyle());
+            renderer.piirraSivu(p, 20 + (i % perRow) * 100, 20 + (i / perRow) * 120, 1, 1, i, byNumber[i],
+                                data, numbering, lightStyle());
     }
     EXPECT_EQ(renderer.pictures().decodeCount(), decodes);
     EXPECT_GT(decodes, 0);
