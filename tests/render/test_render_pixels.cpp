@@ -150,3 +150,38 @@ TEST(RenderPixels, TextSitsOnItsBaseline)
         EXPECT_LT(top, 50) << wrap;
     }
 }
+
+// Line ends and wrapping both start new lines below the first.
+TEST(RenderPixels, FurtherLinesRunDownwards)
+{
+    struct Case
+    {
+        QString text;
+        double wrap;
+        int lines;
+    };
+    for (const Case &c :
+         {Case{"HH", 0, 1}, Case{"HH\nHH", 0, 2}, Case{"HH\r\nHH", 0, 2}, Case{"HH HH HH", 90, 3}}) {
+        QImage image(320, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            PainterSurface g(p);
+            g.setFont("DejaVu Sans", 30, false);
+            g.setColour(Qt::black);
+            g.drawText(c.text, 10, 40, c.wrap);
+        }
+        // Count separate bands of inked rows.
+        int bands = 0;
+        bool inBand = false;
+        for (int y = 0; y < image.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < image.width() && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) < 128;
+            if (ink && !inBand)
+                ++bands;
+            inBand = ink;
+        }
+        EXPECT_EQ(bands, c.lines) << c.text.toStdString();
+    }
+}
