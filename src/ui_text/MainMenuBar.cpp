@@ -233,6 +233,7 @@ QMenuBar *MainMenuBar::createFor(QWidget *window)
     bar->setNativeMenuBar(false);
     WindowBar wb;
     wb.bar = bar;
+    wb.id = bar;
 
     QList<QAction *> appMenuItems; // shown at the end of Help
     for (const Entry &e : m_entries) {
@@ -275,8 +276,8 @@ QMenuBar *MainMenuBar::createFor(QWidget *window)
     if (auto *mw = qobject_cast<QMainWindow *>(window))
         mw->setMenuBar(bar);
     m_bars.push_back(wb);
-    connect(bar, &QObject::destroyed, this, [this, bar] {
-        std::erase_if(m_bars, [bar](const WindowBar &b) { return b.bar.isNull() || b.bar == bar; });
+    connect(bar, &QObject::destroyed, this, [this](QObject *gone) {
+        std::erase_if(m_bars, [gone](const WindowBar &b) { return b.id == gone; });
     });
     refreshEnabled();
     return bar;
@@ -287,7 +288,7 @@ QMenu *MainMenuBar::menuOf(QMenuBar *bar, const QString &name)
     if (!bar)
         return nullptr;
     for (const WindowBar &wb : instance().m_bars) {
-        if (wb.bar == bar)
+        if (wb.id == bar)
             return wb.menus.value(name);
     }
     return nullptr;

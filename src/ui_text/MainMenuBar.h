@@ -125,6 +125,7 @@ private:
     struct WindowBar
     {
         QPointer<QMenuBar> bar;
+        const QObject *id = nullptr; // identity while the bar is being destroyed
         QHash<QString, QMenu *> menus;
     };
 
