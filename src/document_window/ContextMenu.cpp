@@ -37,11 +37,26 @@ QString FlatplanContextMenu::FP_SivunJakaminen_neljannes()
 {
     return ui_text::text("kielet.FP_SivunJakaminen_neljannes", "1/4 Page");
 }
-QString FlatplanContextMenu::FP_custompage() { return ui_text::text("kielet.FP_custompage", "Custom Pages"); }
-QString FlatplanContextMenu::FP_info_otsikko_varit() { return ui_text::text("kielet.FP_info_otsikko_varit", "Colors"); }
-QString FlatplanContextMenu::FP_lisaaKuva() { return ui_text::text("kielet.FP_lisaaKuva", "Add picture"); }
-QString FlatplanContextMenu::FP_poistakuva() { return ui_text::text("kielet.FP_poistakuva", "Delete Picture"); }
-QString FlatplanContextMenu::FP_SivunEditointi() { return ui_text::text("kielet.FP_SivunEditointi", "Edit Page"); }
+QString FlatplanContextMenu::FP_custompage()
+{
+    return ui_text::text("kielet.FP_custompage", "Custom Pages");
+}
+QString FlatplanContextMenu::FP_info_otsikko_varit()
+{
+    return ui_text::text("kielet.FP_info_otsikko_varit", "Colors");
+}
+QString FlatplanContextMenu::FP_lisaaKuva()
+{
+    return ui_text::text("kielet.FP_lisaaKuva", "Add picture");
+}
+QString FlatplanContextMenu::FP_poistakuva()
+{
+    return ui_text::text("kielet.FP_poistakuva", "Delete Picture");
+}
+QString FlatplanContextMenu::FP_SivunEditointi()
+{
+    return ui_text::text("kielet.FP_SivunEditointi", "Edit Page");
+}
 QString FlatplanContextMenu::FP_kopioi_sivurakenne()
 {
     return ui_text::text("kielet.FP_kopioi_sivurakenne", "Copy Page Composition");

@@ -3,7 +3,10 @@
 #include "canvas/FlatplanModel.h"
 #include "document_window/AppServices.h"
 
-qint64 ContextMenuCanvasHost::MikaGridiruutu(int x, int y) const { return m_canvas.MikaGridiruutu(x, y); }
+qint64 ContextMenuCanvasHost::MikaGridiruutu(int x, int y) const
+{
+    return m_canvas.MikaGridiruutu(x, y);
+}
 
 bool ContextMenuCanvasHost::onkoGridiRuutuValittu(int x, int y) const
 {
@@ -42,17 +45,35 @@ int ContextMenuCanvasHost::osumapaikkaGridiRuudulla(int x, int y) const
     return m_canvas.osumapaikkaGridiRuudulla(x, y);
 }
 
-int ContextMenuCanvasHost::osumapaikanVasenReuna(int x) const { return m_canvas.osumapaikanVasenReuna(x); }
+int ContextMenuCanvasHost::osumapaikanVasenReuna(int x) const
+{
+    return m_canvas.osumapaikanVasenReuna(x);
+}
 
-int ContextMenuCanvasHost::osumapaikanYlaReuna(int y) const { return m_canvas.osumapaikanYlaReuna(y); }
+int ContextMenuCanvasHost::osumapaikanYlaReuna(int y) const
+{
+    return m_canvas.osumapaikanYlaReuna(y);
+}
 
-double ContextMenuCanvasHost::xScaleFactor() const { return m_canvas.xScaleFactor; }
+double ContextMenuCanvasHost::xScaleFactor() const
+{
+    return m_canvas.xScaleFactor;
+}
 
-double ContextMenuCanvasHost::yScaleFactor() const { return m_canvas.yScaleFactor; }
+double ContextMenuCanvasHost::yScaleFactor() const
+{
+    return m_canvas.yScaleFactor;
+}
 
-void ContextMenuCanvasHost::repaintCanvas() { m_canvas.Invalidate(); }
+void ContextMenuCanvasHost::repaintCanvas()
+{
+    m_canvas.Invalidate();
+}
 
-void ContextMenuCanvasHost::AvaaKuvatiedosto() { m_canvas.AvaaKuvatiedosto(); }
+void ContextMenuCanvasHost::AvaaKuvatiedosto()
+{
+    m_canvas.AvaaKuvatiedosto();
+}
 
 void ContextMenuCanvasHost::showPreferences(int pageIndex)
 {

@@ -8,8 +8,7 @@
 // The commands of the flatplan's context menu. Each menu action carries its command (and, for a
 // colour or a library design, which one), so a colour or design named like a command is never taken
 // for that command.
-enum class FlatplanMenuCommand
-{
+enum class FlatplanMenuCommand {
     None,
     Fonts,
     WholePage,

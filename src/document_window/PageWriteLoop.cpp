@@ -14,7 +14,6 @@ namespace {
 
 using Assignments = QList<std::pair<QString, QVariant>>;
 
-
 const QString kColourColumns[4] = {QStringLiteral("sivu0_vari"), QStringLiteral("sivu1_vari"),
                                    QStringLiteral("sivu2_vari"), QStringLiteral("sivu3_vari")};
 
@@ -28,7 +27,8 @@ bool updateRow(sqlite::Connection &db, qint64 id, const Assignments &assignments
         sets << QStringLiteral("%1=?%2").arg(column).arg(values.size());
     }
     values << id;
-    return db.exec(QStringLiteral("update sivut set %1 where ID=?%2").arg(sets.join(QLatin1Char(',')))
+    return db.exec(QStringLiteral("update sivut set %1 where ID=?%2")
+                       .arg(sets.join(QLatin1Char(',')))
                        .arg(values.size()),
                    values);
 }
@@ -61,7 +61,10 @@ Assignments pageChanges(const sqlite::Row &row, const PageCommandState &state)
 
 } // namespace
 
-bool PageWriteLoop::hasCopiedComposition() { return document::sivurakenneKopio() != nullptr; }
+bool PageWriteLoop::hasCopiedComposition()
+{
+    return document::sivurakenneKopio() != nullptr;
+}
 
 bool PageWriteLoop::run(const QString &documentPath, UndoRecorder *recorder, const QList<qint64> &pages,
                         const PageCommandState &state)
@@ -82,8 +85,8 @@ bool PageWriteLoop::run(const QString &documentPath, UndoRecorder *recorder, con
     }
 
     const bool recorded = recorder && recorder->TeeUndoTapahtumaKirjaus(pagecommand::operationName(state),
-                                                                       QStringLiteral("sivut"),
-                                                                       QStringLiteral("sivunumero"), pages);
+                                                                        QStringLiteral("sivut"),
+                                                                        QStringLiteral("sivunumero"), pages);
     sqlite::Transaction transaction(db);
     auto fail = [&](const QString &error) {
         transaction.rollback();

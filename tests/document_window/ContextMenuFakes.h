@@ -15,7 +15,10 @@
 #include <ostream>
 
 // Readable texts in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace menutest {
 
@@ -211,10 +214,16 @@ inline QAction *findAction(const QMenu *menu, const QString &text)
 inline const QString kSep = QStringLiteral("<ZRkenttaErotin>");
 
 // One area line: column, row, width, height, background, text colour, text, direction.
-inline QString areaLine(const QString &column, const QString &row, const QString &width, const QString &height,
-                        const QString &text = QStringLiteral("A"))
+inline QString areaLine(const QString &column, const QString &row, const QString &width,
+                        const QString &height, const QString &text = QStringLiteral("A"))
 {
-    return QStringList{column, row, width, height, QStringLiteral("&cFFFFFF"), QStringLiteral("&c000000"), text,
+    return QStringList{column,
+                       row,
+                       width,
+                       height,
+                       QStringLiteral("&cFFFFFF"),
+                       QStringLiteral("&c000000"),
+                       text,
                        QStringLiteral("0")}
         .join(kSep);
 }
@@ -223,8 +232,9 @@ inline QString areaLine(const QString &column, const QString &row, const QString
 inline void createLibrary(const QString &path, const QList<std::pair<QString, QString>> &designs)
 {
     sqlite::Connection db = sqlite::Connection::create(path);
-    ASSERT_TRUE(db.exec(QStringLiteral("create table customsivut(ID integer NOT NULL PRIMARY KEY,nimi varchar,"
-                                       "sivun_sisalto varchar,kirjauspv date,muutospv date)")));
+    ASSERT_TRUE(
+        db.exec(QStringLiteral("create table customsivut(ID integer NOT NULL PRIMARY KEY,nimi varchar,"
+                               "sivun_sisalto varchar,kirjauspv date,muutospv date)")));
     ASSERT_TRUE(db.exec(QStringLiteral("create table versionumero(ID integer NOT NULL PRIMARY KEY,"
                                        "majorversion integer,minorversion integer,bugversion integer)")));
     for (const auto &[name, areas] : designs)

@@ -81,7 +81,8 @@ struct MenuCase
     QStringList expected;
 };
 
-const QStringList kTail = {"-", "Add picture", "Delete Picture", "-", "Edit Page", "-", "Copy Page Composition"};
+const QStringList kTail = {"-",         "Add picture", "Delete Picture",       "-",
+                           "Edit Page", "-",           "Copy Page Composition"};
 
 QStringList withTail(QStringList head)
 {
@@ -115,70 +116,71 @@ TEST_P(ContextMenuContents, ListsTheItemsForAClickOnAPage)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContextMenuContents,
-    ::testing::Values(
-        MenuCase{"Full",
-                 false,
-                 false,
-                 {"Spread A", "Ads"},
-                 {"Red", "Blue"},
-                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "  Spread A",
-                           "  Ads", "  -", "  Custom Pages", "Colors", "  Red", "  Blue", "  -", "  Colors"})},
-        MenuCase{"LibraryWindowOpen",
-                 true,
-                 false,
-                 {"Spread A"},
-                 {"Red"},
-                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "  Spread A",
-                           "Colors", "  Red"})},
-        MenuCase{"LibraryWindowOpenEmptyLibrary",
-                 true,
-                 false,
-                 {},
-                 {"Red"},
-                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "Colors",
-                           "  Red"})},
-        MenuCase{"ColoursTabShown",
-                 false,
-                 true,
-                 {},
-                 {"Red"},
-                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "  -",
-                           "  Custom Pages", "Colors", "  Red"})},
-        MenuCase{"NoColoursNoLeafIsAPlainItem",
-                 false,
-                 true,
-                 {},
-                 {},
-                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "  -",
-                           "  Custom Pages", "Colors"})},
-        MenuCase{"NoColoursWithLeaf",
-                 false,
-                 false,
-                 {},
-                 {},
-                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "  -",
-                           "  Custom Pages", "Colors", "  -", "  Colors"})},
-        MenuCase{"SeparatorMeaning",
-                 true,
-                 false,
-                 {"-"},
-                 {"Red", "-", "Blue"},
-                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "  -", "Colors",
-                           "  Red", "  -", "  Blue"})},
-        MenuCase{"DuplicateDesignNames",
-                 true,
-                 true,
-                 {"Untitled", "Untitled"},
-                 {"Red"},
-                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "  Untitled",
-                           "  Untitled", "Colors", "  Red"})},
-        MenuCase{"NamesShownLiterally",
-                 true,
-                 true,
-                 {"Ads & Promo"},
-                 {"Black & White", "Two\nlines"},
-                 withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -",
-                           "  Ads && Promo", "Colors", "  Black && White", "  Two lines"})}),
+    ::testing::Values(MenuCase{"Full",
+                               false,
+                               false,
+                               {"Spread A", "Ads"},
+                               {"Red", "Blue"},
+                               withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page",
+                                         "  -", "  Spread A", "  Ads", "  -", "  Custom Pages", "Colors",
+                                         "  Red", "  Blue", "  -", "  Colors"})},
+                      MenuCase{"LibraryWindowOpen",
+                               true,
+                               false,
+                               {"Spread A"},
+                               {"Red"},
+                               withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page",
+                                         "  -", "  Spread A", "Colors", "  Red"})},
+                      MenuCase{"LibraryWindowOpenEmptyLibrary",
+                               true,
+                               false,
+                               {},
+                               {"Red"},
+                               withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page",
+                                         "  -", "Colors", "  Red"})},
+                      MenuCase{"ColoursTabShown",
+                               false,
+                               true,
+                               {},
+                               {"Red"},
+                               withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page",
+                                         "  -", "  -", "  Custom Pages", "Colors", "  Red"})},
+                      MenuCase{"NoColoursNoLeafIsAPlainItem",
+                               false,
+                               true,
+                               {},
+                               {},
+                               withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page",
+                                         "  -", "  -", "  Custom Pages", "Colors"})},
+                      MenuCase{"NoColoursWithLeaf",
+                               false,
+                               false,
+                               {},
+                               {},
+                               withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page",
+                                         "  -", "  -", "  Custom Pages", "Colors", "  -", "  Colors"})},
+                      MenuCase{"SeparatorMeaning",
+                               true,
+                               false,
+                               {"-"},
+                               {"Red", "-", "Blue"},
+                               withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page",
+                                         "  -", "  -", "Colors", "  Red", "  -", "  Blue"})},
+                      MenuCase{"DuplicateDesignNames",
+                               true,
+                               true,
+                               {"Untitled", "Untitled"},
+                               {"Red"},
+                               withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page",
+                                         "  -", "  Untitled", "  Untitled", "Colors", "  Red"})},
+                      MenuCase{
+                          "NamesShownLiterally",
+                          true,
+                          true,
+                          {"Ads & Promo"},
+                          {"Black & White", "Two\nlines"},
+                          withTail({"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -",
+                                    "  Ads && Promo", "Colors", "  Black && White", "  Two lines"})}),
     [](const ::testing::TestParamInfo<MenuCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ContextMenuTest, OffThePagesOnlyFontsAndTheLastClickPointStays)
@@ -254,8 +256,8 @@ TEST_F(ContextMenuTest, AFailedColourQueryKeepsThePreviousListsAndAMissingLibrar
     ui_text::appSettings().CustomPageTietokantaTiedosto = dir.path("gone.pstrcu");
     const QStringList lines = build(0);
     EXPECT_EQ(menu->contextuaaliVarit(), QStringList{"Red"});
-    EXPECT_EQ(lines.mid(0, 8), (QStringList{"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -",
-                                            "  -", "  Custom Pages", "Colors"}));
+    EXPECT_EQ(lines.mid(0, 8), (QStringList{"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page",
+                                            "  -", "  -", "  Custom Pages", "Colors"}));
     EXPECT_EQ(testsupport::dialogs().cautions.size(), 1); // the library that cannot be opened
     EXPECT_EQ(testsupport::sound().beeps, 1);
 }
@@ -279,9 +281,9 @@ TEST_F(ContextMenuTest, ASelectedRightClickedPageActsOnTheWholeSelection)
 
 TEST_F(ContextMenuTest, AnUnselectedRightClickedPageIsTheOnlyPageWhateverKeysAreHeld)
 {
-    for (const Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(Qt::NoModifier),
-                                             Qt::KeyboardModifiers(Qt::ShiftModifier),
-                                             Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+    for (const Qt::KeyboardModifiers held :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
+          Qt::KeyboardModifiers(Qt::ControlModifier)}) {
         SCOPED_TRACE(int(held));
         makeDocument(QList<FixturePage>(4), {});
         host->selection = {0, 3};
@@ -394,8 +396,7 @@ TEST_P(ContextMenuNameCollision, AppliesTheColourOrDesignOnly)
     page.picture = "iVBORw0KGgo=";
     page.texts = {"Text"};
     const QString areas = areaLine("0", "0", "8", "8");
-    makeDocument({page, page},
-                 c.design ? QList<FixtureColour>{} : QList<FixtureColour>{{"&cFF0000", c.name}},
+    makeDocument({page, page}, c.design ? QList<FixtureColour>{} : QList<FixtureColour>{{"&cFF0000", c.name}},
                  c.design ? QList<std::pair<QString, QString>>{{c.name, areas}}
                           : QList<std::pair<QString, QString>>{});
     host->selection = {1};
@@ -434,8 +435,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CollisionCase{"Edit Page", false}, CollisionCase{"Colors", false},
                       CollisionCase{"Custom Pages", false}, CollisionCase{"Whole Page", false},
                       CollisionCase{"Fonts", true}, CollisionCase{"Delete Picture", true},
-                      CollisionCase{"Copy Page Composition", true}, CollisionCase{"Paste Page Composition", true},
-                      CollisionCase{"Add picture", true}, CollisionCase{"Half Page", true}),
+                      CollisionCase{"Copy Page Composition", true},
+                      CollisionCase{"Paste Page Composition", true}, CollisionCase{"Add picture", true},
+                      CollisionCase{"Half Page", true}),
     [](const ::testing::TestParamInfo<CollisionCase> &info) {
         std::string name = std::string(info.param.design ? "Design_" : "Colour_") + info.param.name;
         for (char &ch : name)

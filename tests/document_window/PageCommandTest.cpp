@@ -18,10 +18,10 @@ TEST(PageCommandColourColumn, FollowsTheDivisionAndTheClickedPart)
         int column;
     };
     const Case cases[] = {
-        {2, 3, 3}, {2, 2, 2}, {2, 1, 1}, {2, 0, 0},                         // quarters
-        {1, 1, 1}, {1, 3, 1}, {1, 0, 0}, {1, 2, 0},                         // halves: lower, upper
-        {0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0},                         // whole
-        {4, 3, 0}, {-1, 2, 0}, {3, 3, 0},                                   // other divisions
+        {2, 3, 3}, {2, 2, 2},  {2, 1, 1}, {2, 0, 0}, // quarters
+        {1, 1, 1}, {1, 3, 1},  {1, 0, 0}, {1, 2, 0}, // halves: lower, upper
+        {0, 0, 0}, {0, 1, 0},  {0, 2, 0}, {0, 3, 0}, // whole
+        {4, 3, 0}, {-1, 2, 0}, {3, 3, 0},            // other divisions
     };
     for (const Case &c : cases)
         EXPECT_EQ(pagecommand::colourColumnFor(c.division, c.part), c.column)
@@ -37,19 +37,17 @@ TEST(PageCommandAreaHit, BordersAreInclusiveAndEmptyAreasAreRarelyHit)
         bool hit;
     };
     const Case cases[] = {
-        {0, 0, 4, 4, 0, 0, true},      // top left corner
-        {0, 0, 4, 4, 40, 44, true},    // bottom right corner
-        {0, 0, 4, 4, 41, 20, false},   // right of it
-        {0, 0, 4, 4, 20, 45, false},   // below it
-        {2, 2, 2, 2, 19, 30, false},   // left of it
-        {2, 2, 2, 2, 20, 21, false},   // above it
-        {2, 0, 0, 8, 20, 40, true},    // zero width: only on its line
-        {2, 0, 0, 8, 21, 40, false},
-        {2, 0, 0, 8, 19, 40, false},
-        {4, 0, -2, 8, 30, 40, false},  // negative width
-        {4, 0, -2, 8, 40, 40, false},
-        {0, 4, 8, -1, 40, 44, false},  // negative height
-        {2.5, 0, 1, 1, 25, 5, true},   // fractions as they are
+        {0, 0, 4, 4, 0, 0, true},    // top left corner
+        {0, 0, 4, 4, 40, 44, true},  // bottom right corner
+        {0, 0, 4, 4, 41, 20, false}, // right of it
+        {0, 0, 4, 4, 20, 45, false}, // below it
+        {2, 2, 2, 2, 19, 30, false}, // left of it
+        {2, 2, 2, 2, 20, 21, false}, // above it
+        {2, 0, 0, 8, 20, 40, true},  // zero width: only on its line
+        {2, 0, 0, 8, 21, 40, false},  {2, 0, 0, 8, 19, 40, false},
+        {4, 0, -2, 8, 30, 40, false},                               // negative width
+        {4, 0, -2, 8, 40, 40, false}, {0, 4, 8, -1, 40, 44, false}, // negative height
+        {2.5, 0, 1, 1, 25, 5, true},                                // fractions as they are
         {2.5, 0, 1, 1, 24, 5, false},
     };
     for (const Case &c : cases)

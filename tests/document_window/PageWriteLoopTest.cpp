@@ -22,7 +22,7 @@ PageCommandState command(FlatplanMenuCommand c)
 
 PageCommandState division(int value)
 {
-    PageCommandState s = command(value == 0 ? FlatplanMenuCommand::WholePage
+    PageCommandState s = command(value == 0   ? FlatplanMenuCommand::WholePage
                                  : value == 1 ? FlatplanMenuCommand::HalfPage
                                               : FlatplanMenuCommand::QuarterPage);
     s.divisionMark = true;
@@ -121,7 +121,8 @@ TEST_F(PageWriteLoopTest, OneStepInSelectionOrderAndOneChangeTime)
 TEST_F(PageWriteLoopTest, DivisionsAndDesignsChangeOnlyTheirColumns)
 {
     const QString areas = areaLine("0", "0", "8", "8");
-    make({page(3, {"1", "2"}, areas), page(1, {"1", "2"}), page(2, {"1", "2", "3", "4"}, {}, "iVBORw0KGgo=")});
+    make(
+        {page(3, {"1", "2"}, areas), page(1, {"1", "2"}), page(2, {"1", "2", "3", "4"}, {}, "iVBORw0KGgo=")});
 
     EXPECT_TRUE(run({0}, division(0))); // custom page to whole page keeps its areas
     EXPECT_EQ(pageValue(path, 0, "sivun_jakaminen").toInt(), 0);
@@ -166,7 +167,8 @@ TEST_F(PageWriteLoopTest, AColourGoesWhereEachPageWasClicked)
 
 TEST_F(PageWriteLoopTest, DamagedAreaListsNeverStopAColour)
 {
-    make({page(3, {}, "\n"), page(3, {}, "0" + kSep + "0\n\n"), page(3, {}, areaLine("0", "0", "8", "8") + "\n")});
+    make({page(3, {}, "\n"), page(3, {}, "0" + kSep + "0\n\n"),
+          page(3, {}, areaLine("0", "0", "8", "8") + "\n")});
     EXPECT_TRUE(run({0, 1, 2}, colour("1", "&c112233", 0, 10, 10)));
     EXPECT_EQ(pageText(path, 0, "tekstivara1"), "\n");
     EXPECT_EQ(pageText(path, 1, "tekstivara1"), "0" + kSep + "0\n\n");
