@@ -1,5 +1,10 @@
 #include "document_window/AppServices.h"
 
+#include "canvas/PrinterSetup.h"
+
+#include <QSettings>
+#include <QWidget>
+
 namespace {
 AppServices *g_services = nullptr;
 }
@@ -7,3 +12,15 @@ AppServices *g_services = nullptr;
 AppServices *appServices() { return g_services; }
 
 void setAppServices(AppServices *services) { g_services = services; }
+
+void AppServices::storePrinterSetupPreference(const QString &setup)
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("printteriAsetukset"), canvas::PrinterSetup::toPreferenceText(setup));
+    settings.sync();
+}
+
+bool AppServices::isStartWindow(const QWidget *window) const
+{
+    return window && window->inherits("aloitusIkkuna");
+}

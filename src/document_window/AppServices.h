@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class QWidget;
 class Window1;
 
 // What the document windows ask of the application object, which lives above them.
@@ -21,6 +22,11 @@ public:
     virtual QList<Window1 *> documentWindows() const = 0;
     // The printer setup text changed (printing or page setup); the application stores it.
     virtual void printerSetupChanged(const QString &setup) = 0;
+    // Keeps the printer setup for the next launch (system setting "printteriAsetukset", Base64 in
+    // lines of 76). Only Print calls it, after its page-setup dialog was accepted.
+    virtual void storePrinterSetupPreference(const QString &setup);
+    // Whether the top-level window is a start window, which a document window closes as it opens.
+    virtual bool isStartWindow(const QWidget *window) const;
 };
 
 AppServices *appServices();

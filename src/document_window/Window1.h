@@ -1,26 +1,181 @@
 #pragma once
 
+#include "canvas/CanvasHost.h"
+#include "canvas/FPkangas.h"
+#include "canvas/UndoRecorder.h"
+#include "document/DocumentStore.h"
+#include "document_window/PrintCommand.h"
+#include "document_window/UndoJournal.h"
+#include "tools_panel/ContainerControlTyokalut.h"
+
 #include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <QScrollBar>
 #include <QString>
 
-// The window of one open document. This first form only carries the entry points the application
-// shell calls; the full window (canvas, panel, undo, printing) grows behind them.
-class Window1 : public QMainWindow
+class QPrinter;
+namespace canvas {
+class PrinterSetup;
+}
+class QTimer;
+class tekstinsyottokenttaluokka;
+class WindowArea;
+
+// The window of one open document: the flatplan canvas, its scroll bar, the tools panel and the
+// in-place text field, the undo journal, printing. It keeps no connection open; every operation on
+// the document opens its own through the store.
+class Window1 : public QMainWindow,
+                public UndoRecorder,
+                public CanvasHost,
+                public ToolsPanelHost,
+                private UndoDocument
 {
     Q_OBJECT
 public:
     explicit Window1(QWidget *parent = nullptr);
     ~Window1() override;
 
-    // Gives the window its document file. The file is not opened here.
+    // ---- Document (the store does the work)
+    // Gives the window its document file: nothing for a missing or unusable file.
     void latr_tietokantaTiedosto(const QString &path);
-    QString documentPath() const { return m_documentPath; }
-
-    // Reads the publication's ID, names the window and loads the publication into the window.
+    // The document file while it exists, else the empty text.
+    QString latr_tietokantaTiedosto() const { return m_store.latr_tietokantaTiedosto(); }
+    QString documentPath() const { return m_store.dbFile(); }
+    QString latr_oletusnimi() const { return m_store.latr_oletusnimi(); }
+    document::QueryResult latr_kysyTietokannasta(const QString &sql, const QVariantList &values = {});
+    bool latr_lisaaTietokantaan(const QString &sql, const QVariantList &values = {});
+    bool latr_poistaTietue(const QString &table, const QString &id);
     void haeJulkaisunID();
     void nimeaIkkuna();
     void HaeJulkaisunPerustiedot();
+    void paivitaNakyma() { HaeJulkaisunPerustiedot(); }
+    QList<int> MikaOnDokumentinPaaVersionumero(const QString &path);
+    document::DocumentStore &store() { return m_store; }
+    qint64 julkaisunID() const { return m_store.julkaisunID(); }
+
+    // ---- Controls
+    FPkangas *Canvas1() const { return m_canvas; }
+    QScrollBar *ScrollBarPysty() const { return m_scroll; }
+    ContainerControlTyokalut *ContainerControlTyokalut1() const { return m_panel; }
+    QTimer *TimeriPaivitys() const { return m_timer; }
+    tekstinsyottokenttaluokka *tekstinsyottoKentta() const { return m_textField; }
+    // The area below the menu bar that holds the controls (window coordinates of the Parts).
+    QWidget *contentArea() const;
+
+
+    // ---- Window events
+    void Event_Open();
+    void Event_Activate();
+    void Event_Resized();
+    void Event_EnableMenuItems();
+    // A press on the window's own background; always taken.
+    bool Event_MouseDown(int x, int y);
+
+    void ScrollBarPysty_ValueChanged();
+    bool ScrollBarPysty_MouseWheel(int x, int y, int deltaX, int deltaY);
+    void TimeriPaivitys_Action() { PaivitaScrollbar(); }
+
+    // ---- In-place text field
+    // True when the key saved the field; that key is then consumed.
+    bool tekstinsyottoKentta_KeyDown(const QString &key);
+    void tekstinsyottoKentta_GotFocus();
+    void tekstinsyottoKentta_LostFocus();
+    void TekstinsyottokenttaNakymattomaksi();
+
+    // ---- Menus
+    void AddMenuHandlers();
+    bool _FileCloseWindow_Action();
+    bool _FilePrint_Action();
+    bool _FilePageSetUp_Action();
+    bool _FileTallennauutena_Action();
+    bool _EditUndo_Action();
+    bool _Edit_LataaJulkaisuTiedot_Action();
+    bool _Edit_LataaVarit_Action();
+    bool _Edit_lataaJulkaisuJaVariTiedot_Action();
+    bool _Menu_WindowMenuTextJulkaisunTiedot_Action();
+    bool _Menu_WindowMenuTextVarit_Action();
+
+    // ---- Window operations
+    void PaivitaScrollbar();
+    void TulostaArkeittain();
+    void KuvaNakymasta();
+    void KuvaNakymastaPalautus();
+    void NaytaVarit();
+    double ScalingFactor() const;
+
+    // ---- Undo journal
+    bool TeeUndoTapahtumaKirjaus(const QString &operation, const QString &table, const QString &keyColumn,
+                                 const QList<qint64> &keys) override;
+    bool TeeUndoTapahtumaKirjaus(const QString &operation, const QString &table, const QString &keyColumn,
+                                 qint64 key);
+    void discardLastUndoStep() override;
+    qint64 AnnaSeuraavaUndoTunnisteNumero() { return m_journal.nextUndoId(); }
+    void PoistaTurhaPeruArrayMerkinta();
+    bool OnkoUndoTiedotSamatKuinTietokantatiedot(qint64 undoId) { return m_journal.isUnchanged(undoId); }
+    const UndoJournal &undoJournal() const { return m_journal; }
+    // The Undo entry's text as the menus show it now.
+    static QString undoItemText();
+
+    // ---- Window state
+    bool tekstikentallaFocus = false;
+    QList<qint64> sivuIDjaSuorakaide; // (page row ID, custom-area index) pairs under the open field
+    qint64 scrollbarPystyAlku = 0;
+    qint64 sivunContextuaaliNumero = -1;
+    QPixmap Pohjakuva;
+    bool AvattuKokonaan = false;
+
+    // ---- Canvas host
+    UndoRecorder *canvasUndoRecorder() override { return this; }
+    QString canvasDocumentPath() const override { return latr_tietokantaTiedosto(); }
+    bool canvasEvent(FPkangas *canvas, QEvent *event) override;
+    QWidget *canvasDialogParent() override { return this; }
+
+    // ---- Tools panel host
+    QWidget *panelHostArea() override { return contentArea(); }
+    QWidget *panelHostCanvas() override { return m_canvas; }
+    QWidget *panelHostScrollBar() override { return m_scroll; }
+    bool panelHostOpenedFully() const override { return AvattuKokonaan; }
+
+    // Settings of the window.
+    static constexpr int kWidth = 1000;
+    static constexpr int kHeight = 660;
+    static constexpr int kOpenedWidth = 1200;
+
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    QString m_documentPath;
+    friend class WindowArea;
+    void CreateControls();
+    void layoutArea(const QSize &newSize);
+    void closeStartWindows();
+    void paintArea(QPainter &painter);
+    void paintPanelBackground();
+    void refreshMenus();
+
+    // The canvas's side of the window's work.
+    void canvasSetDocument(const QString &path);
+    void canvasSetScroll(double value);
+    void canvasClearSelection();
+    int canvasFlatplanHeight() const;
+    bool canvasPrint(canvas::PrinterSetup &setup);
+    void canvasPageSetup();
+    void canvasRelayout();
+
+    // UndoDocument
+    std::optional<QList<sqlite::Row>> select(const BoundSql &query) override;
+    bool writeAll(const QList<BoundSql> &statements) override;
+
+    document::DocumentStore m_store;
+    UndoJournal m_journal{*this};
+
+    WindowArea *m_area = nullptr;
+    FPkangas *m_canvas = nullptr;
+    QScrollBar *m_scroll = nullptr;
+    ContainerControlTyokalut *m_panel = nullptr;
+    QTimer *m_timer = nullptr;
+    tekstinsyottokenttaluokka *m_textField = nullptr;
+    QSize m_laidOutSize{kWidth, kHeight};
 };

@@ -1,0 +1,219 @@
+#include "canvas/PrinterSetup.h"
+#include "document_window/AppServices.h"
+#include "document_window/PrintCommand.h"
+#include "document_window/Window1.h"
+
+#include "support/DocumentFixture.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+#include "ui_text/AppSettings.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers the dialogs as told; an accepted print dialog sends the job to a PDF file.
+class FakePrinterDialogs : public canvas::PrinterDialogs
+{
+public:
+    bool pageSetup(QPrinter &printer, QWidget *) override
+    {
+        ++pageSetups;
+        if (acceptPageSetup)
+            printer.setPageOrientation(QPageLayout::Landscape);
+        return acceptPageSetup;
+    }
+    bool print(QPrinter &printer, QWidget *) override
+    {
+        ++prints;
+        orientationAtPrint = printer.pageLayout().orientation();
+        if (acceptPrint) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+        }
+        return acceptPrint;
+    }
+    bool acceptPageSetup = true;
+    bool acceptPrint = true;
+    int pageSetups = 0;
+    int prints = 0;
+    QPageLayout::Orientation orientationAtPrint = QPageLayout::Portrait;
+    QString pdf;
+};
+
+class FakeServices : public AppServices
+{
+public:
+    void showPreferences(int) override {}
+    void showCustomPageLibrary() override {}
+    bool isCustomPageLibraryOpen() const override { return false; }
+    QList<Window1 *> documentWindows() const override { return {}; }
+    void printerSetupChanged(const QString &setup) override { changed << setup; }
+    void storePrinterSetupPreference(const QString &setup) override { stored << setup; }
+    QStringList changed, stored;
+};
+
+int pdfPages(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    if (!p.waitForFinished(30000))
+        return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+class PrintTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetPlatform();
+        dialogs.pdf = dir.path(QStringLiteral("out.pdf"));
+        canvas::setPrinterDialogs(&dialogs);
+        setAppServices(&services);
+        ui_text::appSettings().printteriAsetukset.clear();
+    }
+    void TearDown() override
+    {
+        canvas::setPrinterDialogs(nullptr);
+        setAppServices(nullptr);
+        ui_text::appSettings().printteriAsetukset.clear();
+    }
+
+    FakePrinterDialogs dialogs;
+    FakeServices services;
+    testsupport::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(PrintTest, StoredOrAbsentSetupWithTheDialogsAcceptedOrCancelled)
+{
+    struct Case
+    {
+        const char *name;
+        bool stored;
+        bool acceptSetup;
+        bool acceptPrint;
+        int pageSetups;    // page-setup dialogs shown
+        bool setupKept;    // a setup is held afterwards
+        bool preference;   // it went to the system preference
+        bool printed;
+    };
+    const QList<Case> cases{
+        {"absent, both accepted", false, true, true, 1, true, true, true},
+        {"absent, setup accepted, print cancelled", false, true, false, 1, true, true, false},
+        {"absent, setup cancelled, print accepted", false, false, true, 1, false, false, true},
+        {"stored, print accepted", true, true, true, 0, true, false, true},
+        {"stored, print cancelled", true, true, false, 0, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        dialogs = FakePrinterDialogs{};
+        dialogs.pdf = dir.path(QStringLiteral("%1.pdf").arg(QString::fromLatin1(c.name).replace(' ', '_')));
+        dialogs.acceptPageSetup = c.acceptSetup;
+        dialogs.acceptPrint = c.acceptPrint;
+        QString held;
+        if (c.stored) {
+            QPrinter landscape(QPrinter::HighResolution);
+            landscape.setPageOrientation(QPageLayout::Landscape);
+            held = canvas::PrinterSetup::serialise(landscape);
+        }
+        const QString before = held;
+        QStringList accepted;
+        int drawn = 0, after = 0;
+        printing::PrintSteps steps;
+        steps.storedSetup = &held;
+        steps.setupAccepted = [&](const QString &s) { accepted << s; };
+        steps.draw = [&](canvas::PrinterSetup &setup) {
+            ++drawn;
+            QPainter p;
+            if (!p.begin(&setup.printer()))
+                return false;
+            p.drawText(100, 100, QStringLiteral("sheet"));
+            return p.end();
+        };
+        steps.afterDrawing = [&] { ++after; };
+        canvas::PrinterSetup setup;
+        EXPECT_EQ(printing::runPrint(setup, steps), c.printed);
+        EXPECT_EQ(dialogs.pageSetups, c.pageSetups);
+        EXPECT_EQ(dialogs.prints, 1);
+        EXPECT_EQ(!held.isEmpty(), c.setupKept);
+        EXPECT_EQ(accepted.size(), c.preference ? 1 : 0);
+        if (c.stored) {
+            EXPECT_EQ(held, before);
+        }
+        if (c.setupKept) {
+            EXPECT_EQ(dialogs.orientationAtPrint, QPageLayout::Landscape);
+        }
+        EXPECT_EQ(drawn, c.printed ? 1 : 0);
+        EXPECT_EQ(after, c.printed ? 1 : 0);
+        EXPECT_EQ(QFile::exists(dialogs.pdf), c.printed);
+        TearDown();
+    }
+}
+
+TEST_F(PrintTest, WindowPrintsOnePdfPagePerSheetAndKeepsTheScreenLayout)
+{
+    const QString path = dir.path(QStringLiteral("doc.pstrdb"));
+    ASSERT_TRUE(testsupport::createFixtureDocument(path, 8, 3, false, QList<testsupport::FixturePage>(24)));
+    Window1 w;
+    w.latr_tietokantaTiedosto(path);
+    w.haeJulkaisunID();
+    w.HaeJulkaisunPerustiedot();
+    w.show();
+    const QList<SivuGridiLuokka> screenCells = w.Canvas1()->SivuGridiJoukko;
+    ASSERT_EQ(screenCells.size(), 24);
+
+    w._FilePrint_Action();
+    EXPECT_EQ(dialogs.pageSetups, 1);
+    ASSERT_TRUE(QFile::exists(dialogs.pdf));
+    EXPECT_EQ(pdfPages(dialogs.pdf), 3);
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+    // The accepted setup is held for the run and kept for the next launch.
+    EXPECT_FALSE(ui_text::appSettings().printteriAsetukset.isEmpty());
+    EXPECT_EQ(services.stored, QStringList{ui_text::appSettings().printteriAsetukset});
+    // Hit tests see the screen positions again.
+    EXPECT_EQ(w.Canvas1()->xScaleFactor, 1.0);
+    ASSERT_EQ(w.Canvas1()->SivuGridiJoukko.size(), 24);
+    for (int i = 0; i < screenCells.size(); ++i) {
+        EXPECT_EQ(w.Canvas1()->SivuGridiJoukko.at(i).Xkohta, screenCells.at(i).Xkohta) << i;
+        EXPECT_EQ(w.Canvas1()->SivuGridiJoukko.at(i).Ykohta, screenCells.at(i).Ykohta) << i;
+    }
+
+    // The next Print goes straight to the print dialog.
+    QFile::remove(dialogs.pdf);
+    w._FilePrint_Action();
+    EXPECT_EQ(dialogs.pageSetups, 1);
+    EXPECT_EQ(dialogs.prints, 2);
+    EXPECT_EQ(services.stored.size(), 1);
+}
+
+TEST_F(PrintTest, PageSetupChangesTheHeldSetupButNotThePreference)
+{
+    const QString path = dir.path(QStringLiteral("doc.pstrdb"));
+    ASSERT_TRUE(testsupport::createPlainDocument(path, 4));
+    Window1 w;
+    w.latr_tietokantaTiedosto(path);
+    EXPECT_TRUE(w._FilePageSetUp_Action());
+    EXPECT_EQ(dialogs.pageSetups, 1);
+    const QString held = ui_text::appSettings().printteriAsetukset;
+    EXPECT_FALSE(held.isEmpty());
+    EXPECT_EQ(services.changed, QStringList{held});
+    EXPECT_TRUE(services.stored.isEmpty());
+
+    dialogs.acceptPrint = false;
+    w._FilePrint_Action();
+    EXPECT_EQ(dialogs.pageSetups, 1); // Print uses it without asking
+    EXPECT_EQ(dialogs.orientationAtPrint, QPageLayout::Landscape);
+    EXPECT_TRUE(services.stored.isEmpty());
+}

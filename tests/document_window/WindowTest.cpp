@@ -1,0 +1,297 @@
+#include "document_window/AppServices.h"
+#include "document_window/TextField.h"
+#include "document_window/Window1.h"
+
+#include "platform/Appearance.h"
+#include "support/DocumentFixture.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+#include "ui_text/MainMenuBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeServices : public AppServices
+{
+public:
+    void showPreferences(int) override {}
+    void showCustomPageLibrary() override {}
+    bool isCustomPageLibraryOpen() const override { return false; }
+    QList<Window1 *> documentWindows() const override { return {}; }
+    void printerSetupChanged(const QString &setup) override { changed << setup; }
+    void storePrinterSetupPreference(const QString &setup) override { stored << setup; }
+    bool isStartWindow(const QWidget *w) const override
+    {
+        return w && w->objectName() == QLatin1String("start");
+    }
+    QStringList changed, stored;
+};
+
+// Lets the window's layout take a new size.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+std::unique_ptr<Window1> openWindow(const QString &path)
+{
+    auto w = std::make_unique<Window1>();
+    w->latr_tietokantaTiedosto(path);
+    w->haeJulkaisunID();
+    w->nimeaIkkuna();
+    w->HaeJulkaisunPerustiedot();
+    return w;
+}
+
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetPlatform();
+        setAppServices(&services);
+        path = dir.path(QStringLiteral("doc.pstrdb"));
+        // Eight print sections of sixteen pages: a flatplan much taller than the window.
+        ASSERT_TRUE(testsupport::createFixtureDocument(path, 16, 8, false, QList<testsupport::FixturePage>(128)));
+    }
+    void TearDown() override
+    {
+        setAppServices(nullptr);
+        platform::setDarkAppearanceOverride(-1);
+    }
+    QString text(qint64 id)
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        return db.query(QStringLiteral("SELECT sivu0_teksti FROM sivut WHERE ID=?"), {id})
+            .value(0)
+            .text(QStringLiteral("sivu0_teksti"));
+    }
+    void setText(const QString &file, qint64 id, const QString &value)
+    {
+        sqlite::Connection db = sqlite::Connection::open(file);
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE sivut SET sivu0_teksti=? WHERE ID=?"), {value, id}));
+    }
+
+    FakeServices services;
+    testsupport::TempDir dir;
+    QString path;
+};
+
+} // namespace
+
+TEST_F(WindowTest, SizeRulesAndControlPlaces)
+{
+    auto w = openWindow(path);
+    w->show();
+    settle();
+    QWidget *area = w->contentArea();
+    EXPECT_EQ(area->width(), Window1::kOpenedWidth);
+    EXPECT_EQ(area->minimumSize(), QSize(1000, 660));
+    w->resize(500, 300);
+    settle();
+    EXPECT_GE(area->width(), 1000);
+    EXPECT_GE(area->height(), 660);
+
+    // Anchors: the canvas widens with the window, the bar and the panel keep to the right edge.
+    const int canvasRight = area->width() - w->Canvas1()->geometry().right();
+    const int barRight = area->width() - w->ScrollBarPysty()->x();
+    const int barBottom = area->height() - w->ScrollBarPysty()->geometry().bottom();
+    w->resize(w->width() + 300, w->height() + 100);
+    settle();
+    EXPECT_EQ(w->Canvas1()->x(), 20);
+    EXPECT_EQ(area->width() - w->Canvas1()->geometry().right(), canvasRight);
+    EXPECT_EQ(area->width() - w->ScrollBarPysty()->x(), barRight);
+    EXPECT_EQ(area->height() - w->ScrollBarPysty()->geometry().bottom(), barBottom);
+    EXPECT_EQ(w->ContainerControlTyokalut1()->x(), area->width() - 247);
+    EXPECT_EQ(w->ContainerControlTyokalut1()->height(), area->height());
+    EXPECT_TRUE(w->windowTitle().startsWith(QLatin1Char('\n')));
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("Fixture")));
+}
+
+TEST_F(WindowTest, ScrollingMovesTheCanvasAndNeverAboveTheTop)
+{
+    auto w = openWindow(path);
+    w->show();
+    QScrollBar *bar = w->ScrollBarPysty();
+    w->PaivitaScrollbar();
+    const int tall = w->Canvas1()->height();
+    ASSERT_GT(tall, w->contentArea()->height());
+    EXPECT_EQ(bar->maximum(), tall - w->contentArea()->height());
+    EXPECT_EQ(bar->minimum(), 0);
+    bar->setValue(500);
+    EXPECT_EQ(w->Canvas1()->y(), -500);
+    EXPECT_EQ(w->Canvas1()->ylhaalla, 500);
+    EXPECT_EQ(w->Canvas1()->ScrolliArvoY, 500);
+    // The wheel over the bar adds its delta.
+    w->ScrollBarPysty_MouseWheel(0, 0, 0, 20);
+    EXPECT_EQ(bar->value(), 520);
+
+    // A flatplan shorter than the window: no range, the canvas stays at the top.
+    const QString small = dir.path(QStringLiteral("small.pstrdb"));
+    ASSERT_TRUE(testsupport::createPlainDocument(small, 2));
+    auto s = openWindow(small);
+    s->show();
+    s->resize(s->width(), 1400);
+    settle();
+    s->PaivitaScrollbar();
+    ASSERT_LT(s->Canvas1()->height(), s->contentArea()->height());
+    EXPECT_EQ(s->ScrollBarPysty()->maximum(), 0);
+    s->ScrollBarPysty()->setValue(50);
+    EXPECT_EQ(s->Canvas1()->y(), 0);
+}
+
+TEST_F(WindowTest, FreezeFrameShowsThePictureUntilAPressOrResize)
+{
+    auto w = openWindow(path);
+    w->show();
+    w->Canvas1()->ValitutSivut.append(w->Canvas1()->SivuGridiJoukko.value(0));
+    w->KuvaNakymasta();
+    ASSERT_FALSE(w->Pohjakuva.isNull());
+    EXPECT_EQ(w->Pohjakuva.deviceIndependentSize().toSize(),
+              QSize(w->ScrollBarPysty()->x(), w->contentArea()->height()));
+    EXPECT_TRUE(w->Canvas1()->isHidden());
+
+    // A press on the window's background ends it and empties the selection.
+    QTest::mouseClick(w->contentArea(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 300));
+    EXPECT_TRUE(w->Pohjakuva.isNull());
+    EXPECT_FALSE(w->Canvas1()->isHidden());
+    EXPECT_TRUE(w->Canvas1()->ValitutSivut.isEmpty());
+
+    w->KuvaNakymasta();
+    w->resize(w->width() + 50, w->height());
+    settle();
+    EXPECT_TRUE(w->Pohjakuva.isNull());
+}
+
+TEST_F(WindowTest, PanelBackgroundFollowsTheAppearance)
+{
+    for (const auto &[dark, grey] : {std::pair{0, 180}, std::pair{1, 48}}) {
+        platform::setDarkAppearanceOverride(dark);
+        auto w = openWindow(path);
+        w->show();
+        const QImage panel = w->ContainerControlTyokalut1()->grab().toImage();
+        EXPECT_EQ(panel.pixelColor(2, panel.height() - 2), QColor(grey, grey, grey)) << dark;
+    }
+}
+
+TEST_F(WindowTest, UndoEntryFollowsTheJournalAndTheTextField)
+{
+    auto w = openWindow(path);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QApplication::processEvents();
+    auto &bar = ui_text::MainMenuBar::instance();
+    QAction *undo = bar.action(QStringLiteral("EditUndo"));
+    ASSERT_NE(undo, nullptr);
+    w->Event_EnableMenuItems();
+    bar.refreshEnabled();
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo"));
+    EXPECT_FALSE(undo->isEnabled());
+
+    ASSERT_TRUE(w->TeeUndoTapahtumaKirjaus(QStringLiteral("Move"), QStringLiteral("sivut"),
+                                           QStringLiteral("sivunumero"), QList<qint64>{0, 1}));
+    setText(path, 1, QStringLiteral("moved"));
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Move"));
+    EXPECT_TRUE(undo->isEnabled());
+
+    w->tekstinsyottoKentta_GotFocus();
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo"));
+    EXPECT_FALSE(undo->isEnabled());
+    w->tekstinsyottoKentta_LostFocus();
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Move"));
+    EXPECT_TRUE(undo->isEnabled());
+
+    EXPECT_TRUE(bar.trigger(QStringLiteral("EditUndo")));
+    EXPECT_EQ(text(1), QString());
+    EXPECT_FALSE(undo->isEnabled());
+}
+
+TEST_F(WindowTest, WindowsKeepTheirOwnJournals)
+{
+    const QString other = dir.path(QStringLiteral("other.pstrdb"));
+    ASSERT_TRUE(testsupport::createPlainDocument(other, 4));
+    auto a = openWindow(path);
+    auto b = openWindow(other);
+    ASSERT_TRUE(a->TeeUndoTapahtumaKirjaus(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 1));
+    setText(path, 1, QStringLiteral("a"));
+    ASSERT_TRUE(b->TeeUndoTapahtumaKirjaus(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 1));
+    setText(other, 1, QStringLiteral("b"));
+    b->_EditUndo_Action();
+    EXPECT_EQ(text(1), QStringLiteral("a"));
+    EXPECT_TRUE(a->undoJournal().hasSteps());
+    EXPECT_FALSE(b->undoJournal().hasSteps());
+}
+
+TEST_F(WindowTest, TabCheckMarksAndExpandingThePanel)
+{
+    auto w = openWindow(path);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    auto &bar = ui_text::MainMenuBar::instance();
+    w->_Menu_WindowMenuTextVarit_Action();
+    EXPECT_EQ(w->ContainerControlTyokalut1()->TabPanel1()->currentIndex(), 1);
+    EXPECT_TRUE(bar.action(QStringLiteral("Menu_WindowMenuTextVarit"))->isChecked());
+    EXPECT_FALSE(bar.action(QStringLiteral("Menu_WindowMenuTextJulkaisunTiedot"))->isChecked());
+    const int width = w->contentArea()->width();
+    EXPECT_EQ(w->Canvas1()->width(), width - 282);
+    EXPECT_EQ(w->ScrollBarPysty()->x(), width - 262);
+    EXPECT_EQ(w->ContainerControlTyokalut1()->x(), width - 247);
+    w->_Menu_WindowMenuTextJulkaisunTiedot_Action();
+    EXPECT_TRUE(bar.action(QStringLiteral("Menu_WindowMenuTextJulkaisunTiedot"))->isChecked());
+}
+
+TEST_F(WindowTest, OpeningClosesStartWindowsEvenWhenClosingOneDeletesAnother)
+{
+    // Closing the first start window deletes the second: the walk must survive it.
+    auto *second = new QWidget;
+    second->setObjectName(QStringLiteral("start"));
+    second->setAttribute(Qt::WA_DeleteOnClose);
+    second->show();
+    class Closer : public QWidget
+    {
+    public:
+        QWidget *other = nullptr;
+        void closeEvent(QCloseEvent *e) override
+        {
+            delete other;
+            QWidget::closeEvent(e);
+        }
+    };
+    auto *first = new Closer;
+    first->other = second;
+    first->setObjectName(QStringLiteral("start"));
+    first->setAttribute(Qt::WA_DeleteOnClose);
+    first->show();
+    QPointer<QWidget> firstGuard(first);
+    QWidget unrelated;
+    unrelated.show();
+
+    auto w = openWindow(path);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(firstGuard.isNull() || !firstGuard->isVisible());
+    EXPECT_TRUE(unrelated.isVisible());
+}
+
+TEST_F(WindowTest, WindowWhoseFileVanishedNeverRecreatesIt)
+{
+    auto w = openWindow(path);
+    ASSERT_TRUE(QFile::remove(path));
+    testsupport::resetPlatform();
+    EXPECT_FALSE(w->TeeUndoTapahtumaKirjaus(QStringLiteral("Move"), QStringLiteral("sivut"),
+                                            QStringLiteral("sivunumero"), QList<qint64>{}));
+    EXPECT_TRUE(w->TeeUndoTapahtumaKirjaus(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 1));
+    w->PoistaTurhaPeruArrayMerkinta();
+    w->_EditUndo_Action();
+    w->Canvas1()->Invalidate();
+    w->grab();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("Untitled.pstrdb")));
+}
