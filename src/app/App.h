@@ -1,0 +1,184 @@
+#pragma once
+
+#include "app/StartWindow.h"
+#include "document_window/AppServices.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QWidget;
+class RecentItemsManager;
+class UpdateHandOver;
+class Window1;
+namespace document {
+class Sivurakenneluokka;
+}
+namespace ui_text {
+struct AppSettings;
+}
+
+// The application object: every application-wide setting, the shared state that outlives single
+// windows, the application's events and the document-level commands. One exists per run; main()
+// creates it after the QApplication. The settings that windows below read live in
+// ui_text::appSettings(); the properties here are references to those very fields.
+class App : public QObject, public AppServices, public StartWindowHost
+{
+    Q_OBJECT
+public:
+    struct VersionData
+    {
+        qint64 MajorVersion = 3;
+        qint64 MinorVersion = 2;
+        qint64 BugVersion = 0;
+        qint64 NonReleaseVersion = 123;
+        int StageCode = 3; // 0 development, 1 alpha, 2 beta, 3 final
+        QString shortVersion = QStringLiteral("3.2");
+        QString longVersion = QStringLiteral("v. 3.2 \u00A9 2012 - 2026 Palstora Team");
+        QString packageInfo;
+    };
+    static const VersionData &version();
+
+    explicit App(QObject *parent = nullptr);
+    ~App() override;
+
+    // The running application object; nullptr before one exists.
+    static App *instance();
+
+    // --- properties ------------------------------------------------------------------------
+    ui_text::AppSettings &settings;
+    QString &printteriAsetukset;
+    QString viimeksiAvattuDokumentti; // path; empty when none
+    QString &ViimeksiValittuDokumenttiKansio;
+    QString &ViimeksiValittuKuvatiedostoKansio;
+    QString &CustomPageTietokantaTiedosto;
+    qint64 &FontinKoko_alaotsikko;
+    qint64 &FontinKoko_arkkitekstit;
+    qint64 &FontinKoko_otsikko;
+    qint64 &FontinKoko_sivutekstit;
+    QString &Fontti_alaotsikko;
+    QString &Fontti_arkkitekstit;
+    QString &Fontti_otsikko;
+    QString &Fontti_sivutekstit;
+    bool &AlaNaytaAlkuIkkunaa;
+    bool &avaaAutomaattisestiViimeksiKaytettyDoc;
+    int (&CustomSivutPaikka)[2];
+    bool &naytaLegendSivulla;
+    RecentItemsManager *RecentItems = nullptr;
+    QString kirjoitinasetukset;
+    // The copied page composition, shared by every document window and the designer.
+    document::Sivurakenneluokka *sivurakenneKopio() const;
+    std::unique_ptr<UpdateHandOver> UpdateInitiater;
+
+    // --- texts -----------------------------------------------------------------------------
+    static QString latr_avaa_vanha_tiedosto();
+    static QString latr_nimeton_oletusnimi();
+    static QString kUusiKohdeAvoinna(); // File > New onto a document that is open
+
+    // --- events ----------------------------------------------------------------------------
+    // The opening sequence; each step runs even when an earlier one failed (the failure is logged).
+    void Event_Open();
+    void Event_EnableMenuItems() {}
+    // Writes the preference file, unless reading it at launch failed.
+    void Event_Close();
+    void Event_OpenDocument(const QString &path);
+    // Documents handed over by the system or a second launch; held until start-up has finished.
+    void OpenDocument(const QString &path);
+    bool startupFinished() const { return m_startupFinished; }
+
+    // --- menu handlers ---------------------------------------------------------------------
+    bool _FileOpen_Action();
+    bool _FileNew_Action();
+    bool _Menu_Item_Asetukset_Action(int index);
+    bool _Menu_WindowMenuTextCustomPage_Action();
+    bool _Menu_Item_About_Action();
+    bool _HelpMenu_PalstoraOhjeet_Action();
+    bool _HelpMenu_webSivulle_Action();
+    bool _HelpMenu_Palaute_Action();
+    bool _OmppuTarkUudetVersiot_Action();
+    // Binds the nine handlers (and Clear Open Recent) to the shared menu bar.
+    void _ApplicationAddMenuHandlers();
+
+    // --- documents -------------------------------------------------------------------------
+    // Without a path it asks for one. Refuses names that are not documents or templates.
+    void latr_avaaPaikallinenTietokanta(const QString &path = {});
+    void latr_luoUusiTietokanta();
+    // The open document window of the file, if any.
+    Window1 *windowForDocument(const QString &path) const;
+
+    // --- custom-page library ---------------------------------------------------------------
+    void AvaaCustomPageTietokanta();
+    // The application's folder in the per-user data folder, created when missing; empty if none.
+    QString PalstoraAppSupportKansio();
+    void latr_luoUusiCustomPageTietokanta();
+
+    // --- preference file -------------------------------------------------------------------
+    void luePreferenssit();
+    bool tallennaPreferenssit();
+    bool preferencesLoaded() const { return m_preferencesLoaded; }
+    void viimeksiKaytettyFolderItemina(const QString &value);
+    QString viimeksiKaytettyStringina() const;
+    static QString TiedostoPolusta(const QString &path);
+    QString preferenceFilePath() const { return m_preferenceFile; }
+    void setPreferenceFilePath(const QString &path) { m_preferenceFile = path; }
+
+    // --- commands --------------------------------------------------------------------------
+    // (screen - window) / 2 across, (screen - window) / 3 down but not above 110.
+    static QPoint centredPosition(const QSize &screen, const QSize &window);
+    static void keskitaIkkuna(QWidget *window);
+    void avaaOhjeTiedosto();
+    // The folder of the installed resources (help, icon); empty when none can be found.
+    static QString resourcesFolder();
+    static void setResourcesFolder(const QString &folder);
+    void PaivitaPalstora(bool interactive);
+    static QString homePageUrl();
+    static QString feedbackUrl();
+
+    // The application icon; loaded once from the resources (drawn when it is not installed).
+    static QImage palstoraicon_64();
+
+    // The start window if one is open.
+    aloitusIkkuna *startWindow() const { return m_startWindow; }
+
+    // --- AppServices -----------------------------------------------------------------------
+    void showPreferences(int pageIndex) override;
+    void showCustomPageLibrary() override;
+    bool isCustomPageLibraryOpen() const override;
+    QList<Window1 *> documentWindows() const override;
+    void printerSetupChanged(const QString &setup) override;
+
+    // --- StartWindowHost -------------------------------------------------------------------
+    void newDocumentFromStart() override { latr_luoUusiTietokanta(); }
+    void openDocumentFromStart() override { latr_avaaPaikallinenTietokanta(); }
+    void openHelpFromStart() override { avaaOhjeTiedosto(); }
+    void openDroppedDocument(const QString &path) override;
+    bool dontShowStartWindow() const override { return AlaNaytaAlkuIkkunaa; }
+    void setDontShowStartWindow(bool value) override { AlaNaytaAlkuIkkunaa = value; }
+    void centreWindow(QWidget *window) override { keskitaIkkuna(window); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void resetSettings();
+    void showStartWindow();
+    // Builds, loads and shows a window for the file; brings an open one to the front instead.
+    Window1 *openWindowFor(const QString &path, bool loadPublication, bool addToRecent);
+    bool refuseUnlessDocument(const QString &path);
+    void closeStartWindows();
+    void quitWhenNoWindowIsLeft();
+    template <typename W, typename Make> W *showSingle(Make make);
+
+    QString m_preferenceFile;
+    bool m_preferencesLoaded = false;
+    bool m_startupFinished = false;
+    QStringList m_pendingDocuments;
+    QPointer<aloitusIkkuna> m_startWindow;
+    QList<QPointer<Window1>> m_activation; // most recently activated first
+};

@@ -1,0 +1,64 @@
+#include "app/ShellPlatform.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+
+QString ShellPlatform::saveFileName(QWidget *parent, const QString &title, const QString &prompt,
+                                    const QString &folder, const QString &suggestedName,
+                                    const QString &filter)
+{
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setLabelText(QFileDialog::FileName, prompt);
+    dialog.setDefaultSuffix(QStringLiteral("pstrdb"));
+    dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString ShellPlatform::openFileName(QWidget *parent, const QString &title, const QString &folder)
+{
+    return QFileDialog::getOpenFileName(parent, title, folder);
+}
+
+bool ShellPlatform::openUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+QRect ShellPlatform::mainScreenGeometry() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+namespace {
+ShellPlatform *g_platform = nullptr;
+UpdateCheck *g_update = nullptr;
+} // namespace
+
+ShellPlatform &shellPlatform()
+{
+    static ShellPlatform real;
+    return g_platform ? *g_platform : real;
+}
+
+void setShellPlatform(ShellPlatform *platform)
+{
+    g_platform = platform;
+}
+
+UpdateCheck &updateCheck()
+{
+    static NoUpdateCheck none;
+    return g_update ? *g_update : none;
+}
+
+void setUpdateCheck(UpdateCheck *check)
+{
+    g_update = check;
+}

@@ -1,0 +1,612 @@
+#include "AppTestSupport.h"
+
+#include "app/AboutWindow.h"
+#include "app/AsetusModuuli.h"
+#include "app/InstanceChannel.h"
+#include "app/PreferenceFile.h"
+#include "app/RecentItems.h"
+#include "custom_pages/CustomPageIkkuna.h"
+#include "document/Sqlite.h"
+#include "document_window/Window1.h"
+#include "preferences/Asetukset_ikkuna.h"
+#include "support/DocumentFixture.h"
+#include "ui_text/AppSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+using apptest::AppTest;
+
+namespace {
+
+QStringList tablesOf(const QString &path)
+{
+    QStringList names;
+    auto db = sqlite::Connection::openReadOnly(path);
+    for (const sqlite::Row &r :
+         db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")))
+        names << r.text(QStringLiteral("name"));
+    return names;
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+class AppStartup : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        QSettings().remove(QString::fromLatin1(AsetusModuuli::kPrinterSetupKey));
+    }
+    void TearDown() override
+    {
+        QSettings().remove(QString::fromLatin1(AsetusModuuli::kPrinterSetupKey));
+        AppTest::TearDown();
+    }
+    QString prefPath() const { return app->preferenceFilePath(); }
+};
+
+TEST_F(AppStartup, FirstLaunchShowsTheStartWindowWithDefaultFontsAndWritesFifteenRecordsAtQuit)
+{
+    app->Event_Open();
+    EXPECT_EQ(ui_text::appSettings().Fontti_otsikko, QStringLiteral("Helvetica"));
+    EXPECT_EQ(app->Fontti_alaotsikko, QStringLiteral("Helvetica"));
+    EXPECT_EQ(app->Fontti_arkkitekstit, QStringLiteral("Helvetica"));
+    EXPECT_EQ(app->Fontti_sivutekstit, QStringLiteral("Helvetica"));
+    EXPECT_EQ(app->FontinKoko_otsikko, 24);
+    EXPECT_EQ(app->FontinKoko_alaotsikko, 14);
+    EXPECT_EQ(app->FontinKoko_arkkitekstit, 10);
+    EXPECT_EQ(ui_text::appSettings().FontinKoko_sivutekstit, 10);
+    EXPECT_FALSE(app->naytaLegendSivulla);
+    EXPECT_FALSE(app->AlaNaytaAlkuIkkunaa);
+    EXPECT_FALSE(app->avaaAutomaattisestiViimeksiKaytettyDoc);
+    EXPECT_EQ(app->CustomSivutPaikka[0], 0);
+    EXPECT_EQ(app->CustomSivutPaikka[1], 0);
+    EXPECT_TRUE(app->printteriAsetukset.isEmpty());
+    ASSERT_NE(app->RecentItems, nullptr);
+    EXPECT_EQ(app->RecentItems->Limit(), 10);
+    ASSERT_NE(app->startWindow(), nullptr);
+    EXPECT_TRUE(app->startWindow()->isVisible());
+    EXPECT_TRUE(windowsOf<Window1>().isEmpty());
+    EXPECT_EQ(updates.calls, 1);
+    EXPECT_EQ(testsupport::dialogs().total(), 0) << "the silent check shows nothing";
+    EXPECT_FALSE(QFileInfo::exists(prefPath())) << "no file is created at launch";
+
+    app->Event_Close();
+    bool ok = false;
+    const QString text = preferenssimoduli::sijoitaPrefTiedot(prefPath(), &ok);
+    EXPECT_EQ(text.count(QStringLiteral("</zqrPalstoraPref>")), 15);
+    EXPECT_TRUE(text.startsWith(QLatin1String("askeiset,")));
+}
+
+TEST_F(AppStartup, StoredSettingsReplaceTheDefaults)
+{
+    const QString sep = QStringLiteral("</zqrPalstoraPref>");
+    ASSERT_TRUE(preferenssimoduli::keraaPrefTiedot(
+        prefPath(),
+        QStringLiteral("Fontti_otsikko,") + QString::fromLatin1(QByteArray("Palatino").toBase64()) + sep +
+            QStringLiteral("FontinKoko_otsikko,36") + sep + QStringLiteral("AlaNaytaAlkuIkkunaa,1") + sep +
+            QStringLiteral("kirjoitinasetukset,") + QString::fromLatin1(QByteArray("carried").toBase64()) +
+            sep));
+
+    app->Event_Open();
+    EXPECT_EQ(app->Fontti_otsikko, QStringLiteral("Palatino"));
+    EXPECT_EQ(app->FontinKoko_otsikko, 36);
+    EXPECT_EQ(app->FontinKoko_alaotsikko, 14) << "what the file holds replaces, the rest stays";
+    EXPECT_EQ(app->kirjoitinasetukset, QStringLiteral("carried"));
+    EXPECT_EQ(app->startWindow(), nullptr) << "the user turned the start window off";
+    // With no window at all an empty document window carries the menus.
+    ASSERT_EQ(windowsOf<Window1>().size(), 1);
+    EXPECT_TRUE(windowsOf<Window1>().first()->documentPath().isEmpty());
+    app->Event_Close();
+    EXPECT_TRUE(preferenssimoduli::sijoitaPrefTiedot(prefPath())
+                    .contains(QStringLiteral("kirjoitinasetukset,") +
+                              QString::fromLatin1(QByteArray("carried").toBase64())));
+}
+
+TEST_F(AppStartup, AFailingUpdateCheckIsLoggedAndStartUpGoesOn)
+{
+    updates.throws = true;
+    app->Event_Open();
+    EXPECT_EQ(updates.calls, 1);
+    EXPECT_EQ(app->FontinKoko_otsikko, 24);
+    ASSERT_NE(app->RecentItems, nullptr);
+    ASSERT_NE(app->startWindow(), nullptr);
+    EXPECT_TRUE(app->preferencesLoaded());
+    EXPECT_EQ(updates.files.value(0), QStringLiteral("Updater_Preferences"));
+    EXPECT_FALSE(updates.folders.value(0).isEmpty());
+}
+
+TEST_F(AppStartup, APreferenceFileThatCannotBeReadIsNeverOverwrittenWithDefaults)
+{
+    ASSERT_TRUE(QDir().mkpath(prefPath())); // a folder where the file should be: not readable as a file
+    app->Event_Open();
+    EXPECT_FALSE(app->preferencesLoaded());
+    EXPECT_EQ(app->FontinKoko_otsikko, 24) << "start-up goes on with the defaults";
+    ASSERT_TRUE(QDir(prefPath()).removeRecursively());
+    app->Event_Close();
+    EXPECT_FALSE(QFileInfo::exists(prefPath()));
+}
+
+TEST_F(AppStartup, PrinterSetupFromTheSystemSettings)
+{
+    AsetusModuuli::writePrinterSetup(QString());
+    app->Event_Open();
+    EXPECT_TRUE(app->printteriAsetukset.isEmpty()) << "an empty stored setup stays empty";
+
+    closeAllWindows();
+    app.reset();
+    app = std::make_unique<App>();
+    app->setPreferenceFilePath(dir.path("PalstoraPref"));
+    AsetusModuuli::writePrinterSetup(QStringLiteral("Letter;landscape"));
+    app->Event_Open();
+    EXPECT_EQ(app->printteriAsetukset, QStringLiteral("Letter;landscape"));
+    EXPECT_EQ(ui_text::appSettings().printteriAsetukset, QStringLiteral("Letter;landscape"));
+
+    app->printerSetupChanged(QStringLiteral("A3"));
+    EXPECT_EQ(AsetusModuuli::readPrinterSetup(), QStringLiteral("A3"));
+
+    QSettings().setValue(QString::fromLatin1(AsetusModuuli::kPrinterSetupKey), 42);
+    EXPECT_EQ(AsetusModuuli::LueAsetus(QString::fromLatin1(AsetusModuuli::kPrinterSetupKey)), QString())
+        << "a value that is not text reads as empty";
+}
+
+class AppReopen : public AppStartup
+{
+protected:
+    void storeSettings(bool startOff, bool reopen, const QString &last)
+    {
+        RecentItemsManager none;
+        ui_text::AppSettings s;
+        s.AlaNaytaAlkuIkkunaa = startOff;
+        s.avaaAutomaattisestiViimeksiKaytettyDoc = reopen;
+        QString lastDoc = last, printer;
+        ASSERT_TRUE(preferenssimoduli::keraaPrefTiedot(prefPath(),
+                                                       buildPreferenceText({&s, &lastDoc, &printer, &none})));
+    }
+};
+
+TEST_F(AppReopen, StartWindowOffReopenOnOpensOnlyTheLastDocument)
+{
+    const QString doc = dir.path("Last.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 8));
+    storeSettings(true, true, doc);
+    app->Event_Open();
+    ASSERT_EQ(windowsOf<Window1>().size(), 1);
+    EXPECT_EQ(QFileInfo(windowsOf<Window1>().first()->documentPath()).fileName(),
+              QStringLiteral("Last.pstrdb"));
+    EXPECT_TRUE(windowsOf<aloitusIkkuna>().isEmpty());
+}
+
+TEST_F(AppReopen, StartWindowOnAndReopenOnTheDocumentWindowClosesTheStartWindow)
+{
+    const QString doc = dir.path("Last.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 8));
+    storeSettings(false, true, doc);
+    app->Event_Open();
+    EXPECT_EQ(windowsOf<Window1>().size(), 1);
+    EXPECT_TRUE(windowsOf<aloitusIkkuna>().isEmpty());
+}
+
+TEST_F(AppReopen, OptionKeyOpensAnEmptyWindowAndTurnsTheStartWindowBackOn)
+{
+    const QString doc = dir.path("Last.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 8));
+    storeSettings(true, true, doc);
+    testsupport::keyboard().held = Qt::AltModifier;
+    app->Event_Open();
+    testsupport::keyboard().held = Qt::NoModifier;
+    const QList<Window1 *> windows = windowsOf<Window1>();
+    ASSERT_EQ(windows.size(), 2);
+    int empty = 0;
+    for (Window1 *w : windows)
+        empty += w->documentPath().isEmpty() ? 1 : 0;
+    EXPECT_EQ(empty, 1);
+    EXPECT_FALSE(app->AlaNaytaAlkuIkkunaa);
+    EXPECT_TRUE(windowsOf<aloitusIkkuna>().isEmpty()) << "the last document's window closed it";
+    app->Event_Close();
+    EXPECT_TRUE(
+        preferenssimoduli::sijoitaPrefTiedot(prefPath()).contains(QStringLiteral("AlaNaytaAlkuIkkunaa,0<")));
+}
+
+TEST_F(AppReopen, ALastDocumentThatIsAFolderOpensNothing)
+{
+    const QString folder = dir.path("Folder.pstrdb");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    storeSettings(true, true, folder);
+    app->Event_Open();
+    for (Window1 *w : windowsOf<Window1>())
+        EXPECT_TRUE(w->documentPath().isEmpty());
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+TEST_F(AppStartup, DocumentsHandedOverBeforeStartUpOpenAfterIt)
+{
+    const QString doc = dir.path("Given.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 4));
+    app->OpenDocument(doc);
+    EXPECT_TRUE(windowsOf<Window1>().isEmpty());
+    app->Event_Open();
+    ASSERT_EQ(windowsOf<Window1>().size(), 1);
+    EXPECT_EQ(app->RecentItems->Count(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class AppDocuments : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        app->Event_Open(); // Open Recent and the defaults exist from here on
+        closeAllWindows();
+        testsupport::resetPlatform();
+    }
+};
+
+TEST_F(AppDocuments, NewCreatesTheDocumentAndListsItFirst)
+{
+    const QString path = dir.path("New.pstrdb");
+    shell.saveAnswers << path;
+    EXPECT_TRUE(app->_FileNew_Action());
+    EXPECT_EQ(tablesOf(path), (QStringList{"julkaisu", "kayttajat", "sivut", "varit", "versionumero"}));
+    ASSERT_EQ(windowsOf<Window1>().size(), 1);
+    EXPECT_EQ(app->RecentItems->items().value(0).File(), QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(app->viimeksiAvattuDokumentti, QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(app->ViimeksiValittuDokumenttiKansio, QFileInfo(path).absolutePath());
+    EXPECT_EQ(shell.suggestedNames.value(0), QStringLiteral("Untitled.pstrdb"));
+    EXPECT_EQ(shell.saveTitles.value(0), QStringLiteral("Luo uusi dokumentti"));
+
+    shell.saveAnswers << dir.path("Second.pstrdb");
+    app->latr_luoUusiTietokanta();
+    EXPECT_EQ(shell.saveFolders.value(1), QFileInfo(path).absolutePath()) << "the next dialog starts there";
+}
+
+TEST_F(AppDocuments, CancellingNewChangesNothing)
+{
+    const QString folderBefore = app->ViimeksiValittuDokumenttiKansio;
+    app->latr_luoUusiTietokanta();
+    EXPECT_EQ(app->ViimeksiValittuDokumenttiKansio, folderBefore);
+    EXPECT_TRUE(app->viimeksiAvattuDokumentti.isEmpty());
+    EXPECT_EQ(app->RecentItems->Count(), 0);
+    EXPECT_TRUE(windowsOf<Window1>().isEmpty());
+    const QString root = QDir::rootPath() + QStringLiteral("Documents");
+    EXPECT_EQ(shell.saveFolders.value(0),
+              QFileInfo(root).isDir() ? root
+                                      : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+TEST_F(AppDocuments, NewOntoAnExistingFileReplacesItWhole)
+{
+    const QString path = writeFile(dir.path("Existing.pstrdb"), QByteArray("not a database at all"));
+    shell.saveAnswers << path;
+    app->latr_luoUusiTietokanta();
+    EXPECT_EQ(tablesOf(path), (QStringList{"julkaisu", "kayttajat", "sivut", "varit", "versionumero"}));
+
+    // An existing document: its rows must not survive under the new schema.
+    const QString doc = dir.path("Full.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 16));
+    shell.saveAnswers << doc;
+    app->latr_luoUusiTietokanta();
+    auto db = sqlite::Connection::openReadOnly(doc);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT ID FROM sivut")).size(), 0);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT ID FROM julkaisu")).size(), 1);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT ID FROM kayttajat")).size(), 1);
+}
+
+TEST_F(AppDocuments, NewOntoADocumentOpenInAWindowIsRefused)
+{
+    const QString doc = dir.path("Open.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 8));
+    app->Event_OpenDocument(doc);
+    ASSERT_EQ(windowsOf<Window1>().size(), 1);
+    shell.saveAnswers << doc;
+    app->latr_luoUusiTietokanta();
+    ASSERT_EQ(testsupport::dialogs().cautions.size(), 1);
+    EXPECT_TRUE(testsupport::dialogs().cautions.first().contains(QStringLiteral("Open.pstrdb")));
+    auto db = sqlite::Connection::openReadOnly(doc);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT ID FROM sivut")).size(), 8) << "the open document is untouched";
+    EXPECT_EQ(windowsOf<Window1>().size(), 1);
+}
+
+TEST_F(AppDocuments, FileOpenRefusesOtherExtensionsAndKeepsTheSettings)
+{
+    const QString bak = writeFile(dir.path("Issue.pstrdb.bak"), "x");
+    app->viimeksiAvattuDokumentti = QStringLiteral("/before.pstrdb");
+    app->ViimeksiValittuDokumenttiKansio = QStringLiteral("/before");
+    shell.openAnswers << bak;
+    EXPECT_TRUE(app->_FileOpen_Action());
+    ASSERT_EQ(testsupport::dialogs().cautions, QStringList{"The format of this file is wrong."});
+    EXPECT_EQ(testsupport::dialogs().details.value(0), QStringLiteral("You can open only Palstora files."));
+    EXPECT_EQ(app->viimeksiAvattuDokumentti, QStringLiteral("/before.pstrdb"));
+    EXPECT_EQ(app->ViimeksiValittuDokumenttiKansio, QStringLiteral("/before"));
+    EXPECT_EQ(shell.openFolders.value(0), QStringLiteral("/before"));
+    EXPECT_TRUE(windowsOf<Window1>().isEmpty());
+}
+
+TEST_F(AppDocuments, FilesThatAreNotDocumentsAreRefusedWithAMessage)
+{
+    const QString junk = writeFile(dir.path("Junk.pstrdb"), QByteArray(2048, 'j'));
+    const QString foreign = dir.path("Foreign.pstrtp");
+    {
+        auto db = sqlite::Connection::create(foreign);
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE other(x)")));
+    }
+    for (const QString &path : {junk, foreign, dir.path("Missing.pstrdb")}) {
+        SCOPED_TRACE(path.toStdString());
+        testsupport::resetPlatform();
+        app->latr_avaaPaikallinenTietokanta(path);
+        EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
+        EXPECT_FALSE(testsupport::dialogs().cautions.value(0).isEmpty());
+        testsupport::resetPlatform();
+        app->Event_OpenDocument(path);
+        EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
+    }
+    EXPECT_TRUE(windowsOf<Window1>().isEmpty());
+    EXPECT_EQ(app->RecentItems->Count(), 0);
+    EXPECT_TRUE(app->viimeksiAvattuDokumentti.isEmpty());
+}
+
+TEST_F(AppDocuments, TheTwoOpeningPathsDifferInOpenRecentAndTheFolder)
+{
+    const QString doc = dir.path("a/Issue.PSTRDB");
+    QDir().mkpath(dir.path("a"));
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 8));
+    shell.openAnswers << doc;
+    app->_FileOpen_Action();
+    ASSERT_EQ(windowsOf<Window1>().size(), 1);
+    EXPECT_EQ(app->RecentItems->Count(), 0) << "File > Open does not list the document";
+    EXPECT_EQ(app->ViimeksiValittuDokumenttiKansio, dir.path("a"));
+    EXPECT_EQ(app->viimeksiAvattuDokumentti, QFileInfo(doc).absoluteFilePath());
+
+    const QString other = dir.path("b/Plan.backup");
+    QDir().mkpath(dir.path("b"));
+    ASSERT_TRUE(testsupport::createPlainDocument(other, 4));
+    app->Event_OpenDocument(other);
+    EXPECT_EQ(windowsOf<Window1>().size(), 2) << "the open-document event takes any name";
+    EXPECT_EQ(app->RecentItems->items().value(0).File(), QFileInfo(other).absoluteFilePath());
+    EXPECT_EQ(app->ViimeksiValittuDokumenttiKansio, dir.path("a")) << "and leaves the folder alone";
+    EXPECT_EQ(app->viimeksiAvattuDokumentti, QFileInfo(other).absoluteFilePath());
+}
+
+TEST_F(AppDocuments, OpeningAnOpenDocumentBringsItsWindowForward)
+{
+    const QString doc = dir.path("Once.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 8));
+    app->Event_OpenDocument(doc);
+    app->Event_OpenDocument(doc);
+    app->latr_avaaPaikallinenTietokanta(doc);
+    app->latr_avaaPaikallinenTietokanta(dir.path("./Once.pstrdb"));
+    EXPECT_EQ(windowsOf<Window1>().size(), 1);
+    EXPECT_EQ(app->RecentItems->Count(), 1);
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+    EXPECT_EQ(app->windowForDocument(doc), windowsOf<Window1>().first());
+}
+
+TEST_F(AppDocuments, OpenRecentEntryOpensThroughTheOpenDocumentEvent)
+{
+    const QString doc = dir.path("Recent.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 4));
+    app->RecentItems->Add(doc);
+    app->RecentItems->entryActions().first()->trigger();
+    ASSERT_EQ(windowsOf<Window1>().size(), 1);
+    EXPECT_EQ(app->RecentItems->Count(), 1);
+    EXPECT_EQ(app->viimeksiAvattuDokumentti, QFileInfo(doc).absoluteFilePath());
+}
+
+TEST_F(AppDocuments, AStartWindowDropOpensTheFileOnceTheDropIsOver)
+{
+    const QString doc = dir.path("Dropped.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 4));
+    app->openDroppedDocument(doc);
+    EXPECT_TRUE(windowsOf<Window1>().isEmpty());
+    QApplication::processEvents();
+    EXPECT_EQ(windowsOf<Window1>().size(), 1);
+    EXPECT_EQ(app->RecentItems->Count(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class AppCommands : public AppTest
+{
+};
+
+TEST_F(AppCommands, ToolWindowsAreSingleInstance)
+{
+    app->_Menu_Item_About_Action();
+    app->_Menu_Item_About_Action();
+    EXPECT_EQ(windowsOf<About_ikkuna>().size(), 1);
+    windowsOf<About_ikkuna>().first()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(windowsOf<About_ikkuna>().isEmpty());
+    app->_Menu_Item_About_Action();
+    EXPECT_EQ(windowsOf<About_ikkuna>().size(), 1) << "a closed one is made again";
+
+    EXPECT_TRUE(app->_Menu_Item_Asetukset_Action(0));
+    app->showPreferences(1);
+    ASSERT_EQ(windowsOf<Asetukset_ikkuna>().size(), 1);
+    EXPECT_EQ(windowsOf<Asetukset_ikkuna>().first()->currentPage(), 1);
+
+    EXPECT_FALSE(app->isCustomPageLibraryOpen());
+    app->_Menu_WindowMenuTextCustomPage_Action();
+    app->showCustomPageLibrary();
+    EXPECT_EQ(windowsOf<CustomPageIkkuna>().size(), 1);
+    EXPECT_TRUE(app->isCustomPageLibraryOpen());
+}
+
+TEST(AppCentring, Formula)
+{
+    struct Case
+    {
+        QSize screen, window;
+        QPoint expected;
+    } cases[] = {
+        {{1440, 900}, {600, 400}, {420, 166}},   {{1440, 900}, {300, 800}, {570, 110}},
+        {{1000, 900}, {1501, 100}, {-250, 266}}, {{1440, 900}, {325, 168}, {557, 244}},
+        {{800, 600}, {800, 2000}, {0, 110}},     {{1441, 901}, {600, 400}, {420, 167}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(App::centredPosition(c.screen, c.window), c.expected)
+            << c.window.width() << "x" << c.window.height();
+}
+
+TEST_F(AppCommands, CentringUsesTheMainScreen)
+{
+    shell.screen = QRect(0, 0, 1440, 900);
+    QWidget w;
+    w.resize(600, 400);
+    App::keskitaIkkuna(&w);
+    EXPECT_EQ(w.geometry().topLeft(), QPoint(420, 166));
+}
+
+TEST_F(AppCommands, HelpFileMessagesAndOpening)
+{
+    App::setResourcesFolder(dir.path("no-such-folder"));
+    app->avaaOhjeTiedosto();
+    EXPECT_EQ(testsupport::dialogs().messages, QStringList{"The help file is not available. [1]"});
+
+    testsupport::resetPlatform();
+    QDir().mkpath(dir.path("res/en.lproj"));
+    App::setResourcesFolder(dir.path("res"));
+    app->_HelpMenu_PalstoraOhjeet_Action();
+    EXPECT_EQ(testsupport::dialogs().messages, QStringList{"The help file is not available. [3]"});
+    EXPECT_TRUE(shell.urls.isEmpty());
+
+    testsupport::resetPlatform();
+    const QString pdf = writeFile(dir.path("res/en.lproj/Palstora_help.pdf"), "%PDF-1.4");
+    app->avaaOhjeTiedosto();
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+    ASSERT_EQ(shell.urls.size(), 1);
+    EXPECT_EQ(shell.urls.first(), QUrl::fromLocalFile(QFileInfo(pdf).canonicalFilePath()));
+}
+
+TEST_F(AppCommands, HomePageAndFeedback)
+{
+    app->_HelpMenu_webSivulle_Action();
+    app->_HelpMenu_Palaute_Action();
+    ASSERT_EQ(shell.urls.size(), 2);
+    EXPECT_TRUE(shell.urls.at(0).path().endsWith(QLatin1String("/en/ohje19.html")));
+    EXPECT_EQ(shell.urls.at(1).scheme(), QStringLiteral("mailto"));
+}
+
+TEST_F(AppCommands, CheckForUpdatesReportsOnlyWhenThereIsNone)
+{
+    EXPECT_TRUE(app->_OmppuTarkUudetVersiot_Action());
+    EXPECT_EQ(testsupport::dialogs().cautions, QStringList{"Updates are not available."});
+    EXPECT_EQ(testsupport::dialogs().details.value(0),
+              QStringLiteral("You are using the newest version of Palstora."));
+    testsupport::resetPlatform();
+    updates.result = UpdateCheck::UpdateOffered;
+    app->PaivitaPalstora(true);
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+    updates.throws = true;
+    app->PaivitaPalstora(true); // must not escape
+    EXPECT_EQ(updates.calls, 3);
+    EXPECT_TRUE(
+        updates.urls.value(0).endsWith(QLatin1String("/fpup/Updater/PalstoraUpdateInformation.json")));
+}
+
+TEST_F(AppCommands, CustomPageLibraryIsCreatedOnFirstUseAndThenKept)
+{
+    const QString folder = app->PalstoraAppSupportKansio();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString file = QDir(folder).filePath(QStringLiteral("PalstoraCustomPages.pstrcu"));
+    QFile::remove(file);
+    EXPECT_TRUE(app->CustomPageTietokantaTiedosto.isEmpty()) << "nothing at launch";
+
+    ASSERT_TRUE(ui_text::appSettings().locateCustomPageLibrary);
+    EXPECT_EQ(ui_text::appSettings().locateCustomPageLibrary(), file);
+    EXPECT_EQ(tablesOf(file), (QStringList{"customsivut", "versionumero"}));
+    auto db = sqlite::Connection::openReadOnly(file);
+    const auto rows = db.query(QStringLiteral("SELECT * FROM versionumero"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().integer(QStringLiteral("majorversion")), 2);
+    db = sqlite::Connection();
+
+    // An existing file is used as it is.
+    QFile::remove(file);
+    writeFile(file, "whatever it holds");
+    app->CustomPageTietokantaTiedosto.clear();
+    app->AvaaCustomPageTietokanta();
+    EXPECT_EQ(app->CustomPageTietokantaTiedosto, file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("whatever it holds"));
+    f.close();
+    QFile::remove(file);
+}
+
+TEST(AboutTexts, VersionAndNotice)
+{
+    EXPECT_EQ(about::versionText(3, 2, 0, 123), QStringLiteral("v. 3.2.0.123"));
+    EXPECT_EQ(about::versionText(4, 0, 0, 0), QStringLiteral("v. 4.0.0.0"));
+    const App::VersionData &v = App::version();
+    EXPECT_EQ(about::versionText(v.MajorVersion, v.MinorVersion, v.BugVersion, v.NonReleaseVersion),
+              QStringLiteral("v. 3.2.0.123"));
+    EXPECT_EQ(v.StageCode, 3);
+
+    const QString first = about::noticeLine(about::kFirstYear);
+    EXPECT_FALSE(first.contains(QStringLiteral(" - ")));
+    EXPECT_TRUE(first.endsWith(QStringLiteral("  ") + QString::fromUtf8(about::kMaker)));
+    EXPECT_FALSE(about::noticeLine(about::kFirstYear - 3).contains(QStringLiteral(" - ")))
+        << "a clock set back";
+    EXPECT_TRUE(about::noticeLine(2030).contains(QStringLiteral("%1 - 2030").arg(about::kFirstYear)));
+    const QStringList lines = about::creditsText(2030).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(1).startsWith(QLatin1String("German localization: ")));
+}
+
+TEST_F(AppCommands, AboutWindowShowsIconNameAndVersion)
+{
+    app->_Menu_Item_About_Action();
+    ASSERT_EQ(windowsOf<About_ikkuna>().size(), 1);
+    About_ikkuna *about = windowsOf<About_ikkuna>().first();
+    EXPECT_EQ(about->size(), QSize(304, 212));
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("About Palstora"));
+    EXPECT_EQ(about->versioteksti()->text(), QStringLiteral("v. 3.2.0.123"));
+    EXPECT_EQ(about->Canvas1()->pixmap().size(), QSize(64, 64));
+    EXPECT_EQ(about->Canvas1()->geometry(), QRect(120, 14, 64, 64));
+}
+
+TEST(AppIcon, LoadedOnceAndSixtyFourSquare)
+{
+    const QImage a = App::palstoraicon_64();
+    const QImage b = App::palstoraicon_64();
+    EXPECT_EQ(a.size(), QSize(64, 64));
+    EXPECT_EQ(a.cacheKey(), b.cacheKey());
+}
+
+TEST(InstanceHandOver, ArgumentsAndSecondLaunch)
+{
+    const QStringList files = documentArguments(
+        {"--update-success", "/tmp/a.pstrdb", "", "rel.pstrdb", "file:///tmp/b%20c.pstrdb"});
+    EXPECT_EQ(files, (QStringList{"/tmp/a.pstrdb", QDir::current().absoluteFilePath("rel.pstrdb"),
+                                  "/tmp/b c.pstrdb"}));
+
+    const QString name = QStringLiteral("palstora-test-%1").arg(QCoreApplication::applicationPid());
+    InstanceChannel first(name);
+    InstanceChannel second(name);
+    EXPECT_FALSE(second.sendToRunning({"/x"}, 200)) << "nobody answers yet";
+    ASSERT_TRUE(first.listen());
+    EXPECT_FALSE(second.listen()) << "one instance answers";
+    QSignalSpy received(&first, &InstanceChannel::filesReceived);
+    ASSERT_TRUE(second.sendToRunning({"/tmp/one.pstrdb", "/tmp/two.pstrdb"}));
+    ASSERT_TRUE(received.wait(3000));
+    EXPECT_EQ(received.first().first().toStringList(), (QStringList{"/tmp/one.pstrdb", "/tmp/two.pstrdb"}));
+}

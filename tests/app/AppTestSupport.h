@@ -1,0 +1,122 @@
+#pragma once
+
+#include "app/App.h"
+#include "app/ShellPlatform.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QList>
+#include <QRect>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+namespace apptest {
+
+// Answers the file dialogs from queues and records what was handed to the system.
+class FakeShell : public ShellPlatform
+{
+public:
+    QString saveFileName(QWidget *, const QString &title, const QString &, const QString &folder,
+                         const QString &suggested, const QString &) override
+    {
+        saveTitles << title;
+        saveFolders << folder;
+        suggestedNames << suggested;
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+    QString openFileName(QWidget *, const QString &, const QString &folder) override
+    {
+        openFolders << folder;
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+    }
+    bool openUrl(const QUrl &url) override
+    {
+        urls << url;
+        return true;
+    }
+    QRect mainScreenGeometry() const override { return screen; }
+
+    QStringList saveAnswers, openAnswers;
+    QStringList saveTitles, saveFolders, suggestedNames, openFolders;
+    QList<QUrl> urls;
+    QRect screen{0, 0, 1440, 900};
+};
+
+class CountingUpdateCheck : public UpdateCheck
+{
+public:
+    int execute(const QString &folder, const QString &file, const QString &, const QString &url) override
+    {
+        ++calls;
+        folders << folder;
+        files << file;
+        urls << url;
+        if (throws)
+            throw std::runtime_error("feed unreachable");
+        return result;
+    }
+    int calls = 0;
+    int result = NoUpdate;
+    bool throws = false;
+    QStringList folders, files, urls;
+};
+
+// Every test of the application shell gets fresh fakes, its own preference file and no windows left over.
+class AppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetPlatform();
+        setShellPlatform(&shell);
+        setUpdateCheck(&updates);
+        App::setResourcesFolder(QString());
+        app = std::make_unique<App>();
+        app->setPreferenceFilePath(dir.path(QStringLiteral("PalstoraPref")));
+    }
+    void TearDown() override
+    {
+        closeAllWindows();
+        app.reset();
+        setShellPlatform(nullptr);
+        setUpdateCheck(nullptr);
+        App::setResourcesFolder(QString());
+        testsupport::resetPlatform();
+    }
+    static void closeAllWindows()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isWindow() && w->isVisible())
+                w->close();
+        }
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->inherits("Window1") || w->inherits("aloitusIkkuna") || w->inherits("About_ikkuna") ||
+                w->inherits("Asetukset_ikkuna") || w->inherits("CustomPageIkkuna"))
+                delete w;
+        }
+    }
+    template <typename W> static QList<W *> windowsOf()
+    {
+        QList<W *> list;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *t = qobject_cast<W *>(w); t && t->isVisible())
+                list << t;
+        }
+        return list;
+    }
+
+    testsupport::TempDir dir;
+    FakeShell shell;
+    CountingUpdateCheck updates;
+    std::unique_ptr<App> app;
+};
+
+} // namespace apptest
