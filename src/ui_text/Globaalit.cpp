@@ -36,12 +36,17 @@ int totuusarvoi(bool value)
 QColor variTekstista(const QString &text, bool *ok)
 {
     const QString t = text.trimmed();
-    static const QRegularExpression ampC(QStringLiteral("^&[cC]([0-9A-Fa-f]{6})$"));
-    const QRegularExpressionMatch m = ampC.match(t);
+    // "&cRRGGBB" as written here, optionally with a trailing alpha byte, and the older "&hAARRGGBB"
+    // form of colour values; alpha is dropped, pages are painted opaque.
+    static const QRegularExpression ampC(QStringLiteral("^&[cC]([0-9A-Fa-f]{6})(?:[0-9A-Fa-f]{2})?$"));
+    static const QRegularExpression ampH(QStringLiteral("^&[hH](?:[0-9A-Fa-f]{2})?([0-9A-Fa-f]{6})$"));
     QColor colour;
+    QRegularExpressionMatch m = ampC.match(t);
+    if (!m.hasMatch())
+        m = ampH.match(t);
     if (m.hasMatch())
         colour = QColor::fromRgb(m.captured(1).toUInt(nullptr, 16));
-    else if (!t.isEmpty())
+    else if (!t.isEmpty() && !t.startsWith(QLatin1Char('&')))
         colour = QColor::fromString(t);
     if (ok)
         *ok = colour.isValid();
