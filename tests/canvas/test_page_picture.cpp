@@ -12,6 +12,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -321,6 +323,48 @@ TEST_F(PictureStoreTest, PictureDialogRemembersTheFolderOnlyWhenAFileIsChosen)
     chooser.answer = picture;
     m.AvaaKuvatiedosto();
     EXPECT_FALSE(row(3).first.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PagePictureFormats, EveryOfferedFormatLoads)
+{
+    testsupport::TempDir dir;
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 30));
+    for (const char *format : {"png", "jpg", "bmp", "tiff"}) {
+        const QString path = dir.path(QStringLiteral("picture.%1").arg(QLatin1String(format)));
+        ASSERT_TRUE(image.save(path, format)) << format;
+        const QImage loaded = loadPictureFile(path);
+        EXPECT_EQ(loaded.size(), QSize(60, 40)) << format;
+        EXPECT_EQ(scalePagePicture(loaded).size(), QSize(320, 213)) << format;
+    }
+
+    const QString gif = dir.path("dot.gif");
+    QFile g(gif);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b"));
+    g.close();
+    EXPECT_EQ(loadPictureFile(gif).size(), QSize(1, 1));
+
+#ifdef PALSTORA_HAVE_QTPDF
+    const QString pdf = dir.path("page.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter p(&writer);
+        p.fillRect(QRect(0, 0, writer.width(), writer.height()), Qt::blue);
+        writer.newPage();
+        p.fillRect(QRect(0, 0, writer.width(), writer.height()), Qt::red);
+    }
+    const QImage first = loadPictureFile(pdf);
+    ASSERT_FALSE(first.isNull());
+    const QSize scaled = scalePagePicture(first).size();
+    EXPECT_EQ(scaled.height(), 352); // A4 is taller than the box's proportions
+    EXPECT_EQ(first.pixelColor(first.width() / 2, first.height() / 2), QColor(Qt::blue)); // the first page, not the second
+#endif
 }
 
 } // namespace
