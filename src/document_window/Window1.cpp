@@ -2,6 +2,12 @@
 
 #include "canvas/PrinterSetup.h"
 #include "document_window/AppServices.h"
+#include "document_window/CanvasGesture.h"
+#include "document_window/CanvasGestureFlatplan.h"
+#include "document_window/ContextMenu.h"
+#include "document_window/ContextMenuCanvasHost.h"
+#include "document_window/PageCommand.h"
+#include "render/CustomAreaLines.h"
 #include "document_window/TextField.h"
 #include "platform/Appearance.h"
 #include "platform/Keyboard.h"
@@ -10,6 +16,7 @@
 #include "ui_text/Text.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -49,6 +56,44 @@ private:
     Window1 *m_window;
 };
 
+
+// The window half of the canvas gestures: text field, context menu, scrolling, undo pruning.
+class WindowGestureHost : public FlatplanGestureHost
+{
+public:
+    WindowGestureHost(Window1 &window, FPkangas &canvas) : FlatplanGestureHost(canvas), m_window(window) {}
+
+    void pruneUnchangedUndoSteps() override { m_window.PoistaTurhaPeruArrayMerkinta(); }
+    void hideTextField() override { m_window.TekstinsyottokenttaNakymattomaksi(); }
+    void beginTextEntry(const QPoint &point) override { m_window.Canvas1_DoubleClick(point.x(), point.y()); }
+    void showContextMenu(const QPoint &point) override { m_window.showCanvasContextMenu(point); }
+    int scrollValue() const override { return m_window.ScrollBarPysty()->value(); }
+    void setScrollValue(int value) override { m_window.ScrollBarPysty()->setValue(value); }
+
+private:
+    Window1 &m_window;
+};
+
+// The window half of the context menu: the document, the journal, the tools panel.
+class WindowContextMenuHost : public ContextMenuCanvasHost
+{
+public:
+    WindowContextMenuHost(Window1 &window, FPkangas &canvas) : ContextMenuCanvasHost(canvas), m_window(window) {}
+
+    QString contextMenuDocumentPath() const override { return m_window.latr_tietokantaTiedosto(); }
+    UndoRecorder *contextMenuUndoRecorder() override { return &m_window; }
+    bool isColoursTabShown() const override
+    {
+        return m_window.ContainerControlTyokalut1()->TabPanel1()->currentIndex() == 1;
+    }
+    void NaytaVarit() override { m_window.NaytaVarit(); }
+    // The single-page editor comes with its own window; until then the command does nothing.
+    void openPageEditor(qint64, double, double) override {}
+
+private:
+    Window1 &m_window;
+};
+
 namespace {
 
 constexpr int kTimerPeriodMs = 1000;
@@ -86,6 +131,10 @@ void Window1::CreateControls()
     m_canvas->setFocusPolicy(Qt::NoFocus);
     m_canvas->setGeometry(kCanvasRect);
     m_canvas->Isantaikkuna = this;
+    m_gestureHost = std::make_unique<WindowGestureHost>(*this, *m_canvas);
+    m_gesture = std::make_unique<CanvasGesture>(*m_gestureHost);
+    m_menuHost = std::make_unique<WindowContextMenuHost>(*this, *m_canvas);
+    m_contextMenu = std::make_unique<FlatplanContextMenu>(*m_menuHost);
 
     m_scroll = new QScrollBar(Qt::Vertical, m_area);
     m_scroll->setObjectName(QStringLiteral("ScrollBarPysty"));
@@ -507,7 +556,92 @@ bool Window1::writeAll(const QList<BoundSql> &statements)
 
 // ---- The canvas's side
 
-bool Window1::canvasEvent(FPkangas *, QEvent *) { return false; }
+bool Window1::canvasEvent(FPkangas *, QEvent *event) { return dispatchCanvasGestureEvent(*m_gesture, event); }
+
+bool Window1::paintCanvas(FPkangas *, QPainter &painter)
+{
+    m_gesture->paint(painter);
+    return true;
+}
+
+void Window1::showCanvasContextMenu(const QPoint &point)
+{
+    QMenu menu(this);
+    if (!m_contextMenu->Canvas1_ConstructContextualMenu(&menu, point.x(), point.y()))
+        return;
+    sivunContextuaaliNumero = m_contextMenu->sivunContextuaaliNumero();
+    if (QAction *chosen = menu.exec(m_canvas->mapToGlobal(point)))
+        m_contextMenu->Canvas1_ContextualMenuAction(chosen);
+}
+
+void Window1::Canvas1_DoubleClick(int x, int y)
+{
+    KuvaNakymasta();
+    const qint64 pageId = m_canvas->MikaGridiruutu(x, y);
+    const SivuGridiLuokka *cell = nullptr;
+    for (const SivuGridiLuokka &c : std::as_const(m_canvas->SivuGridiJoukko)) {
+        if (c.IDnumero == pageId && c.OnkoAlueella(x, y)) {
+            cell = &c;
+            break;
+        }
+    }
+    if (pageId <= 0 || !cell)
+        return;
+    const document::QueryResult rows =
+        m_store.latr_kysyTietokannasta(QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {QVariant::fromValue(pageId)});
+    if (!rows || rows->isEmpty())
+        return;
+    const sqlite::Row &row = rows->first();
+
+    // The parts area of the page: 80 by 88 units from the page's corner (odd pages 20 to the right).
+    const QPointF page(cell->Xkohta + (cell->Sivunumero % 2 != 0 ? 20 : 0), cell->Ykohta);
+    const qint64 division = row.integer(QStringLiteral("sivun_jakaminen"));
+    const int quarter = m_canvas->osumapaikkaGridiRuudulla(x, y);
+    QRectF place;
+    QString text;
+    int part = 0;
+    sivuIDjaSuorakaide.clear();
+    if (division == 3) {
+        const QList<render::CustomAreaLine> areas =
+            render::parseCustomAreaLines(row.text(QStringLiteral("tekstivara1")));
+        const int px = int(x - page.x());
+        const int py = int(y - page.y());
+        int index = -1;
+        for (int i = 0; i < areas.size(); ++i) {
+            const render::CustomAreaLine &a = areas.at(i);
+            if (pagecommand::areaContains(a.column, a.row, a.width, a.height, px, py)) {
+                index = i;
+                break;
+            }
+        }
+        if (index < 0)
+            return;
+        const render::CustomAreaLine &a = areas.at(index);
+        place = QRectF(page.x() + a.column * 10, page.y() + a.row * 11, a.width * 10, a.height * 11);
+        text = a.text;
+        sivuIDjaSuorakaide << pageId << index;
+    } else {
+        part = pagecommand::colourColumnFor(division, quarter);
+        if (division == 1)
+            place = QRectF(page.x(), page.y() + part * 44, 80, 44);
+        else if (division == 2)
+            place = QRectF(page.x() + (part >= 2 ? 40 : 0), page.y() + (part % 2) * 44, 40, 44);
+        else
+            place = QRectF(page.x(), page.y(), 80, 88);
+        text = row.text(QStringLiteral("sivu%1_teksti").arg(part));
+    }
+    scrollbarPystyAlku = m_scroll->value();
+    const QPoint topLeft = m_canvas->mapTo(m_area, place.topLeft().toPoint());
+    m_textField->TietueenNumero = pageId;
+    m_textField->osumapaikka = part;
+    m_textField->IsantaIkkuna = this;
+    m_textField->setGeometry(QRect(topLeft, place.size().toSize()));
+    m_textField->setPlainText(text);
+    m_textField->show();
+    m_textField->raise();
+    m_textField->selectAll();
+    m_textField->setFocus(Qt::MouseFocusReason);
+}
 
 void Window1::canvasSetDocument(const QString &path) { m_canvas->tietokantatiedosto = path; }
 

@@ -14,11 +14,17 @@
 #include <QScrollBar>
 #include <QString>
 
+#include <memory>
+
+class CanvasGesture;
+class FlatplanContextMenu;
 class QPrinter;
 namespace canvas {
 class PrinterSetup;
 }
 class QTimer;
+class CanvasGestureHost;
+class ContextMenuHost;
 class tekstinsyottokenttaluokka;
 class WindowArea;
 
@@ -83,6 +89,15 @@ public:
     void tekstinsyottoKentta_LostFocus();
     void TekstinsyottokenttaNakymattomaksi();
 
+    // ---- Canvas handlers that live here
+    // The double-click's text entry: freeze frame, then the field over the page part or custom area
+    // under the point (canvas coordinates), preloaded with its stored text and focused.
+    void Canvas1_DoubleClick(int x, int y);
+    // The canvas's context menu at the point (canvas coordinates); the chosen command is carried out.
+    void showCanvasContextMenu(const QPoint &point);
+    CanvasGesture &canvasGesture() { return *m_gesture; }
+    FlatplanContextMenu &contextMenu() { return *m_contextMenu; }
+
     // ---- Menus
     void AddMenuHandlers();
     bool _FileCloseWindow_Action();
@@ -129,6 +144,7 @@ public:
     UndoRecorder *canvasUndoRecorder() override { return this; }
     QString canvasDocumentPath() const override { return latr_tietokantaTiedosto(); }
     bool canvasEvent(FPkangas *canvas, QEvent *event) override;
+    bool paintCanvas(FPkangas *canvas, QPainter &painter) override;
     QWidget *canvasDialogParent() override { return this; }
 
     // ---- Tools panel host
@@ -178,4 +194,8 @@ private:
     QTimer *m_timer = nullptr;
     tekstinsyottokenttaluokka *m_textField = nullptr;
     QSize m_laidOutSize{kWidth, kHeight};
+    std::unique_ptr<CanvasGestureHost> m_gestureHost;
+    std::unique_ptr<CanvasGesture> m_gesture;
+    std::unique_ptr<ContextMenuHost> m_menuHost;
+    std::unique_ptr<FlatplanContextMenu> m_contextMenu;
 };

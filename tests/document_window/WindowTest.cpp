@@ -295,3 +295,42 @@ TEST_F(WindowTest, WindowWhoseFileVanishedNeverRecreatesIt)
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(QFile::exists(QStringLiteral("Untitled.pstrdb")));
 }
+
+TEST_F(WindowTest, DoubleClickOnAPageTypesIntoThePartUnderThePointer)
+{
+    const QString halves = dir.path(QStringLiteral("halves.pstrdb"));
+    QList<testsupport::FixturePage> pages(4);
+    pages[0].division = 1;
+    pages[0].texts = QStringList{QStringLiteral("upper"), QStringLiteral("lower")};
+    ASSERT_TRUE(testsupport::createFixtureDocument(halves, 4, 1, false, pages));
+    auto w = openWindow(halves);
+    w->show();
+    settle();
+    ASSERT_FALSE(w->Canvas1()->SivuGridiJoukko.isEmpty());
+    const SivuGridiLuokka cell = w->Canvas1()->SivuGridiJoukko.first();
+    const QPoint lowerHalf(int(cell.Xkohta) + 30, int(cell.Ykohta) + 70);
+
+    QTest::mouseDClick(w->Canvas1(), Qt::LeftButton, Qt::NoModifier, lowerHalf);
+    tekstinsyottokenttaluokka *field = w->tekstinsyottoKentta();
+    ASSERT_TRUE(field->isVisibleTo(w->contentArea()));
+    EXPECT_FALSE(w->Pohjakuva.isNull());
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("lower"));
+    EXPECT_EQ(field->osumapaikka, 1);
+    const QRect expected(w->Canvas1()->mapTo(w->contentArea(), QPoint(int(cell.Xkohta), int(cell.Ykohta) + 44)),
+                         QSize(80, 44));
+    EXPECT_EQ(field->geometry(), expected);
+
+    QTest::keyClicks(field, QStringLiteral("new"));
+    QTest::keyClick(field, Qt::Key_Return);
+    sqlite::Connection db = sqlite::Connection::open(halves);
+    const sqlite::Row row = db.query(QStringLiteral("SELECT * FROM sivut WHERE ID=1")).value(0);
+    EXPECT_EQ(row.text(QStringLiteral("sivu1_teksti")), QStringLiteral("new"));
+    EXPECT_EQ(row.text(QStringLiteral("sivu0_teksti")), QStringLiteral("upper"));
+    EXPECT_FALSE(field->isVisibleTo(w->contentArea()));
+    EXPECT_TRUE(w->Pohjakuva.isNull());
+    EXPECT_EQ(w->undoJournal().newestName(), QStringLiteral("Typing"));
+
+    // The release after a press on the canvas prunes: the typed step changed the page, so it stays.
+    QTest::mouseClick(w->Canvas1(), Qt::LeftButton, Qt::NoModifier, lowerHalf);
+    EXPECT_TRUE(w->undoJournal().hasSteps());
+}
