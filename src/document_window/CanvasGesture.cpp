@@ -18,7 +18,13 @@ CanvasGesture::CanvasGesture(CanvasGestureHost &host) : m_host(host) {}
 
 void CanvasGesture::paint(QPainter &painter)
 {
-    m_host.paintFlatplan(painter);
+    // While the pointer is dragged only the frames and the gap mark change.
+    const bool dragging = m_pointerMoved && (m_state.siirtoMenossa || m_state.raahausMenossa);
+    FlatplanPaint kind = FlatplanPaint::Full;
+    if (dragging)
+        kind = m_dragPainted ? FlatplanPaint::DragAgain : FlatplanPaint::DragFirst;
+    m_dragPainted = dragging;
+    m_host.paintFlatplan(painter, kind);
     // The gap is looked for only once the pointer has moved in this gesture, so a paint right after
     // the press that armed the move never finds a gap from an earlier gesture.
     if (m_state.siirtoMenossa && m_state.raahausAlkoiValitustaGridiRuudusta && m_pointerMoved) {
@@ -50,6 +56,7 @@ bool CanvasGesture::press(const QPoint &point, Qt::MouseButton button)
         return false;
     m_pressTaken = true;
     m_pointerMoved = false;
+    m_dragPainted = false;
     // Every taken press is the start of its own gesture: a rubber band never starts from an earlier press.
     m_state.raahausAlkuX = point.x();
     m_state.raahausAlkuY = point.y();
@@ -99,6 +106,7 @@ void CanvasGesture::drag(const QPoint &point)
     }
     if (point.x() != m_state.raahausAlkuX && point.y() != m_state.raahausAlkuY) {
         m_state.raahausMenossa = true;
+        m_pointerMoved = true;
         m_host.selectBand(QPoint(m_state.raahausAlkuX, m_state.raahausAlkuY), point);
         m_host.repaintCanvas();
     }

@@ -70,10 +70,36 @@ void FlatplanGestureHost::selectOnlyPageUnder(const QPoint &point)
 
 void FlatplanGestureHost::storePictureOnSelectedPages(const QString &file) { m_canvas.TallennaSivunKuva(file); }
 
-void FlatplanGestureHost::paintFlatplan(QPainter &painter)
+void FlatplanGestureHost::paintFlatplan(QPainter &painter, FlatplanPaint kind)
 {
-    m_canvas.PiirraSivutArkeittain(painter, m_canvas.Sivumaara, m_canvas.Arkkimaara, m_canvas.KansisivutErikseen,
-                                   m_canvas.KansisivutMukanaNumeroinnissa);
+    auto drawSheets = [this](QPainter &g) {
+        m_canvas.PiirraSivutArkeittain(g, m_canvas.Sivumaara, m_canvas.Arkkimaara, m_canvas.KansisivutErikseen,
+                                       m_canvas.KansisivutMukanaNumeroinnissa);
+    };
+    if (kind == FlatplanPaint::Full) {
+        m_sheets = QImage();
+        drawSheets(painter);
+        m_canvas.piirräKorostetustiValitut(painter);
+        return;
+    }
+    // Reading and drawing every page takes longer than a drag event allows, and nothing on the pages
+    // changes while the button is held: draw them once, then only the frames and the mark on top.
+    const QRect area = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect()
+                                             : QRect(0, 0, m_canvas.width(), m_canvas.height());
+    if (kind == FlatplanPaint::DragFirst || m_sheets.isNull() || !m_sheetsArea.contains(area)) {
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        m_sheets = QImage(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_sheets.setDevicePixelRatio(ratio);
+        m_sheets.fill(m_canvas.palette().color(m_canvas.backgroundRole()));
+        QPainter g(&m_sheets);
+        g.setRenderHints(painter.renderHints());
+        g.translate(-area.topLeft());
+        g.setClipRect(area);
+        drawSheets(g);
+        g.end();
+        m_sheetsArea = area;
+    }
+    painter.drawImage(m_sheetsArea.topLeft(), m_sheets);
     m_canvas.piirräKorostetustiValitut(painter);
 }
 

@@ -2,6 +2,9 @@
 
 #include "document_window/CanvasGestureHost.h"
 
+#include <QImage>
+#include <QRect>
+
 class CanvasGesture;
 class FPkangas;
 class QEvent;
@@ -28,7 +31,7 @@ public:
     void selectOnlyPageUnder(const QPoint &point) override;
     void storePictureOnSelectedPages(const QString &file) override;
 
-    void paintFlatplan(QPainter &painter) override;
+    void paintFlatplan(QPainter &painter, FlatplanPaint kind) override;
     void paintDropGapMark(QPainter &painter, const DropGapHit &hit) override;
     void repaintCanvas() override;
     void setCanvasCursor(Qt::CursorShape shape) override;
@@ -37,6 +40,9 @@ public:
 
 private:
     FPkangas &m_canvas;
+    // The sheets as the first paint of a drag drew them, for the part of the canvas that paint covered.
+    QImage m_sheets;
+    QRect m_sheetsArea;
 };
 
 // Hands one event of the canvas widget to the gesture (mouse, wheel, context menu, drag and drop).

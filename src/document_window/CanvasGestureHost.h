@@ -18,6 +18,13 @@ struct DropGapHit
     bool isValid() const { return runningIndex >= 0; }
 };
 
+enum class FlatplanPaint
+{
+    Full,      // an ordinary paint from the rows
+    DragFirst, // the first paint of a drag: from the rows, kept for the paints that follow
+    DragAgain, // a later paint of the same drag
+};
+
 // What the canvas gestures need of their document window and its canvas. The window implements it
 // by calling its canvas model; every point is in the canvas's own coordinates (those of the mouse
 // events and of the grid cells, scrolling already included).
@@ -55,8 +62,10 @@ public:
     virtual void storePictureOnSelectedPages(const QString &file) = 0;
 
     // ---- drawing
-    // Draws the whole flatplan with the selection frames (the layout was made before the paint).
-    virtual void paintFlatplan(QPainter &painter) = 0;
+    // Draws the whole flatplan with the selection frames. While a drag runs the pages cannot change,
+    // so the host may keep the sheets of the drag's first paint and draw later paints of the same drag
+    // from them instead of reading and drawing every page again (the frames are always drawn anew).
+    virtual void paintFlatplan(QPainter &painter, FlatplanPaint kind) = 0;
     // Draws the drop-gap mark in front of the page of `hit`.
     virtual void paintDropGapMark(QPainter &painter, const DropGapHit &hit) = 0;
     // Invalidates the whole canvas.

@@ -146,7 +146,10 @@ public:
         if (recorder)
             recorder->TeeUndoTapahtumaKirjaus("Add picture", "sivut", "sivunumero", selection);
     }
-    void paintFlatplan(QPainter &) override { log << "paint"; }
+    void paintFlatplan(QPainter &, FlatplanPaint kind) override
+    {
+        log << (kind == FlatplanPaint::Full ? "paint" : kind == FlatplanPaint::DragFirst ? "paint first" : "paint again");
+    }
     void paintDropGapMark(QPainter &, const DropGapHit &hit) override
     {
         log << QString("mark %1").arg(hit.runningIndex);

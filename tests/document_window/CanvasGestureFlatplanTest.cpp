@@ -186,6 +186,40 @@ TEST_F(CanvasGestureFlatplanTest, DragMovesSelectedPagesAndPaintShowsTheGap)
     EXPECT_EQ(window->canvasWidget.cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(CanvasGestureFlatplanTest, LaterPaintsOfADragLookLikeFullPaints)
+{
+    click(5);
+    gesture->press(window->centre(5), Qt::LeftButton);
+    auto paintInto = [&](auto &&draw) {
+        QImage image(714, 600, QImage::Format_ARGB32_Premultiplied);
+        // what the widget's own background fill leaves before its paint
+        image.fill(window->canvasWidget.palette().color(window->canvasWidget.backgroundRole()));
+        QPainter painter(&image);
+        painter.setClipRect(QRect(0, 0, 714, 600));
+        draw(painter);
+        return image;
+    };
+    gesture->drag(window->centre(2));
+    paintInto([&](QPainter &p) { gesture->paint(p); });
+    gesture->drag(window->centre(3));
+    const QImage again = paintInto([&](QPainter &p) { gesture->paint(p); });
+    const QImage full = paintInto([&](QPainter &p) {
+        window->paintFlatplan(p, FlatplanPaint::Full);
+        window->paintDropGapMark(p, window->dropGapAt(window->centre(3)));
+    });
+    EXPECT_EQ(gesture->state().pudotusSivunID, 3);
+    int differing = 0;
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+            differing += again.pixel(x, y) != full.pixel(x, y);
+    if (differing) {
+        again.save("/tmp/mouse-again.png");
+        full.save("/tmp/mouse-full.png");
+    }
+    EXPECT_EQ(differing, 0) << "the kept sheets with the frames and the mark on top match a full paint";
+    gesture->release(window->centre(3), Qt::LeftButton);
+}
+
 TEST_F(CanvasGestureFlatplanTest, QtEventsReachTheGesture)
 {
     const QPointF p = window->centre(3);

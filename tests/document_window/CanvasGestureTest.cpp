@@ -190,14 +190,33 @@ TEST_F(CanvasGestureTest, GapIsThePageUnderThePointerItself)
     EXPECT_EQ(host.cursor, Qt::ClosedHandCursor);
     host.log.clear();
     paint();
-    EXPECT_EQ(host.log, (QStringList{"paint", "mark 2"})) << "the mark and the gap come from one hit";
+    EXPECT_EQ(host.log, (QStringList{"paint first", "mark 2"})) << "the mark and the gap come from one hit";
     EXPECT_EQ(gesture.state().pudotusSivunID, 2);
 
     gesture.drag(kOffPages);
     host.log.clear();
     paint();
-    EXPECT_EQ(host.log, QStringList{"paint"}) << "no mark over no page";
+    EXPECT_EQ(host.log, QStringList{"paint again"}) << "no mark over no page";
     EXPECT_EQ(gesture.state().pudotusSivunID, -1);
+}
+
+TEST_F(CanvasGestureTest, EachDragStartsItsOwnKeptPicture)
+{
+    host.selection = {6};
+    for (int round = 0; round < 2; ++round) {
+        gesture.press(at(6), Qt::LeftButton);
+        host.log.clear();
+        paint();
+        gesture.drag(at(2));
+        paint();
+        gesture.drag(at(3));
+        paint();
+        gesture.state().pudotusSivunID = -1; // release without a gap: nothing moves
+        gesture.release(at(6), Qt::LeftButton);
+        paint();
+        EXPECT_EQ(host.log, (QStringList{"paint", "paint first", "mark 2", "paint again", "mark 3", "paint"}));
+        gesture.state().pudotusSivunID = 0;
+    }
 }
 
 TEST_F(CanvasGestureTest, PaintWithoutArmedMoveKeepsGap)
