@@ -1,13 +1,13 @@
 #include "app/AboutWindow.h"
 
 #include "app/App.h"
+#include "ui_text/MainMenuBar.h"
 #include "ui_text/Text.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QKeySequence>
 #include <QLabel>
-#include <QShortcut>
+#include <QMenuBar>
 
 namespace about {
 
@@ -61,32 +61,37 @@ About_ikkuna::About_ikkuna(QWidget *parent)
     setObjectName(QStringLiteral("About_ikkuna"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ui_text::text("kielet.Menu_About", "About Palstora"));
-    setFixedSize(304, 212);
+    // The application's menus stay at hand above the window's own content of 304 by 212.
+    QMenuBar *bar = ui_text::MainMenuBar::instance().createFor(this);
+    const int top = bar->sizeHint().height();
+    bar->setGeometry(0, 0, 304, top);
+    auto *content = new QWidget(this);
+    content->setGeometry(0, top, 304, 212);
+    setFixedSize(304, 212 + top);
+    ui_text::MainMenuBar::instance().bind(this, QStringLiteral("FileCloseWindow"),
+                                          [this] { return _FileCloseWindow_Action(); });
 
-    m_icon = new QLabel(this);
+    m_icon = new QLabel(content);
     m_icon->setGeometry(120, 14, 64, 64);
     m_icon->setFocusPolicy(Qt::NoFocus);
     m_icon->setPixmap(QPixmap::fromImage(App::palstoraicon_64()));
 
-    m_name = makeLabel(this, QRect(0, 88, 304, 20));
+    m_name = makeLabel(content, QRect(0, 88, 304, 20));
     QFont bold = QApplication::font();
     bold.setBold(true);
     bold.setPixelSize(15);
     m_name->setFont(bold);
     m_name->setText(QApplication::applicationDisplayName());
 
-    m_version = makeLabel(this, QRect(0, 109, 304, 17));
+    m_version = makeLabel(content, QRect(0, 109, 304, 17));
     m_version->setFont(smallSystemFont());
     const App::VersionData &v = App::version();
     m_version->setText(about::versionText(v.MajorVersion, v.MinorVersion, v.BugVersion, v.NonReleaseVersion));
 
-    m_copyright = makeLabel(this, QRect(0, 130, 304, 27));
+    m_copyright = makeLabel(content, QRect(0, 130, 304, 27));
     m_copyright->setFont(smallSystemFont());
     m_copyright->setWordWrap(false);
     m_copyright->setText(about::creditsText(QDate::currentDate().year()));
-
-    auto *close = new QShortcut(QKeySequence::Close, this);
-    connect(close, &QShortcut::activated, this, [this] { _FileCloseWindow_Action(); });
 }
 
 bool About_ikkuna::_FileCloseWindow_Action()

@@ -1,9 +1,11 @@
 #include "app/StartWindow.h"
 
+#include "ui_text/MainMenuBar.h"
 #include "ui_text/Text.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -197,9 +199,15 @@ aloitusIkkuna::aloitusIkkuna(StartWindowHost *host, QWidget *parent)
     setObjectName(QStringLiteral("aloitusIkkuna"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
-    setFixedSize(startwindow::kWidth, startwindow::kHeight);
+    // Every window carries the application's menus (on macOS the global bar shows them over
+    // this panel); the canvas keeps its own size below the bar.
+    QMenuBar *bar = ui_text::MainMenuBar::instance().createFor(this);
+    const int top = bar->sizeHint().height();
+    bar->setGeometry(0, 0, startwindow::kWidth, top);
     m_canvas = new AloitussivupohjaLuokka(host, this);
+    m_canvas->move(0, top);
     m_canvas->IsantaIkkuna = this;
+    setFixedSize(startwindow::kWidth, startwindow::kHeight + top);
     setAcceptDrops(true);
 }
 

@@ -577,7 +577,7 @@ TEST_F(AppCommands, AboutWindowShowsIconNameAndVersion)
     app->_Menu_Item_About_Action();
     ASSERT_EQ(windowsOf<About_ikkuna>().size(), 1);
     About_ikkuna *about = windowsOf<About_ikkuna>().first();
-    EXPECT_EQ(about->size(), QSize(304, 212));
+    EXPECT_EQ(about->Canvas1()->parentWidget()->size(), QSize(304, 212));
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About Palstora"));
     EXPECT_EQ(about->versioteksti()->text(), QStringLiteral("v. 3.2.0.123"));
     EXPECT_EQ(about->Canvas1()->pixmap().size(), QSize(64, 64));

@@ -3,6 +3,7 @@
 #include "app/StartWindow.h"
 
 #include <QImage>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
 
@@ -69,8 +70,9 @@ TEST(StartWindowCanvas, ReleaseRunsTheAreaUnderThePointerAtThePress)
     RecordingHost host;
     aloitusIkkuna window(&host);
     window.show();
-    EXPECT_EQ(window.size(), QSize(325, 168));
+    EXPECT_EQ(window.Pohjakangas()->size(), QSize(325, 168));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_NE(window.findChild<QMenuBar *>(), nullptr) << "the menus stay reachable";
     EXPECT_EQ(host.centred, 1);
     AloitussivupohjaLuokka *canvas = window.Pohjakangas();
     EXPECT_EQ(canvas->IsantaIkkuna, &window);
