@@ -1,6 +1,7 @@
 #include "document_window/AppServices.h"
 
 #include "canvas/PrinterSetup.h"
+#include "document_window/Window1.h"
 
 #include <QSettings>
 #include <QWidget>
@@ -23,4 +24,14 @@ void AppServices::storePrinterSetupPreference(const QString &setup)
 bool AppServices::isStartWindow(const QWidget *window) const
 {
     return window && window->inherits("aloitusIkkuna");
+}
+
+void AppServices::openDocumentWindow(const QString &path)
+{
+    auto *window = new Window1;
+    window->latr_tietokantaTiedosto(path);
+    window->haeJulkaisunID();
+    window->nimeaIkkuna();
+    window->HaeJulkaisunPerustiedot();
+    window->show();
 }

@@ -25,6 +25,8 @@ public:
     // Keeps the printer setup for the next launch (system setting "printteriAsetukset", Base64 in
     // lines of 76). Only Print calls it, after its page-setup dialog was accepted.
     virtual void storePrinterSetupPreference(const QString &setup);
+    // Opens a document in a new document window and shows it (as File > Open does once it has a file).
+    virtual void openDocumentWindow(const QString &path);
     // Whether the top-level window is a start window, which a document window closes as it opens.
     virtual bool isStartWindow(const QWidget *window) const;
 };

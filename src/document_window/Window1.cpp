@@ -9,6 +9,7 @@
 #include "document_window/PageCommand.h"
 #include "render/CustomAreaLines.h"
 #include "document_window/TextField.h"
+#include "document_window/WindowImport.h"
 #include "platform/Appearance.h"
 #include "platform/Keyboard.h"
 #include "ui_text/AppSettings.h"
@@ -20,6 +21,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStandardPaths>
+#include <QFileInfo>
+#include <QDir>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -457,7 +461,11 @@ bool Window1::_FilePageSetUp_Action()
     return true;
 }
 
-bool Window1::_FileTallennauutena_Action() { return true; }
+bool Window1::_FileTallennauutena_Action()
+{
+    TeeKopioTietokannasta();
+    return true;
+}
 
 bool Window1::_EditUndo_Action()
 {
@@ -469,11 +477,67 @@ bool Window1::_EditUndo_Action()
     return true;
 }
 
-bool Window1::_Edit_LataaJulkaisuTiedot_Action() { return true; }
+bool Window1::_Edit_LataaJulkaisuTiedot_Action()
+{
+    tuoToisestaDokumentista(0);
+    return true;
+}
 
-bool Window1::_Edit_LataaVarit_Action() { return true; }
+bool Window1::_Edit_LataaVarit_Action()
+{
+    tuoToisestaDokumentista(1);
+    return true;
+}
 
-bool Window1::_Edit_lataaJulkaisuJaVariTiedot_Action() { return true; }
+bool Window1::_Edit_lataaJulkaisuJaVariTiedot_Action()
+{
+    tuoToisestaDokumentista(2);
+    return true;
+}
+
+// ---- Save as new and import
+
+void Window1::tuoToisestaDokumentista(int mode)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString file = documentFileDialogs().openDocument(this, windowimport::kSelectFileToLoad(), folder);
+    if (file.isEmpty())
+        return;
+    if (mode == 0 || mode == 2)
+        tuoJulkaisutiedotToisestaDokumentista(file);
+    if (mode == 1 || mode == 2)
+        tuoVaritToisestaDokumentista(file);
+}
+
+void Window1::tuoJulkaisutiedotToisestaDokumentista(const QString &file)
+{
+    const QString target = latr_tietokantaTiedosto();
+    if (target.isEmpty() || !windowimport::importPublication(target, julkaisunID(), file))
+        return;
+    nimeaIkkuna();
+    paivitaNakyma();
+}
+
+void Window1::tuoVaritToisestaDokumentista(const QString &file)
+{
+    const QString target = latr_tietokantaTiedosto();
+    if (target.isEmpty() || !windowimport::importColours(target, file))
+        return;
+    paivitaNakyma();
+}
+
+void Window1::TeeKopioTietokannasta()
+{
+    const QString source = latr_tietokantaTiedosto();
+    if (source.isEmpty())
+        return;
+    const QString suggested = QFileInfo(source).dir().filePath(latr_oletusnimi());
+    const QString target = documentFileDialogs().saveDocument(this, suggested);
+    if (target.isEmpty() || !windowimport::saveAsNew(source, target))
+        return;
+    if (AppServices *services = appServices())
+        services->openDocumentWindow(target);
+}
 
 bool Window1::_Menu_WindowMenuTextJulkaisunTiedot_Action()
 {

@@ -111,6 +111,12 @@ public:
     bool _Menu_WindowMenuTextJulkaisunTiedot_Action();
     bool _Menu_WindowMenuTextVarit_Action();
 
+    // ---- Save as new and import from another document
+    void tuoToisestaDokumentista(int mode);
+    void tuoJulkaisutiedotToisestaDokumentista(const QString &file);
+    void tuoVaritToisestaDokumentista(const QString &file);
+    void TeeKopioTietokannasta();
+
     // ---- Window operations
     void PaivitaScrollbar();
     void TulostaArkeittain();
