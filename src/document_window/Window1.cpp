@@ -289,7 +289,8 @@ bool Window1::eventFilter(QObject *watched, QEvent *e)
     }
     if (watched == m_scroll && e->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(e);
-        ScrollBarPysty_MouseWheel(0, 0, wheel->angleDelta().x(), -wheel->angleDelta().y() / 8);
+        const int dy = CanvasGesture::wheelDeltaY(wheel->pixelDelta(), wheel->angleDelta());
+        ScrollBarPysty_MouseWheel(int(wheel->position().x()), int(wheel->position().y()), 0, dy);
         return true;
     }
     return QMainWindow::eventFilter(watched, e);

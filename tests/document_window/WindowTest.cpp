@@ -334,3 +334,23 @@ TEST_F(WindowTest, DoubleClickOnAPageTypesIntoThePartUnderThePointer)
     QTest::mouseClick(w->Canvas1(), Qt::LeftButton, Qt::NoModifier, lowerHalf);
     EXPECT_TRUE(w->undoJournal().hasSteps());
 }
+
+TEST_F(WindowTest, FailedUndoIsReportedAndTheStepStays)
+{
+    auto w = openWindow(path);
+    ASSERT_TRUE(w->TeeUndoTapahtumaKirjaus(QStringLiteral("Colors"), QStringLiteral("sivut"),
+                                           QStringLiteral("sivunumero"), QList<qint64>{0, 1}));
+    setText(path, 1, QStringLiteral("one"));
+    setText(path, 2, QStringLiteral("two"));
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TRIGGER block BEFORE UPDATE ON sivut WHEN NEW.ID=2 "
+                                           "BEGIN SELECT RAISE(ABORT, 'locked'); END")));
+    }
+    testsupport::resetPlatform();
+    EXPECT_TRUE(w->_EditUndo_Action());
+    EXPECT_EQ(text(1), QStringLiteral("one")); // rolled back with the row that failed
+    EXPECT_EQ(text(2), QStringLiteral("two"));
+    EXPECT_EQ(testsupport::dialogs().total(), 1);
+    EXPECT_EQ(w->undoJournal().newestName(), QStringLiteral("Colors"));
+}
