@@ -1,6 +1,7 @@
 #include "canvas/FPkangas.h"
 
 #include "canvas/CanvasHost.h"
+#include "render/PaintSurface.h"
 
 #include <QCursor>
 #include <QPaintEvent>
@@ -28,7 +29,9 @@ void FPkangas::Invalidate()
 void FPkangas::paivitaAsettelu()
 {
     kankaanLeveys = width();
-    asetteleNaytolle(canvas::readFlatplanData(tietokantatiedosto), Sivumaara, Arkkimaara, KansisivutErikseen);
+    m_data = canvas::readFlatplanData(tietokantatiedosto);
+    asetteleNaytolle(m_data, Sivumaara, Arkkimaara, KansisivutErikseen);
+    m_laidOut = true;
     applyHeight();
 }
 
@@ -39,13 +42,22 @@ bool FPkangas::event(QEvent *e)
     return QWidget::event(e);
 }
 
-void FPkangas::paintEvent(QPaintEvent *)
+void FPkangas::paintEvent(QPaintEvent *e)
 {
     QPainter painter(this);
     m_inPaint = true;
     if (!Isantaikkuna || !Isantaikkuna->paintCanvas(this, painter)) {
-        // Every paint shows the rows as they are now; a height that changed is taken after the paint.
-        PiirraSivutArkeittain(painter, Sivumaara, Arkkimaara, KansisivutErikseen, KansisivutMukanaNumeroinnissa);
+        if (!m_laidOut || kankaanLeveys != width()) {
+            // Shown before any layout pass: lay out now, take a changed height after the paint.
+            kankaanLeveys = width();
+            m_data = canvas::readFlatplanData(tietokantatiedosto);
+            asetteleNaytolle(m_data, Sivumaara, Arkkimaara, KansisivutErikseen);
+            m_laidOut = true;
+        }
+        {
+            render::PainterSurface surface(painter);
+            piirraNaytolle(surface, m_data, lastLayout(), QRectF(e->rect()));
+        }
         piirräKorostetustiValitut(painter);
         if (siirtoMenossa && raahausAlkoiValitustaGridiRuudusta) {
             const QPoint pointer = mapFromGlobal(QCursor::pos());

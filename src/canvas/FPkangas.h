@@ -5,8 +5,10 @@
 #include <QWidget>
 
 // The flatplan canvas of a document window: a widget over the canvas model. The window handles its
-// events through CanvasHost::canvasEvent; the canvas lays itself out outside its paint (on
-// Invalidate and on a width change) so that a paint never resizes the widget.
+// events through CanvasHost::canvasEvent. The layout pass (Invalidate, a width change) reads the
+// document's rows once, lays out and takes the new height; a paint only draws the exposed part from
+// those rows, so scrolling and exposing never query the document and a paint never resizes the widget.
+// Whatever changes the document or the page counts calls Invalidate.
 class FPkangas : public QWidget, public canvas::FlatplanModel
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ protected:
 
 private:
     void applyHeight();
+    canvas::FlatplanData m_data;
+    bool m_laidOut = false;
     bool m_inPaint = false;
     bool m_heightQueued = false;
 };

@@ -218,13 +218,22 @@ ScreenLayout FlatplanModel::asetteleNaytolle(const FlatplanData &data, qint64 S,
     return layout;
 }
 
-void FlatplanModel::piirraNaytolle(render::PaintSurface &g, const FlatplanData &data, const ScreenLayout &layout)
+void FlatplanModel::piirraNaytolle(render::PaintSurface &g, const FlatplanData &data, const ScreenLayout &layout,
+                                   const QRectF &visible)
 {
     const render::PageStyle style = render::PageStyle::current(false);
     const QColor colour = style.defaultColour();
     drawTexts(g, layout.texts, colour);
-    for (const PlacedPage &p : layout.pages)
+    const bool clipped = visible.isValid();
+    for (const PlacedPage &p : layout.pages) {
+        // The cell, its spread shift and a little room for texts that run past the frame.
+        if (clipped && !visible.intersects(QRectF(p.x - 10, p.y - 10, 140, 160))) {
+            if (p.runningIndex >= 0 && p.runningIndex < SivuGridiJoukko.size())
+                SivuGridiJoukko[p.runningIndex].LisaaTiedot_paikka(p.x, p.y);
+            continue;
+        }
         piirraSivu(g, p.x, p.y, 1.0, 1.0, p.runningIndex, false, data.rows, style);
+    }
     if (layout.legendShown)
         piirraLegend(g, layout.legend, layout.legendY, false);
     g.setColour(colour);

@@ -6,6 +6,7 @@
 #include "render/PageRenderer.h"
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -104,8 +105,10 @@ public:
     // The layout pass of the screen: rebuilds the grid from `data`, records every laid-out page's
     // corner in its cell, sets both scale factors to 1.0, `Rivimaara` and the canvas height.
     ScreenLayout asetteleNaytolle(const FlatplanData &data, qint64 S, qint64 A, bool coversSeparate);
-    // Draws a laid-out flatplan (title, labels, pages, legend) without changing the layout.
-    void piirraNaytolle(render::PaintSurface &g, const FlatplanData &data, const ScreenLayout &layout);
+    // Draws a laid-out flatplan (title, labels, pages, legend) without changing the layout. With a valid
+    // `visible` rectangle only the pages whose cells meet it are drawn (a repaint of an exposed region).
+    void piirraNaytolle(render::PaintSurface &g, const FlatplanData &data, const ScreenLayout &layout,
+                        const QRectF &visible = QRectF());
     // Reads the document once, lays out and draws the whole flatplan.
     void PiirraSivutArkeittain(QPainter &g, qint64 S, qint64 A, bool coversSeparate, bool coversNumbered);
     void PiirraSivutArkeittain(render::PaintSurface &g, qint64 S, qint64 A, bool coversSeparate,
