@@ -216,6 +216,17 @@ void App::Event_Open()
             printteriAsetukset = setup;
     });
     runStep("preference file", [this] { luePreferenssit(); });
+    runStep("seed user", [] {
+        // The user row of new documents; an installation may set its own values.
+        QSettings store;
+        document::SeedUserSettings &seed = document::seedUserSettings();
+        const QVariant name = store.value(QStringLiteral("SeedUserName"));
+        const QVariant password = store.value(QStringLiteral("SeedUserPassword"));
+        if (name.typeId() == QMetaType::QString && !name.toString().isEmpty())
+            seed.SeedUserName = name.toString();
+        if (password.typeId() == QMetaType::QString && !password.toString().isEmpty())
+            seed.SeedUserPassword = password.toString();
+    });
     runStep("empty document window", [] {
         if (platform::optionKey()) {
             auto *w = new Window1;
@@ -815,5 +826,19 @@ QList<Window1 *> App::documentWindows() const
 void App::printerSetupChanged(const QString &setup)
 {
     printteriAsetukset = setup;
+}
+
+void App::storePrinterSetupPreference(const QString &setup)
+{
     AsetusModuuli::writePrinterSetup(setup);
+}
+
+void App::openDocumentWindow(const QString &path)
+{
+    latr_avaaPaikallinenTietokanta(path);
+}
+
+bool App::isStartWindow(const QWidget *window) const
+{
+    return qobject_cast<const aloitusIkkuna *>(window);
 }

@@ -151,7 +151,12 @@ public:
     void showCustomPageLibrary() override;
     bool isCustomPageLibraryOpen() const override;
     QList<Window1 *> documentWindows() const override;
+    // Page Setup and Print change the setup for this run; only Print keeps it for the next launch.
     void printerSetupChanged(const QString &setup) override;
+    void storePrinterSetupPreference(const QString &setup) override;
+    // The fresh copy after Save As New opens as File > Open opens a file.
+    void openDocumentWindow(const QString &path) override;
+    bool isStartWindow(const QWidget *window) const override;
 
     // --- StartWindowHost -------------------------------------------------------------------
     void newDocumentFromStart() override { latr_luoUusiTietokanta(); }

@@ -159,6 +159,10 @@ TEST_F(AppStartup, PrinterSetupFromTheSystemSettings)
     EXPECT_EQ(ui_text::appSettings().printteriAsetukset, QStringLiteral("Letter;landscape"));
 
     app->printerSetupChanged(QStringLiteral("A3"));
+    EXPECT_EQ(app->printteriAsetukset, QStringLiteral("A3"));
+    EXPECT_EQ(AsetusModuuli::readPrinterSetup(), QStringLiteral("Letter;landscape"))
+        << "page setup keeps it for the run only";
+    app->storePrinterSetupPreference(QStringLiteral("A3"));
     EXPECT_EQ(AsetusModuuli::readPrinterSetup(), QStringLiteral("A3"));
 
     QSettings().setValue(QString::fromLatin1(AsetusModuuli::kPrinterSetupKey), 42);
@@ -272,6 +276,15 @@ TEST_F(AppDocuments, NewCreatesTheDocumentAndListsItFirst)
     EXPECT_EQ(app->ViimeksiValittuDokumenttiKansio, QFileInfo(path).absolutePath());
     EXPECT_EQ(shell.suggestedNames.value(0), QStringLiteral("Untitled.pstrdb"));
     EXPECT_EQ(shell.saveTitles.value(0), QStringLiteral("Luo uusi dokumentti"));
+    {
+        auto db = sqlite::Connection::openReadOnly(path);
+        const auto users = db.query(QStringLiteral("SELECT * FROM kayttajat"));
+        ASSERT_EQ(users.size(), 1);
+        EXPECT_EQ(users.first().text(QStringLiteral("kayttajatunnus")), QStringLiteral("admin"));
+        const QString stored = users.first().text(QStringLiteral("salasana"));
+        EXPECT_FALSE(stored.contains(QStringLiteral("vorke")));
+        EXPECT_NE(QByteArray::fromBase64(stored.toLatin1()), QByteArray("vorke"));
+    }
 
     shell.saveAnswers << dir.path("Second.pstrdb");
     app->latr_luoUusiTietokanta();
