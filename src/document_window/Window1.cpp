@@ -119,7 +119,19 @@ Window1::Window1(QWidget *parent) : QMainWindow(parent)
     Event_Open();
 }
 
-Window1::~Window1() { ui_text::MainMenuBar::instance().unbindAll(this); }
+Window1::~Window1()
+{
+    ui_text::MainMenuBar::instance().unbindAll(this);
+    // The controls outlive this part of the window while QWidget deletes them: no calls back here.
+    m_timer->stop();
+    m_canvas->Isantaikkuna = nullptr;
+    m_textField->IsantaIkkuna = nullptr;
+    m_panel->IsantaIkkuna = nullptr;
+    m_scroll->removeEventFilter(this);
+    m_panel->removeEventFilter(this);
+    disconnect(m_panel->TabPanel1(), nullptr, this, nullptr);
+    disconnect(m_scroll, nullptr, this, nullptr);
+}
 
 QWidget *Window1::contentArea() const { return m_area; }
 
