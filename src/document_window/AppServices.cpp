@@ -10,9 +10,15 @@ namespace {
 AppServices *g_services = nullptr;
 }
 
-AppServices *appServices() { return g_services; }
+AppServices *appServices()
+{
+    return g_services;
+}
 
-void setAppServices(AppServices *services) { g_services = services; }
+void setAppServices(AppServices *services)
+{
+    g_services = services;
+}
 
 void AppServices::storePrinterSetupPreference(const QString &setup)
 {

@@ -148,8 +148,9 @@ bool tekstinsyottokenttaluokka::writeText(const QString &text)
         if (!areas)
             return false;
         w.TeeUndoTapahtumaKirjaus(typing, QStringLiteral("sivut"), QStringLiteral("ID"), pageId);
-        if (!store.latr_lisaaTietokantaan(QStringLiteral("UPDATE sivut SET tekstivara1=?, muutospv=? WHERE ID=?"),
-                                          {*areas, document::nowText(), QVariant::fromValue(pageId)})) {
+        if (!store.latr_lisaaTietokantaan(
+                QStringLiteral("UPDATE sivut SET tekstivara1=?, muutospv=? WHERE ID=?"),
+                {*areas, document::nowText(), QVariant::fromValue(pageId)})) {
             w.discardLastUndoStep();
             return false;
         }
@@ -160,9 +161,10 @@ bool tekstinsyottokenttaluokka::writeText(const QString &text)
     const int part = qBound(0, osumapaikka, 3);
     w.TeeUndoTapahtumaKirjaus(typing, QStringLiteral("sivut"), QStringLiteral("ID"), TietueenNumero);
     // The column name comes from the fixed list above.
-    const QString sql =
-        QStringLiteral("UPDATE sivut SET %1=?, muutospv=? WHERE ID=?").arg(QLatin1String(kPartTextColumns[part]));
-    if (!store.latr_lisaaTietokantaan(sql, {text, document::nowText(), QVariant::fromValue(TietueenNumero)})) {
+    const QString sql = QStringLiteral("UPDATE sivut SET %1=?, muutospv=? WHERE ID=?")
+                            .arg(QLatin1String(kPartTextColumns[part]));
+    if (!store.latr_lisaaTietokantaan(sql,
+                                      {text, document::nowText(), QVariant::fromValue(TietueenNumero)})) {
         w.discardLastUndoStep();
         return false;
     }

@@ -12,7 +12,7 @@ public:
     explicit tekstinsyottokenttaluokka(Window1 *host, QWidget *parent);
 
     Window1 *IsantaIkkuna = nullptr;
-    int osumapaikka = 0;       // the page part (0 to 3) being typed into
+    int osumapaikka = 0;        // the page part (0 to 3) being typed into
     qint64 TietueenNumero = -1; // row ID of the page
 
     // Writes a non-empty text to the page part or custom area the field was opened for, with an undo

@@ -8,7 +8,8 @@
 
 QString FileUndoDocument::cannotOpenText()
 {
-    return ui_text::text("laiterekisteriKyselyt_vajaa.latr_text_tietokantaaEiVoituAvata", "Tiedostoa ei voitu avata.");
+    return ui_text::text("laiterekisteriKyselyt_vajaa.latr_text_tietokantaaEiVoituAvata",
+                         "Tiedostoa ei voitu avata.");
 }
 
 std::optional<QList<sqlite::Row>> FileUndoDocument::select(const BoundSql &query)
@@ -68,7 +69,8 @@ std::optional<QString> UndoJournal::acceptedKeyColumn(const QString &table, cons
     return std::nullopt;
 }
 
-void UndoJournal::saveKey(FlatplanUndoLuokka &step, const QString &table, const QString &keyColumn, qint64 key)
+void UndoJournal::saveKey(FlatplanUndoLuokka &step, const QString &table, const QString &keyColumn,
+                          qint64 key)
 {
     const BoundSql select{QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(table, keyColumn),
                           {QVariant::fromValue<qint64>(key)}};

@@ -7,25 +7,25 @@
 #include "document_window/ContextMenu.h"
 #include "document_window/ContextMenuCanvasHost.h"
 #include "document_window/PageCommand.h"
-#include "render/CustomAreaLines.h"
 #include "document_window/TextField.h"
 #include "document_window/WindowImport.h"
 #include "platform/Appearance.h"
 #include "platform/Keyboard.h"
+#include "render/CustomAreaLines.h"
 #include "ui_text/AppSettings.h"
 #include "ui_text/MainMenuBar.h"
 #include "ui_text/Text.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStandardPaths>
-#include <QFileInfo>
-#include <QDir>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWheelEvent>
@@ -44,7 +44,8 @@ protected:
     }
     void mousePressEvent(QMouseEvent *e) override
     {
-        if (e->button() == Qt::LeftButton && m_window->Event_MouseDown(int(e->position().x()), int(e->position().y())))
+        if (e->button() == Qt::LeftButton &&
+            m_window->Event_MouseDown(int(e->position().x()), int(e->position().y())))
             e->accept();
         else
             QWidget::mousePressEvent(e);
@@ -59,7 +60,6 @@ protected:
 private:
     Window1 *m_window;
 };
-
 
 // The window half of the canvas gestures: text field, context menu, scrolling, undo pruning.
 class WindowGestureHost : public FlatplanGestureHost
@@ -82,7 +82,9 @@ private:
 class WindowContextMenuHost : public ContextMenuCanvasHost
 {
 public:
-    WindowContextMenuHost(Window1 &window, FPkangas &canvas) : ContextMenuCanvasHost(canvas), m_window(window) {}
+    WindowContextMenuHost(Window1 &window, FPkangas &canvas) : ContextMenuCanvasHost(canvas), m_window(window)
+    {
+    }
 
     QString contextMenuDocumentPath() const override { return m_window.latr_tietokantaTiedosto(); }
     UndoRecorder *contextMenuUndoRecorder() override { return &m_window; }
@@ -133,7 +135,10 @@ Window1::~Window1()
     disconnect(m_scroll, nullptr, this, nullptr);
 }
 
-QWidget *Window1::contentArea() const { return m_area; }
+QWidget *Window1::contentArea() const
+{
+    return m_area;
+}
 
 void Window1::CreateControls()
 {
@@ -218,11 +223,20 @@ bool Window1::latr_lisaaTietokantaan(const QString &sql, const QVariantList &val
     return m_store.latr_lisaaTietokantaan(sql, values);
 }
 
-bool Window1::latr_poistaTietue(const QString &table, const QString &id) { return m_store.latr_poistaTietue(table, id); }
+bool Window1::latr_poistaTietue(const QString &table, const QString &id)
+{
+    return m_store.latr_poistaTietue(table, id);
+}
 
-void Window1::haeJulkaisunID() { m_store.haeJulkaisunID(); }
+void Window1::haeJulkaisunID()
+{
+    m_store.haeJulkaisunID();
+}
 
-void Window1::nimeaIkkuna() { setWindowTitle(m_store.nimeaIkkuna()); }
+void Window1::nimeaIkkuna()
+{
+    setWindowTitle(m_store.nimeaIkkuna());
+}
 
 QList<int> Window1::MikaOnDokumentinPaaVersionumero(const QString &path)
 {
@@ -364,7 +378,10 @@ void Window1::KuvaNakymastaPalautus()
     TekstinsyottokenttaNakymattomaksi();
 }
 
-double Window1::ScalingFactor() const { return devicePixelRatioF(); }
+double Window1::ScalingFactor() const
+{
+    return devicePixelRatioF();
+}
 
 void Window1::NaytaVarit()
 {
@@ -415,7 +432,10 @@ void Window1::TekstinsyottokenttaNakymattomaksi()
 
 // ---- Menus
 
-QString Window1::undoItemText() { return ui_text::text("kielet.Menu_EditUndo_ItemText", "Undo"); }
+QString Window1::undoItemText()
+{
+    return ui_text::text("kielet.Menu_EditUndo_ItemText", "Undo");
+}
 
 void Window1::AddMenuHandlers()
 {
@@ -424,13 +444,15 @@ void Window1::AddMenuHandlers()
     bar.bind(this, QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
     bar.bind(this, QStringLiteral("Menu_WindowMenuTextJulkaisunTiedot"),
              [this] { return _Menu_WindowMenuTextJulkaisunTiedot_Action(); });
-    bar.bind(this, QStringLiteral("Menu_WindowMenuTextVarit"), [this] { return _Menu_WindowMenuTextVarit_Action(); });
+    bar.bind(this, QStringLiteral("Menu_WindowMenuTextVarit"),
+             [this] { return _Menu_WindowMenuTextVarit_Action(); });
     bar.bind(
         this, QStringLiteral("EditUndo"), [this] { return _EditUndo_Action(); },
         [this] { return !tekstikentallaFocus && m_journal.hasSteps(); });
     bar.bind(this, QStringLiteral("Edit_lataaJulkaisuJaVariTiedot"),
              [this] { return _Edit_lataaJulkaisuJaVariTiedot_Action(); });
-    bar.bind(this, QStringLiteral("Edit_LataaJulkaisuTiedot"), [this] { return _Edit_LataaJulkaisuTiedot_Action(); });
+    bar.bind(this, QStringLiteral("Edit_LataaJulkaisuTiedot"),
+             [this] { return _Edit_LataaJulkaisuTiedot_Action(); });
     bar.bind(this, QStringLiteral("Edit_LataaVarit"), [this] { return _Edit_LataaVarit_Action(); });
     bar.bind(this, QStringLiteral("FilePageSetUp"), [this] { return _FilePageSetUp_Action(); });
     bar.bind(this, QStringLiteral("FileTallennauutena"), [this] { return _FileTallennauutena_Action(); });
@@ -587,16 +609,16 @@ void Window1::TulostaArkeittain()
 
 // ---- Undo journal
 
-bool Window1::TeeUndoTapahtumaKirjaus(const QString &operation, const QString &table, const QString &keyColumn,
-                                      const QList<qint64> &keys)
+bool Window1::TeeUndoTapahtumaKirjaus(const QString &operation, const QString &table,
+                                      const QString &keyColumn, const QList<qint64> &keys)
 {
     const bool recorded = m_journal.record(operation, table, keyColumn, keys);
     refreshMenus();
     return recorded;
 }
 
-bool Window1::TeeUndoTapahtumaKirjaus(const QString &operation, const QString &table, const QString &keyColumn,
-                                      qint64 key)
+bool Window1::TeeUndoTapahtumaKirjaus(const QString &operation, const QString &table,
+                                      const QString &keyColumn, qint64 key)
 {
     const bool recorded = m_journal.record(operation, table, keyColumn, key);
     refreshMenus();
@@ -633,7 +655,10 @@ bool Window1::writeAll(const QList<BoundSql> &statements)
 
 // ---- The canvas's side
 
-bool Window1::canvasEvent(FPkangas *, QEvent *event) { return dispatchCanvasGestureEvent(*m_gesture, event); }
+bool Window1::canvasEvent(FPkangas *, QEvent *event)
+{
+    return dispatchCanvasGestureEvent(*m_gesture, event);
+}
 
 bool Window1::paintCanvas(FPkangas *, QPainter &painter)
 {
@@ -664,8 +689,8 @@ void Window1::Canvas1_DoubleClick(int x, int y)
     }
     if (pageId <= 0 || !cell)
         return;
-    const document::QueryResult rows =
-        m_store.latr_kysyTietokannasta(QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {QVariant::fromValue(pageId)});
+    const document::QueryResult rows = m_store.latr_kysyTietokannasta(
+        QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {QVariant::fromValue(pageId)});
     if (!rows || rows->isEmpty())
         return;
     const sqlite::Row &row = rows->first();
@@ -720,7 +745,10 @@ void Window1::Canvas1_DoubleClick(int x, int y)
     m_textField->setFocus(Qt::MouseFocusReason);
 }
 
-void Window1::canvasSetDocument(const QString &path) { m_canvas->tietokantatiedosto = path; }
+void Window1::canvasSetDocument(const QString &path)
+{
+    m_canvas->tietokantatiedosto = path;
+}
 
 void Window1::canvasSetScroll(double value)
 {
@@ -728,11 +756,20 @@ void Window1::canvasSetScroll(double value)
     m_canvas->ScrolliArvoY = value;
 }
 
-void Window1::canvasClearSelection() { m_canvas->ValitutSivut.clear(); }
+void Window1::canvasClearSelection()
+{
+    m_canvas->ValitutSivut.clear();
+}
 
-int Window1::canvasFlatplanHeight() const { return m_canvas->height(); }
+int Window1::canvasFlatplanHeight() const
+{
+    return m_canvas->height();
+}
 
-bool Window1::canvasPrint(canvas::PrinterSetup &setup) { return m_canvas->tulostaTulostimelle(setup.printer(), setup); }
+bool Window1::canvasPrint(canvas::PrinterSetup &setup)
+{
+    return m_canvas->tulostaTulostimelle(setup.printer(), setup);
+}
 
 void Window1::canvasPageSetup()
 {
@@ -741,4 +778,7 @@ void Window1::canvasPageSetup()
         services->printerSetupChanged(ui_text::appSettings().printteriAsetukset);
 }
 
-void Window1::canvasRelayout() { m_canvas->Invalidate(); }
+void Window1::canvasRelayout()
+{
+    m_canvas->Invalidate();
+}

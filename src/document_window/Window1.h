@@ -69,7 +69,6 @@ public:
     // The area below the menu bar that holds the controls (window coordinates of the Parts).
     QWidget *contentArea() const;
 
-
     // ---- Window events
     void Event_Open();
     void Event_Activate();

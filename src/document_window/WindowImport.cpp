@@ -22,7 +22,8 @@ QString DocumentFileDialogs::openDocument(QWidget *parent, const QString &title,
 
 QString DocumentFileDialogs::saveDocument(QWidget *parent, const QString &suggestedPath)
 {
-    return QFileDialog::getSaveFileName(parent, QString(), suggestedPath, QStringLiteral("Palstora (*.pstrdb)"));
+    return QFileDialog::getSaveFileName(parent, QString(), suggestedPath,
+                                        QStringLiteral("Palstora (*.pstrdb)"));
 }
 
 namespace {
@@ -30,9 +31,15 @@ DocumentFileDialogs g_realFileDialogs;
 DocumentFileDialogs *g_fileDialogs = nullptr;
 } // namespace
 
-DocumentFileDialogs &documentFileDialogs() { return g_fileDialogs ? *g_fileDialogs : g_realFileDialogs; }
+DocumentFileDialogs &documentFileDialogs()
+{
+    return g_fileDialogs ? *g_fileDialogs : g_realFileDialogs;
+}
 
-void setDocumentFileDialogs(DocumentFileDialogs *dialogs) { g_fileDialogs = dialogs; }
+void setDocumentFileDialogs(DocumentFileDialogs *dialogs)
+{
+    g_fileDialogs = dialogs;
+}
 
 namespace windowimport {
 
@@ -42,34 +49,51 @@ namespace {
 const QStringList &publicationInfoColumns()
 {
     static const QStringList c = {
-        "julkaisun_nimi", "julkaisun_volume",    "julkaisun_numero", "editoijan_nimi",        "kustantaja",
-        "painopaikka",    "info",                "deadline",         "kansisivut_erikseen",   "arkin_sivumaara",
-        "arkkien_kokonaismaara", "kansisivun_kuva", "tekstivara1",   "tekstivara2",           "tekstivara3",
-        "tekstivara4",    "integervara1",        "integervara2",
+        "julkaisun_nimi",
+        "julkaisun_volume",
+        "julkaisun_numero",
+        "editoijan_nimi",
+        "kustantaja",
+        "painopaikka",
+        "info",
+        "deadline",
+        "kansisivut_erikseen",
+        "arkin_sivumaara",
+        "arkkien_kokonaismaara",
+        "kansisivun_kuva",
+        "tekstivara1",
+        "tekstivara2",
+        "tekstivara3",
+        "tekstivara4",
+        "integervara1",
+        "integervara2",
     };
     return c;
 }
 
 const QStringList &publicationColumns()
 {
-    static const QStringList c = publicationInfoColumns() + QStringList{"kirjauspv", "kirjaaja", "muutospv", "muuttaja"};
+    static const QStringList c =
+        publicationInfoColumns() + QStringList{"kirjauspv", "kirjaaja", "muutospv", "muuttaja"};
     return c;
 }
 
 const QStringList &colourColumns()
 {
-    static const QStringList c = {"varikoodi",    "varinselitys", "info",      "tekstivara1", "tekstivara2", "integervara1",
-                                  "integervara2", "kirjauspv",    "kirjaaja",  "muutospv",    "muuttaja"};
+    static const QStringList c = {"varikoodi",   "varinselitys", "info",         "tekstivara1",
+                                  "tekstivara2", "integervara1", "integervara2", "kirjauspv",
+                                  "kirjaaja",    "muutospv",     "muuttaja"};
     return c;
 }
 
 const QStringList &pageColumns()
 {
     static const QStringList c = {
-        "sivunumero",  "sivun_jakaminen", "sivu0_vari",  "sivu0_teksti", "sivu0_info",  "sivu1_vari",   "sivu1_teksti",
-        "sivu1_info",  "sivu2_vari",      "sivu2_teksti", "sivu2_info",  "sivu3_vari",  "sivu3_teksti", "sivu3_info",
-        "info",        "sivun_kuva",      "tekstivara1", "tekstivara2",  "tekstivara3", "tekstivara4",  "integervara1",
-        "integervara2", "kirjauspv",      "kirjaaja",    "muutospv",     "muuttaja"};
+        "sivunumero",   "sivun_jakaminen", "sivu0_vari",   "sivu0_teksti", "sivu0_info",  "sivu1_vari",
+        "sivu1_teksti", "sivu1_info",      "sivu2_vari",   "sivu2_teksti", "sivu2_info",  "sivu3_vari",
+        "sivu3_teksti", "sivu3_info",      "info",         "sivun_kuva",   "tekstivara1", "tekstivara2",
+        "tekstivara3",  "tekstivara4",     "integervara1", "integervara2", "kirjauspv",   "kirjaaja",
+        "muutospv",     "muuttaja"};
     return c;
 }
 
@@ -78,7 +102,8 @@ QString insertSql(const QString &table, const QStringList &columns)
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    return QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+        .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
 QVariantList valuesOf(const sqlite::Row &row, const QStringList &columns)
@@ -138,9 +163,15 @@ bool insertColours(sqlite::Connection &db, const QList<sqlite::Row> &colours, bo
 
 } // namespace
 
-QString kSelectFileToLoad() { return ui_text::text("Window1.kValitseLadattavaTiedosto", "Select file to load"); }
+QString kSelectFileToLoad()
+{
+    return ui_text::text("Window1.kValitseLadattavaTiedosto", "Select file to load");
+}
 
-QString kImportFailed() { return ui_text::text("Window1.kTuontiEiOnnistunut", "The document could not be changed."); }
+QString kImportFailed()
+{
+    return ui_text::text("Window1.kTuontiEiOnnistunut", "The document could not be changed.");
+}
 
 qint64 pageCount(qint64 pagesPerSection, qint64 sections, bool coversSeparate)
 {
@@ -171,15 +202,18 @@ bool importPublication(const QString &target, qint64 publicationId, const QStrin
                                     pub.integer(QStringLiteral("kansisivut_erikseen")) != 0);
 
     return writeTarget(target, [&](sqlite::Connection &db) {
-        if (!db.exec(QStringLiteral("UPDATE julkaisu SET %1 WHERE ID=?").arg(sets.join(QStringLiteral(", "))), values))
+        if (!db.exec(QStringLiteral("UPDATE julkaisu SET %1 WHERE ID=?").arg(sets.join(QStringLiteral(", "))),
+                     values))
             return false;
         bool ok = false;
-        const qint64 have =
-            db.query(QStringLiteral("SELECT COUNT(*) AS n FROM sivut"), {}, &ok).value(0).integer(QStringLiteral("n"));
+        const qint64 have = db.query(QStringLiteral("SELECT COUNT(*) AS n FROM sivut"), {}, &ok)
+                                .value(0)
+                                .integer(QStringLiteral("n"));
         if (!ok)
             return false;
         if (have > wanted)
-            return db.exec(QStringLiteral("DELETE FROM sivut WHERE sivunumero>=?"), {QVariant::fromValue(wanted)});
+            return db.exec(QStringLiteral("DELETE FROM sivut WHERE sivunumero>=?"),
+                           {QVariant::fromValue(wanted)});
         const QString now = document::nowText();
         for (qint64 i = have; i < wanted; ++i) {
             if (!db.exec(QStringLiteral("INSERT INTO sivut(sivunumero,sivun_jakaminen,kirjauspv,muutospv) "
@@ -208,8 +242,8 @@ bool saveAsNew(const QString &source, const QString &newPath)
         return false;
 
     const QFileInfo info(newPath);
-    const QString temp = info.dir().filePath(QStringLiteral(".%1.%2.part")
-                                                 .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    const QString temp = info.dir().filePath(
+        QStringLiteral(".%1.%2.part").arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
     QString error;
     if (!document::createDocumentFile(temp, &error)) {
         platform::dialogs().caution(kImportFailed(), error);
@@ -238,7 +272,8 @@ bool saveAsNew(const QString &source, const QString &newPath)
         }
         return true;
     });
-    if (!copied || std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(newPath).constData()) != 0) {
+    if (!copied ||
+        std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(newPath).constData()) != 0) {
         if (copied)
             platform::dialogs().caution(kImportFailed(), newPath);
         QFile::remove(temp);

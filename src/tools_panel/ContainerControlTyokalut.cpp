@@ -78,6 +78,12 @@ void ContainerControlTyokalut::naytaJulkaisu(const document::PublicationLoad &lo
     }
 }
 
-QString ContainerControlTyokalut::publicationText() const { return m_publication->toPlainText(); }
+QString ContainerControlTyokalut::publicationText() const
+{
+    return m_publication->toPlainText();
+}
 
-int ContainerControlTyokalut::colourCount() const { return m_colours->count(); }
+int ContainerControlTyokalut::colourCount() const
+{
+    return m_colours->count();
+}

@@ -65,8 +65,8 @@ int pdfPages(const QString &file)
     p.start(QStringLiteral("pdfinfo"), {file});
     if (!p.waitForFinished(30000))
         return -1;
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                          .match(QString::fromUtf8(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -103,9 +103,9 @@ TEST_F(PrintTest, StoredOrAbsentSetupWithTheDialogsAcceptedOrCancelled)
         bool stored;
         bool acceptSetup;
         bool acceptPrint;
-        int pageSetups;    // page-setup dialogs shown
-        bool setupKept;    // a setup is held afterwards
-        bool preference;   // it went to the system preference
+        int pageSetups;  // page-setup dialogs shown
+        bool setupKept;  // a setup is held afterwards
+        bool preference; // it went to the system preference
         bool printed;
     };
     const QList<Case> cases{

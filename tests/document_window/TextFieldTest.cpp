@@ -25,15 +25,16 @@ protected:
         pages[1].texts = QStringList{QStringLiteral("old 0"), QStringLiteral("old 1")};
         pages[1].division = 1;
         pages[3].division = 3;
-        pages[3].customAreas = QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("8"),
-                                           QStringLiteral("4"), QStringLiteral("&cFFFFFF"),
-                                           QStringLiteral("&c000000"), QStringLiteral("top"), QStringLiteral("0")}
-                                   .join(kSep) +
-                               QLatin1Char('\n') +
-                               QStringList{QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("8"),
-                                           QStringLiteral("4"), QStringLiteral("&c00FF00"),
-                                           QStringLiteral("&c000000"), QStringLiteral("bottom"), QStringLiteral("270")}
-                                   .join(kSep);
+        pages[3].customAreas =
+            QStringList{QStringLiteral("0"),   QStringLiteral("0"),        QStringLiteral("8"),
+                        QStringLiteral("4"),   QStringLiteral("&cFFFFFF"), QStringLiteral("&c000000"),
+                        QStringLiteral("top"), QStringLiteral("0")}
+                .join(kSep) +
+            QLatin1Char('\n') +
+            QStringList{QStringLiteral("0"),      QStringLiteral("4"),        QStringLiteral("8"),
+                        QStringLiteral("4"),      QStringLiteral("&c00FF00"), QStringLiteral("&c000000"),
+                        QStringLiteral("bottom"), QStringLiteral("270")}
+                .join(kSep);
         ASSERT_TRUE(testsupport::createFixtureDocument(path, 4, 1, false, pages));
         window = std::make_unique<Window1>();
         window->latr_tietokantaTiedosto(path);
@@ -64,7 +65,9 @@ protected:
     QString column(qint64 id, const char *name)
     {
         sqlite::Connection db = sqlite::Connection::open(path);
-        return db.query(QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {id}).value(0).text(QLatin1String(name));
+        return db.query(QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {id})
+            .value(0)
+            .text(QLatin1String(name));
     }
     bool fieldOpen() const { return field->isVisibleTo(window->contentArea()); }
 
@@ -219,7 +222,8 @@ TEST_F(TextFieldTest, CustomAreaTextGoesIntoItsArea)
 
 TEST_F(TextFieldTest, FailedWriteKeepsTheTextAndRecordsNoStep)
 {
-    sqlite::testing::setStatementFault([](const QString &sql) { return sql.startsWith(QLatin1String("UPDATE")); });
+    sqlite::testing::setStatementFault(
+        [](const QString &sql) { return sql.startsWith(QLatin1String("UPDATE")); });
     open(2, 0, QStringLiteral("not lost"));
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(testsupport::dialogs().total(), 1);
@@ -232,8 +236,9 @@ TEST_F(TextFieldTest, FailedWriteKeepsTheTextAndRecordsNoStep)
 
 TEST(TextFieldAreas, SetAreaTextCountsAreasNotShortLines)
 {
-    const QString a = QStringLiteral("0<ZRkenttaErotin>0<ZRkenttaErotin>1<ZRkenttaErotin>1<ZRkenttaErotin>&cFFFFFF"
-                                     "<ZRkenttaErotin>&c000000<ZRkenttaErotin>a<ZRkenttaErotin>0");
+    const QString a =
+        QStringLiteral("0<ZRkenttaErotin>0<ZRkenttaErotin>1<ZRkenttaErotin>1<ZRkenttaErotin>&cFFFFFF"
+                       "<ZRkenttaErotin>&c000000<ZRkenttaErotin>a<ZRkenttaErotin>0");
     const QString b = QString(a).replace(QStringLiteral(">a<"), QStringLiteral(">b<"));
     const QString areas = a + QStringLiteral("\r\nbroken\n") + b + QLatin1Char('\n');
     const auto out = textfield::setAreaText(areas, 1, QStringLiteral("B"));

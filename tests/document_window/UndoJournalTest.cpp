@@ -29,7 +29,9 @@ protected:
     QString text(qint64 id, const char *column)
     {
         sqlite::Connection db = sqlite::Connection::open(path);
-        return db.query(QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {id}).value(0).text(QLatin1String(column));
+        return db.query(QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {id})
+            .value(0)
+            .text(QLatin1String(column));
     }
     qint64 number(qint64 id) { return text(id, "sivunumero").toLongLong(); }
     void setText(qint64 id, const QString &value)
@@ -56,7 +58,8 @@ TEST_F(UndoJournalTest, RecordingNeedsKeysAndAcceptedNames)
     EXPECT_FALSE(journal.record(QStringLiteral("x"), QStringLiteral("sivut; DROP TABLE sivut"),
                                 QStringLiteral("ID"), QList<qint64>{1}));
     EXPECT_FALSE(journal.record(QStringLiteral("x"), QStringLiteral("julkaisu"), QStringLiteral("ID"), 1));
-    EXPECT_FALSE(journal.record(QStringLiteral("x"), QStringLiteral("sivut"), QStringLiteral("sivu0_teksti"), 1));
+    EXPECT_FALSE(
+        journal.record(QStringLiteral("x"), QStringLiteral("sivut"), QStringLiteral("sivu0_teksti"), 1));
     EXPECT_FALSE(journal.hasSteps());
     EXPECT_EQ(journal.lastUndoId(), 0);
 
@@ -192,7 +195,9 @@ TEST_F(UndoJournalTest, PruningScenarios)
 
 TEST_F(UndoJournalTest, RedToBlueToRedDropsTheFirstStep)
 {
-    auto setColour = [&](const char *c) { exec(QStringLiteral("UPDATE sivut SET sivu0_vari=? WHERE ID=1"), {c}); };
+    auto setColour = [&](const char *c) {
+        exec(QStringLiteral("UPDATE sivut SET sivu0_vari=? WHERE ID=1"), {c});
+    };
     setColour("1"); // red
     ASSERT_TRUE(record(QStringLiteral("Colors"), {0}));
     setColour("2"); // blue
@@ -237,7 +242,8 @@ TEST_F(UndoJournalTest, PruningKeepsStepsWithAnyChangedRow)
     EXPECT_EQ(journal.steps().first().UndoTunnisteNumerot.size(), 3);
 
     // A row that cannot be read counts as changed.
-    sqlite::testing::setStatementFault([](const QString &sql) { return sql.startsWith(QLatin1String("SELECT")); });
+    sqlite::testing::setStatementFault(
+        [](const QString &sql) { return sql.startsWith(QLatin1String("SELECT")); });
     setText(2, QStringLiteral(""));
     journal.prune();
     EXPECT_EQ(journal.steps().size(), 1);

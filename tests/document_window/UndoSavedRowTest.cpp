@@ -106,13 +106,14 @@ TEST(UndoSavedRow, RestoringStatementListsColumnsAndDatesInTableOrder)
     saved.sivunumero = 3;
     saved.muutospv = QDateTime(QDate(2026, 1, 2), QTime(10, 11, 12));
     const BoundSql restore = saved.PalautaTallennetutArvot();
-    EXPECT_EQ(restore.sql,
-              QStringLiteral("UPDATE sivut SET sivunumero=?, sivun_jakaminen=?, sivu0_vari=?, sivu0_teksti=?, "
-                             "sivu0_info=?, sivu1_vari=?, sivu1_teksti=?, sivu1_info=?, sivu2_vari=?, "
-                             "sivu2_teksti=?, sivu2_info=?, sivu3_vari=?, sivu3_teksti=?, sivu3_info=?, "
-                             "info=?, sivun_kuva=?, tekstivara1=?, tekstivara2=?, tekstivara3=?, "
-                             "tekstivara4=?, integervara1=?, integervara2=?, kirjaaja=?, muutospv=?, "
-                             "muuttaja=? WHERE ID=?"));
+    EXPECT_EQ(
+        restore.sql,
+        QStringLiteral("UPDATE sivut SET sivunumero=?, sivun_jakaminen=?, sivu0_vari=?, sivu0_teksti=?, "
+                       "sivu0_info=?, sivu1_vari=?, sivu1_teksti=?, sivu1_info=?, sivu2_vari=?, "
+                       "sivu2_teksti=?, sivu2_info=?, sivu3_vari=?, sivu3_teksti=?, sivu3_info=?, "
+                       "info=?, sivun_kuva=?, tekstivara1=?, tekstivara2=?, tekstivara3=?, "
+                       "tekstivara4=?, integervara1=?, integervara2=?, kirjaaja=?, muutospv=?, "
+                       "muuttaja=? WHERE ID=?"));
     ASSERT_EQ(restore.values.size(), 26);
     EXPECT_EQ(restore.values.at(0).toLongLong(), 3);
     EXPECT_EQ(restore.values.at(23).toString(), QStringLiteral("2026-01-02")); // the day alone
@@ -174,7 +175,8 @@ TEST(UndoSavedRow, RoundTripThroughTheDocument)
                                  : c.column.endsWith(QLatin1String("pv"))
                                      ? QVariant(QStringLiteral("2030-01-01 00:00:00"))
                                      : QVariant(QStringLiteral("changed"));
-        execSql(path, QStringLiteral("UPDATE sivut SET %1=?, sivunumero=77 WHERE ID=2").arg(c.column), {changed});
+        execSql(path, QStringLiteral("UPDATE sivut SET %1=?, sivunumero=77 WHERE ID=2").arg(c.column),
+                {changed});
 
         const BoundSql restore = saved.PalautaTallennetutArvot();
         execSql(path, restore.sql, restore.values);

@@ -1,6 +1,6 @@
+#include "document_window/WindowImport.h"
 #include "document_window/AppServices.h"
 #include "document_window/Window1.h"
-#include "document_window/WindowImport.h"
 
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
@@ -65,12 +65,14 @@ protected:
         QList<testsupport::FixturePage> pages(8);
         pages[2].texts = QStringList{QStringLiteral("kept")};
         pages[2].colours = QStringList{QStringLiteral("1")};
-        ASSERT_TRUE(testsupport::createFixtureDocument(target, 8, 1, false, pages,
-                                                       {{QStringLiteral("&cFF0000"), QStringLiteral("Ads")}}));
         ASSERT_TRUE(testsupport::createFixtureDocument(
-            source, 4, 3, true, QList<testsupport::FixturePage>(16),
-            {{QStringLiteral("&c00FF00"), QStringLiteral("Features")}, {QStringLiteral("&c0000FF"), QStringLiteral("News")}}));
-        exec(source, QStringLiteral("UPDATE julkaisu SET julkaisun_nimi='Imported', julkaisun_volume='7' WHERE ID=1"));
+            target, 8, 1, false, pages, {{QStringLiteral("&cFF0000"), QStringLiteral("Ads")}}));
+        ASSERT_TRUE(
+            testsupport::createFixtureDocument(source, 4, 3, true, QList<testsupport::FixturePage>(16),
+                                               {{QStringLiteral("&c00FF00"), QStringLiteral("Features")},
+                                                {QStringLiteral("&c0000FF"), QStringLiteral("News")}}));
+        exec(source, QStringLiteral(
+                         "UPDATE julkaisu SET julkaisun_nimi='Imported', julkaisun_volume='7' WHERE ID=1"));
         setDocumentFileDialogs(&fileDialogs);
     }
     void TearDown() override
@@ -127,10 +129,13 @@ TEST_F(WindowImportTest, PublicationInformationResizesThePageTable)
 
 TEST_F(WindowImportTest, FailedImportChangesNothingAndSaysSo)
 {
-    sqlite::testing::setStatementFault([](const QString &sql) { return sql.startsWith(QLatin1String("INSERT INTO sivut")); });
+    sqlite::testing::setStatementFault(
+        [](const QString &sql) { return sql.startsWith(QLatin1String("INSERT INTO sivut")); });
     EXPECT_FALSE(windowimport::importPublication(target, 1, source));
     EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
-    EXPECT_EQ(rows(target, QStringLiteral("SELECT julkaisun_nimi FROM julkaisu")).value(0).text(QStringLiteral("julkaisun_nimi")),
+    EXPECT_EQ(rows(target, QStringLiteral("SELECT julkaisun_nimi FROM julkaisu"))
+                  .value(0)
+                  .text(QStringLiteral("julkaisun_nimi")),
               QStringLiteral("Fixture"));
     EXPECT_EQ(rows(target, QStringLiteral("SELECT * FROM sivut")).size(), 8);
 
@@ -154,16 +159,22 @@ TEST_F(WindowImportTest, SaveAsNewCopiesEverythingOrLeavesNothing)
     EXPECT_EQ(pages.at(2).text(QStringLiteral("sivu0_teksti")), QStringLiteral("kept"));
     EXPECT_EQ(pages.at(2).text(QStringLiteral("sivu0_vari")), QStringLiteral("1"));
     EXPECT_EQ(rows(copy, QStringLiteral("SELECT * FROM varit")).value(0).integer(QStringLiteral("ID")), 1);
-    EXPECT_EQ(rows(copy, QStringLiteral("SELECT * FROM julkaisu")).value(0).text(QStringLiteral("julkaisun_nimi")),
-              QStringLiteral("Fixture"));
+    EXPECT_EQ(
+        rows(copy, QStringLiteral("SELECT * FROM julkaisu")).value(0).text(QStringLiteral("julkaisun_nimi")),
+        QStringLiteral("Fixture"));
     EXPECT_EQ(rows(copy, QStringLiteral("SELECT * FROM julkaisu")).size(), 1);
 
     // A failed copy over an existing file leaves that file as it was and no part-made file behind.
-    sqlite::testing::setStatementFault([](const QString &sql) { return sql.startsWith(QLatin1String("INSERT INTO sivut")); });
+    sqlite::testing::setStatementFault(
+        [](const QString &sql) { return sql.startsWith(QLatin1String("INSERT INTO sivut")); });
     EXPECT_FALSE(windowimport::saveAsNew(source, copy));
     sqlite::testing::setStatementFault(nullptr);
     EXPECT_EQ(rows(copy, QStringLiteral("SELECT * FROM sivut")).size(), 8);
-    EXPECT_EQ(QDir(dir.path(QString())).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")).size(), 0);
+    EXPECT_EQ(QDir(dir.path(QString()))
+                  .entryList(QDir::Files | QDir::Hidden)
+                  .filter(QStringLiteral(".part"))
+                  .size(),
+              0);
 }
 
 TEST_F(WindowImportTest, MenuCommandsAskForTheFileAndRefreshTheWindow)

@@ -59,7 +59,8 @@ protected:
         setAppServices(&services);
         path = dir.path(QStringLiteral("doc.pstrdb"));
         // Eight print sections of sixteen pages: a flatplan much taller than the window.
-        ASSERT_TRUE(testsupport::createFixtureDocument(path, 16, 8, false, QList<testsupport::FixturePage>(128)));
+        ASSERT_TRUE(
+            testsupport::createFixtureDocument(path, 16, 8, false, QList<testsupport::FixturePage>(128)));
     }
     void TearDown() override
     {
@@ -219,9 +220,11 @@ TEST_F(WindowTest, WindowsKeepTheirOwnJournals)
     ASSERT_TRUE(testsupport::createPlainDocument(other, 4));
     auto a = openWindow(path);
     auto b = openWindow(other);
-    ASSERT_TRUE(a->TeeUndoTapahtumaKirjaus(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 1));
+    ASSERT_TRUE(a->TeeUndoTapahtumaKirjaus(QStringLiteral("Typing"), QStringLiteral("sivut"),
+                                           QStringLiteral("ID"), 1));
     setText(path, 1, QStringLiteral("a"));
-    ASSERT_TRUE(b->TeeUndoTapahtumaKirjaus(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 1));
+    ASSERT_TRUE(b->TeeUndoTapahtumaKirjaus(QStringLiteral("Typing"), QStringLiteral("sivut"),
+                                           QStringLiteral("ID"), 1));
     setText(other, 1, QStringLiteral("b"));
     b->_EditUndo_Action();
     EXPECT_EQ(text(1), QStringLiteral("a"));
@@ -287,7 +290,8 @@ TEST_F(WindowTest, WindowWhoseFileVanishedNeverRecreatesIt)
     testsupport::resetPlatform();
     EXPECT_FALSE(w->TeeUndoTapahtumaKirjaus(QStringLiteral("Move"), QStringLiteral("sivut"),
                                             QStringLiteral("sivunumero"), QList<qint64>{}));
-    EXPECT_TRUE(w->TeeUndoTapahtumaKirjaus(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 1));
+    EXPECT_TRUE(w->TeeUndoTapahtumaKirjaus(QStringLiteral("Typing"), QStringLiteral("sivut"),
+                                           QStringLiteral("ID"), 1));
     w->PoistaTurhaPeruArrayMerkinta();
     w->_EditUndo_Action();
     w->Canvas1()->Invalidate();
@@ -316,8 +320,9 @@ TEST_F(WindowTest, DoubleClickOnAPageTypesIntoThePartUnderThePointer)
     EXPECT_FALSE(w->Pohjakuva.isNull());
     EXPECT_EQ(field->toPlainText(), QStringLiteral("lower"));
     EXPECT_EQ(field->osumapaikka, 1);
-    const QRect expected(w->Canvas1()->mapTo(w->contentArea(), QPoint(int(cell.Xkohta), int(cell.Ykohta) + 44)),
-                         QSize(80, 44));
+    const QRect expected(
+        w->Canvas1()->mapTo(w->contentArea(), QPoint(int(cell.Xkohta), int(cell.Ykohta) + 44)),
+        QSize(80, 44));
     EXPECT_EQ(field->geometry(), expected);
 
     QTest::keyClicks(field, QStringLiteral("new"));
