@@ -37,10 +37,11 @@ QString makeDocument(const QTemporaryDir &dir)
     db.exec("insert into varit(varikoodi, varinselitys) values('&c80C0FF', 'Editorial')");
     for (int i = 0; i < kPagesPerSection * kSections; ++i) {
         const int division = i % 3; // whole, halves, quarters
-        db.exec("insert into sivut(sivunumero, sivun_jakaminen, sivu0_vari, sivu0_teksti, sivu1_vari, sivu1_teksti, "
+        db.exec("insert into sivut(sivunumero, sivun_jakaminen, sivu0_vari, sivu0_teksti, sivu1_vari, "
+                "sivu1_teksti, "
                 "sivu2_teksti, sivu3_teksti) values(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-                {i, division, QString::number(1 + i % 2), QString("Story %1").arg(i), QString::number(2 - i % 2),
-                 "Advert", "Column", "Notes"});
+                {i, division, QString::number(1 + i % 2), QString("Story %1").arg(i),
+                 QString::number(2 - i % 2), "Advert", "Column", "Notes"});
     }
     t.commit();
     return path;
@@ -174,7 +175,8 @@ void BM_PaintPartLayout(benchmark::State &state)
     BenchWindow window(makeDocument(dir));
     const canvas::FlatplanData data = canvas::readFlatplanData(window.canvasDocumentPath());
     for (auto _ : state)
-        benchmark::DoNotOptimize(window.canvasWidget.asetteleNaytolle(data, kPagesPerSection, kSections, false).height);
+        benchmark::DoNotOptimize(
+            window.canvasWidget.asetteleNaytolle(data, kPagesPerSection, kSections, false).height);
 }
 BENCHMARK(BM_PaintPartLayout)->Unit(benchmark::kMillisecond);
 
@@ -183,7 +185,8 @@ void BM_PaintPartDrawVisible(benchmark::State &state)
     QTemporaryDir dir;
     BenchWindow window(makeDocument(dir));
     const canvas::FlatplanData data = canvas::readFlatplanData(window.canvasDocumentPath());
-    const canvas::ScreenLayout layout = window.canvasWidget.asetteleNaytolle(data, kPagesPerSection, kSections, false);
+    const canvas::ScreenLayout layout =
+        window.canvasWidget.asetteleNaytolle(data, kPagesPerSection, kSections, false);
     QImage image(714, 800, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -200,7 +203,8 @@ BENCHMARK(BM_PaintPartDrawVisible)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

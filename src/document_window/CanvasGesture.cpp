@@ -10,7 +10,10 @@
 
 namespace {
 
-bool shiftOrCommand() { return platform::shiftKey() || platform::commandKey(); }
+bool shiftOrCommand()
+{
+    return platform::shiftKey() || platform::commandKey();
+}
 
 } // namespace
 
@@ -157,7 +160,10 @@ void CanvasGesture::runPageMove()
     m_host.setCanvasCursor(Qt::ArrowCursor);
 }
 
-void CanvasGesture::contextMenu(const QPoint &point) { m_host.showContextMenu(point); }
+void CanvasGesture::contextMenu(const QPoint &point)
+{
+    m_host.showContextMenu(point);
+}
 
 bool CanvasGesture::acceptsDrag(const QMimeData *data) const
 {

@@ -72,7 +72,7 @@ private:
 
     CanvasGestureHost &m_host;
     CanvasGestureState m_state;
-    QPoint m_pointer;           // last drag position, where the drop gap is looked for
+    QPoint m_pointer;            // last drag position, where the drop gap is looked for
     bool m_pointerMoved = false; // the pointer was dragged since the press
     bool m_dragPainted = false;  // a paint of this drag has run
     bool m_pressTaken = false;

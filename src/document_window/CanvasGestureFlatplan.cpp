@@ -16,14 +16,20 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-QString FlatplanGestureHost::gestureDocumentPath() const { return m_canvas.tietokantatiedosto; }
+QString FlatplanGestureHost::gestureDocumentPath() const
+{
+    return m_canvas.tietokantatiedosto;
+}
 
 UndoRecorder *FlatplanGestureHost::gestureUndoRecorder()
 {
     return m_canvas.Isantaikkuna ? m_canvas.Isantaikkuna->canvasUndoRecorder() : nullptr;
 }
 
-int FlatplanGestureHost::gridCellCount() const { return int(m_canvas.SivuGridiJoukko.size()); }
+int FlatplanGestureHost::gridCellCount() const
+{
+    return int(m_canvas.SivuGridiJoukko.size());
+}
 
 qint64 FlatplanGestureHost::pageIdAt(const QPoint &point) const
 {
@@ -54,27 +60,36 @@ QList<qint64> FlatplanGestureHost::selectedRunningIndexes() const
     return indexes;
 }
 
-void FlatplanGestureHost::clearSelection() { m_canvas.ValitutSivut.clear(); }
+void FlatplanGestureHost::clearSelection()
+{
+    m_canvas.ValitutSivut.clear();
+}
 
 void FlatplanGestureHost::selectBand(const QPoint &from, const QPoint &to)
 {
     m_canvas.valitseSivut(from.x(), from.y(), to.x(), to.y());
 }
 
-void FlatplanGestureHost::clickSelect(const QPoint &point) { m_canvas.togleValitseSivu(point.x(), point.y()); }
+void FlatplanGestureHost::clickSelect(const QPoint &point)
+{
+    m_canvas.togleValitseSivu(point.x(), point.y());
+}
 
 void FlatplanGestureHost::selectOnlyPageUnder(const QPoint &point)
 {
     m_canvas.NaytaAllaOlevaSivu(point.x(), point.y());
 }
 
-void FlatplanGestureHost::storePictureOnSelectedPages(const QString &file) { m_canvas.TallennaSivunKuva(file); }
+void FlatplanGestureHost::storePictureOnSelectedPages(const QString &file)
+{
+    m_canvas.TallennaSivunKuva(file);
+}
 
 void FlatplanGestureHost::paintFlatplan(QPainter &painter, FlatplanPaint kind)
 {
     auto drawSheets = [this](QPainter &g) {
-        m_canvas.PiirraSivutArkeittain(g, m_canvas.Sivumaara, m_canvas.Arkkimaara, m_canvas.KansisivutErikseen,
-                                       m_canvas.KansisivutMukanaNumeroinnissa);
+        m_canvas.PiirraSivutArkeittain(g, m_canvas.Sivumaara, m_canvas.Arkkimaara,
+                                       m_canvas.KansisivutErikseen, m_canvas.KansisivutMukanaNumeroinnissa);
     };
     if (kind == FlatplanPaint::Full) {
         m_sheets = QImage();
@@ -120,9 +135,15 @@ void FlatplanGestureHost::paintDropGapMark(QPainter &painter, const DropGapHit &
 
 // The rows are read again by every paint, so a repaint is enough; the canvas's height only changes
 // with the page counts, which lay the canvas out themselves.
-void FlatplanGestureHost::repaintCanvas() { m_canvas.update(); }
+void FlatplanGestureHost::repaintCanvas()
+{
+    m_canvas.update();
+}
 
-void FlatplanGestureHost::setCanvasCursor(Qt::CursorShape shape) { m_canvas.setCursor(shape); }
+void FlatplanGestureHost::setCanvasCursor(Qt::CursorShape shape)
+{
+    m_canvas.setCursor(shape);
+}
 
 bool dispatchCanvasGestureEvent(CanvasGesture &gesture, QEvent *event)
 {

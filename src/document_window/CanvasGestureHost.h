@@ -18,8 +18,7 @@ struct DropGapHit
     bool isValid() const { return runningIndex >= 0; }
 };
 
-enum class FlatplanPaint
-{
+enum class FlatplanPaint {
     Full,      // an ordinary paint from the rows
     DragFirst, // the first paint of a drag: from the rows, kept for the paints that follow
     DragAgain, // a later paint of the same drag

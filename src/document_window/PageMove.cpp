@@ -13,11 +13,15 @@
 
 namespace pagemove {
 
-QString undoOperationName() { return ui_text::text("kielet.UndoTekstit_sivujenSiirto", "Move"); }
+QString undoOperationName()
+{
+    return ui_text::text("kielet.UndoTekstit_sivujenSiirto", "Move");
+}
 
 QString moveFailedText()
 {
-    return ui_text::text("PageMove.kSiirtoEpaonnistui", "The pages could not be moved. The document is unchanged.");
+    return ui_text::text("PageMove.kSiirtoEpaonnistui",
+                         "The pages could not be moved. The document is unchanged.");
 }
 
 Plan planMove(const QList<qint64> &selection, qint64 gap)
@@ -43,7 +47,9 @@ Plan planMove(const QList<qint64> &selection, qint64 gap)
         return plan;
     }
 
-    auto isSelected = [&](qint64 n) { return std::binary_search(plan.selected.begin(), plan.selected.end(), n); };
+    auto isSelected = [&](qint64 n) {
+        return std::binary_search(plan.selected.begin(), plan.selected.end(), n);
+    };
     qint64 shift = 0;
     if (gap < low) {
         plan.kind = PlanKind::TowardsFront;
@@ -122,8 +128,8 @@ Result Writer::write(const QString &documentPath, const Plan &plan, UndoRecorder
     // Every lookup happens before the first write: while the rows are rewritten two of them may
     // carry the same running index.
     bool ok = false;
-    const QList<sqlite::Row> rows =
-        db.query("select ID, sivunumero from sivut where sivunumero between ?1 and ?2 order by ID", {low, high}, &ok);
+    const QList<sqlite::Row> rows = db.query(
+        "select ID, sivunumero from sivut where sivunumero between ?1 and ?2 order by ID", {low, high}, &ok);
     ++result.statements;
     if (!ok)
         return fail(db.error());
@@ -136,9 +142,8 @@ Result Writer::write(const QString &documentPath, const Plan &plan, UndoRecorder
 
     // The journal saves the rows as they are now, before anything changes.
     if (undo)
-        result.undoRecorded =
-            undo->TeeUndoTapahtumaKirjaus(undoOperationName(), QStringLiteral("sivut"), QStringLiteral("sivunumero"),
-                                          plan.undoKeys);
+        result.undoRecorded = undo->TeeUndoTapahtumaKirjaus(undoOperationName(), QStringLiteral("sivut"),
+                                                            QStringLiteral("sivunumero"), plan.undoKeys);
     auto failAndForget = [&](const QString &detail) {
         if (result.undoRecorded && undo)
             undo->discardLastUndoStep();
@@ -164,7 +169,8 @@ Result Writer::write(const QString &documentPath, const Plan &plan, UndoRecorder
             if (beforeRowWrite && !beforeRowWrite(i))
                 return failAndForget(QStringLiteral("Writing page %1 failed.").arg(change.from + 1));
             ++result.statements;
-            if (!db.exec("update sivut set sivunumero = ?1, muutospv = ?2 where ID = ?3", {change.to, now, *id}))
+            if (!db.exec("update sivut set sivunumero = ?1, muutospv = ?2 where ID = ?3",
+                         {change.to, now, *id}))
                 return failAndForget(db.error());
             ++written;
         }
@@ -179,11 +185,12 @@ Result Writer::write(const QString &documentPath, const Plan &plan, UndoRecorder
             return failAndForget(db.error());
         const sqlite::Row &c = check.first();
         const qint64 count = c.integer("rowcount");
-        const bool permutation = count == c.integer("distinctcount") &&
-                                 (count == 0 || (c.integer("lowest") == 0 && c.integer("highest") == count - 1));
+        const bool permutation =
+            count == c.integer("distinctcount") &&
+            (count == 0 || (c.integer("lowest") == 0 && c.integer("highest") == count - 1));
         if (!permutation)
-            return failAndForget(ui_text::text("PageMove.kNumerointiRikki",
-                                               "The page numbering of the document is damaged."));
+            return failAndForget(
+                ui_text::text("PageMove.kNumerointiRikki", "The page numbering of the document is damaged."));
         ++result.statements;
         if (!transaction.commit())
             return failAndForget(db.error());

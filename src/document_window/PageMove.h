@@ -17,8 +17,7 @@ struct IndexChange
     bool operator==(const IndexChange &o) const { return from == o.from && to == o.to; }
 };
 
-enum class PlanKind
-{
+enum class PlanKind {
     NoGap,           // the pointer was over no page: nothing to move
     NothingSelected, // no selected page: nothing to move
     GapInsideBlock,  // the gap lies in front of a selected page or between two: nothing moves
@@ -49,8 +48,7 @@ Plan planMove(const QList<qint64> &selection, qint64 gap);
 // document of `pageCount` pages numbered 0 .. pageCount - 1.
 QList<qint64> applyPlan(const Plan &plan, qint64 pageCount);
 
-enum class Outcome
-{
+enum class Outcome {
     NoDocument,   // the canvas has no document file: nothing written
     NothingMoved, // the plan changes no row
     Moved,

@@ -67,16 +67,26 @@ TEST_P(DropTable, StoresOnlyAPictureDroppedOnAPage)
 INSTANTIATE_TEST_SUITE_P(
     Drops, DropTable,
     ::testing::Values(
-        DropCase{"PictureOnPage", {"/tmp/a.png"}, FakeGestureHost::centre(4), {4}, {"over", "store a.png on 4"}},
-        DropCase{"OnlyTheFirstFile", {"/tmp/a.jpg", "/tmp/b.png"}, FakeGestureHost::centre(7), {7},
+        DropCase{
+            "PictureOnPage", {"/tmp/a.png"}, FakeGestureHost::centre(4), {4}, {"over", "store a.png on 4"}},
+        DropCase{"OnlyTheFirstFile",
+                 {"/tmp/a.jpg", "/tmp/b.png"},
+                 FakeGestureHost::centre(7),
+                 {7},
                  {"over", "store a.jpg on 7"}},
         // The drop point decides, even when no drag-over reached it.
-        DropCase{"PageUnderPointerWins", {"/tmp/a.png"}, FakeGestureHost::centre(2), {5, 6},
+        DropCase{"PageUnderPointerWins",
+                 {"/tmp/a.png"},
+                 FakeGestureHost::centre(2),
+                 {5, 6},
                  {"over", "store a.png on 2"}},
         DropCase{"BesideThePagesStoresNothing", {"/tmp/a.png"}, QPoint(5, 5), {5, 6}, {}},
         DropCase{"DocumentIsIgnored", {"/tmp/issue.PSTRDB"}, FakeGestureHost::centre(4), {4}, {}},
-        DropCase{"DocumentFirstIgnoresTheRest", {"/tmp/issue.pstrdb", "/tmp/a.png"}, FakeGestureHost::centre(4),
-                 {4}, {}},
+        DropCase{"DocumentFirstIgnoresTheRest",
+                 {"/tmp/issue.pstrdb", "/tmp/a.png"},
+                 FakeGestureHost::centre(4),
+                 {4},
+                 {}},
         DropCase{"RemoteUrlIsNoFile", {"https://example.org/a.png"}, FakeGestureHost::centre(4), {4}, {}}),
     [](const ::testing::TestParamInfo<DropCase> &info) { return std::string(info.param.name); });
 

@@ -37,7 +37,8 @@ public:
         if (!documentPath.isEmpty()) {
             sqlite::Connection db = sqlite::Connection::open(documentPath);
             for (qint64 key : keys) {
-                for (const sqlite::Row &r : db.query("select ID, sivunumero from sivut where sivunumero = ?1", {key}))
+                for (const sqlite::Row &r :
+                     db.query("select ID, sivunumero from sivut where sivunumero = ?1", {key}))
                     step.saved.append({r.integer("ID"), r.integer("sivunumero")});
             }
         }
@@ -81,7 +82,10 @@ public:
     int scroll = 0;
     Qt::CursorShape cursor = Qt::ArrowCursor;
 
-    static QPoint centre(int i, int perRow = 7) { return QPoint(20 + (i % perRow) * 100 + 40, 50 + (i / perRow) * 120 + 50); }
+    static QPoint centre(int i, int perRow = 7)
+    {
+        return QPoint(20 + (i % perRow) * 100 + 40, 50 + (i / perRow) * 120 + 50);
+    }
     QPointF corner(int i) const { return QPointF(20.0 + (i % perRow) * 100, 50.0 + (i / perRow) * 120); }
     bool inBox(int i, const QPoint &p) const
     {
@@ -148,7 +152,9 @@ public:
     }
     void paintFlatplan(QPainter &, FlatplanPaint kind) override
     {
-        log << (kind == FlatplanPaint::Full ? "paint" : kind == FlatplanPaint::DragFirst ? "paint first" : "paint again");
+        log << (kind == FlatplanPaint::Full        ? "paint"
+                : kind == FlatplanPaint::DragFirst ? "paint first"
+                                                   : "paint again");
     }
     void paintDropGapMark(QPainter &, const DropGapHit &hit) override
     {

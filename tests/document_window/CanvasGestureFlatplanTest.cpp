@@ -133,8 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"ShiftRangeDown", {{6, kNone, {6}}, {2, kShift, {6, 2, 5, 4, 3}}}},
         ClickCase{"ShiftWithoutAnchor", {{7, kShift, {7}}}},
         ClickCase{"ShiftAndCommandIsShift", {{2, kNone, {2}}, {4, kBoth, {2, 4, 3}}}},
-        ClickCase{"CommandToggles", {{2, kNone, {2}}, {8, kCommand, {2, 8}}, {5, kCommand, {2, 8, 5}}, {8, kCommand, {2, 5}}}},
-        ClickCase{"CommandOnOnlySelectedEmpties", {{4, kCommand, {4}}, {4, kCommand, {}}, {6, kShift, {6, 5}}}}),
+        ClickCase{"CommandToggles",
+                  {{2, kNone, {2}}, {8, kCommand, {2, 8}}, {5, kCommand, {2, 8, 5}}, {8, kCommand, {2, 5}}}},
+        ClickCase{"CommandOnOnlySelectedEmpties",
+                  {{4, kCommand, {4}}, {4, kCommand, {}}, {6, kShift, {6, 5}}}}),
     [](const ::testing::TestParamInfo<ClickCase> &info) { return std::string(info.param.name); });
 
 TEST_F(CanvasGestureFlatplanTest, PressOffThePagesEmptiesTheSelection)

@@ -16,7 +16,10 @@ using gesturetest::SivunumeroJournal;
 
 namespace {
 
-QPoint at(int page) { return FakeGestureHost::centre(page); }
+QPoint at(int page)
+{
+    return FakeGestureHost::centre(page);
+}
 const QPoint kOffPages(5, 5);
 
 class CanvasGestureTest : public ::testing::Test
@@ -91,14 +94,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PressCase{"RightButtonIsContextual", 10, {3}, kNone, at(3), Qt::RightButton, false, {}, false, {3}},
         PressCase{"RightButtonWithCommand", 10, {3}, kCommand, at(5), Qt::RightButton, false, {}, false, {3}},
-        PressCase{"CtrlLeftIsNotContextual", 10, {3}, kCommand, at(5), Qt::LeftButton, true, {"hide"}, false, {3}},
+        PressCase{
+            "CtrlLeftIsNotContextual", 10, {3}, kCommand, at(5), Qt::LeftButton, true, {"hide"}, false, {3}},
         PressCase{"OffPagesClears", 10, {3, 4}, kNone, kOffPages, Qt::LeftButton, true, {"clear"}, false, {}},
-        PressCase{"OffPagesClearsWithShift", 10, {3}, kShift, kOffPages, Qt::LeftButton, true, {"clear"}, false, {}},
+        PressCase{"OffPagesClearsWithShift",
+                  10,
+                  {3},
+                  kShift,
+                  kOffPages,
+                  Qt::LeftButton,
+                  true,
+                  {"clear"},
+                  false,
+                  {}},
         PressCase{"SelectedPageArms", 10, {3}, kNone, at(3), Qt::LeftButton, true, {"hide"}, true, {3}},
         PressCase{"SelectedPageWithShift", 10, {3}, kShift, at(3), Qt::LeftButton, true, {}, false, {3}},
         PressCase{"SelectedPageWithCommand", 10, {3}, kCommand, at(3), Qt::LeftButton, true, {}, false, {3}},
         PressCase{"UnselectedPage", 10, {3}, kNone, at(6), Qt::LeftButton, true, {"hide"}, false, {3}},
-        PressCase{"UnselectedPageWithShift", 10, {3}, kShift, at(6), Qt::LeftButton, true, {"hide"}, false, {3}},
+        PressCase{
+            "UnselectedPageWithShift", 10, {3}, kShift, at(6), Qt::LeftButton, true, {"hide"}, false, {3}},
         PressCase{"NoCells", 0, {}, kNone, at(0), Qt::LeftButton, true, {"hide"}, false, {}}),
     [](const ::testing::TestParamInfo<PressCase> &info) { return std::string(info.param.name); });
 
@@ -145,14 +159,26 @@ const QPoint kP8 = at(8);
 INSTANTIATE_TEST_SUITE_P(
     Releases, ReleaseTable,
     ::testing::Values(
-        ReleaseCase{"PlainClick", {}, 6, kNone, {}, kNone, {QString("click %1,%2").arg(kP6.x()).arg(kP6.y())},
+        ReleaseCase{"PlainClick",
+                    {},
+                    6,
+                    kNone,
+                    {},
+                    kNone,
+                    {QString("click %1,%2").arg(kP6.x()).arg(kP6.y())},
                     Qt::ArrowCursor},
         // A press on a selected page arms a move; without a drag its release moves nothing and
         // leaves the selection alone.
         ReleaseCase{"ClickOnSelectedPageNoDrag", {6}, 6, kNone, {}, kNone, {}, Qt::ArrowCursor},
         // Pressed with Command on a selected page: nothing armed, so the release is a click.
-        ReleaseCase{"CommandPressOnSelected", {6}, 6, kCommand, {}, kNone,
-                    {QString("click %1,%2").arg(kP6.x()).arg(kP6.y())}, Qt::ArrowCursor},
+        ReleaseCase{"CommandPressOnSelected",
+                    {6},
+                    6,
+                    kCommand,
+                    {},
+                    kNone,
+                    {QString("click %1,%2").arg(kP6.x()).arg(kP6.y())},
+                    Qt::ArrowCursor},
         ReleaseCase{"BandThenRelease",
                     {},
                     6,
@@ -161,7 +187,13 @@ INSTANTIATE_TEST_SUITE_P(
                     kNone,
                     {QString("band %1,%2-%3,%4").arg(kP6.x()).arg(kP6.y()).arg(kP8.x()).arg(kP8.y())},
                     Qt::ArrowCursor},
-        ReleaseCase{"DragWithShiftDoesNothing", {}, 6, kNone, {kP8}, kShift, {QString("click %1,%2").arg(kP8.x()).arg(kP8.y())},
+        ReleaseCase{"DragWithShiftDoesNothing",
+                    {},
+                    6,
+                    kNone,
+                    {kP8},
+                    kShift,
+                    {QString("click %1,%2").arg(kP8.x()).arg(kP8.y())},
                     Qt::ArrowCursor},
         ReleaseCase{"ArmedDragWithCommandDoesNothing", {6}, 6, kNone, {kP8}, kCommand, {}, Qt::ArrowCursor},
         ReleaseCase{"ArmedDragOverNoPage", {6}, 6, kNone, {kOffPages}, kNone, {}, Qt::ClosedHandCursor}),
@@ -214,7 +246,8 @@ TEST_F(CanvasGestureTest, EachDragStartsItsOwnKeptPicture)
         gesture.state().pudotusSivunID = -1; // release without a gap: nothing moves
         gesture.release(at(6), Qt::LeftButton);
         paint();
-        EXPECT_EQ(host.log, (QStringList{"paint", "paint first", "mark 2", "paint again", "mark 3", "paint"}));
+        EXPECT_EQ(host.log,
+                  (QStringList{"paint", "paint first", "mark 2", "paint again", "mark 3", "paint"}));
         gesture.state().pudotusSivunID = 0;
     }
 }
@@ -236,7 +269,9 @@ TEST_F(CanvasGestureTest, BandNeedsBothCoordinatesToDiffer)
     EXPECT_FALSE(gesture.state().raahausMenossa);
     gesture.drag(start + QPoint(1, 1));
     EXPECT_TRUE(gesture.state().raahausMenossa);
-    EXPECT_EQ(host.log.last(), QString("band %1,%2-%3,%4").arg(start.x()).arg(start.y()).arg(start.x() + 1).arg(start.y() + 1));
+    EXPECT_EQ(
+        host.log.last(),
+        QString("band %1,%2-%3,%4").arg(start.x()).arg(start.y()).arg(start.x() + 1).arg(start.y() + 1));
 }
 
 TEST_F(CanvasGestureTest, BandFromEmptySpaceStartsAtItsOwnPress)

@@ -67,7 +67,8 @@ TEST(CanvasGestureWindow, MouseMoveOnSampleIssueAndUndoRestoresEveryRow)
     EXPECT_EQ(window.canvasGesture().lastMove().outcome, pagemove::Outcome::Moved);
     EXPECT_TRUE(canvas->ValitutSivut.isEmpty());
     sqlite::Connection db = sqlite::Connection::open(path);
-    EXPECT_EQ(db.query("select sivunumero from sivut where ID = ?1", {movedId}).value(0).integer("sivunumero"), 2);
+    EXPECT_EQ(
+        db.query("select sivunumero from sivut where ID = ?1", {movedId}).value(0).integer("sivunumero"), 2);
     EXPECT_EQ(testsupport::dialogs().total(), 0);
 
     // The move changes the running index and the change date, nothing else.
@@ -75,7 +76,8 @@ TEST(CanvasGestureWindow, MouseMoveOnSampleIssueAndUndoRestoresEveryRow)
     ASSERT_EQ(moved.size(), before.size());
     for (int i = 0; i < before.size(); ++i) {
         for (const QString &column : before.at(i).columns()) {
-            if (column.compare("sivunumero", Qt::CaseInsensitive) == 0 || column.compare("muutospv", Qt::CaseInsensitive) == 0)
+            if (column.compare("sivunumero", Qt::CaseInsensitive) == 0 ||
+                column.compare("muutospv", Qt::CaseInsensitive) == 0)
                 continue;
             EXPECT_EQ(moved.at(i).value(column), before.at(i).value(column))
                 << "row " << i << " column " << column.toStdString();

@@ -85,14 +85,28 @@ TEST_P(PageMoveTable, MovesRenumbersAndRecordsOneStep)
 INSTANTIATE_TEST_SUITE_P(
     MoveTable, PageMoveTable,
     ::testing::Values(
-        MoveCase{"BlockToFront", {5, 6}, 2, {{2, 4}, {3, 5}, {4, 6}, {5, 2}, {6, 3}}, range(2, 6), range(2, 6)},
+        MoveCase{
+            "BlockToFront", {5, 6}, 2, {{2, 4}, {3, 5}, {4, 6}, {5, 2}, {6, 3}}, range(2, 6), range(2, 6)},
         MoveCase{"BlockToBack", {2, 3}, 6, {{4, 2}, {5, 3}, {2, 4}, {3, 5}}, range(2, 5), range(2, 6)},
-        MoveCase{"CommandOrder", {6, 5}, 2, {{2, 4}, {3, 5}, {4, 6}, {5, 2}, {6, 3}}, range(2, 6), range(2, 6)},
-        MoveCase{"ShiftOrder", {2, 5, 3, 4}, 0, {{0, 4}, {1, 5}, {2, 0}, {3, 1}, {4, 2}, {5, 3}}, range(0, 5),
+        MoveCase{
+            "CommandOrder", {6, 5}, 2, {{2, 4}, {3, 5}, {4, 6}, {5, 2}, {6, 3}}, range(2, 6), range(2, 6)},
+        MoveCase{"ShiftOrder",
+                 {2, 5, 3, 4},
+                 0,
+                 {{0, 4}, {1, 5}, {2, 0}, {3, 1}, {4, 2}, {5, 3}},
+                 range(0, 5),
                  range(0, 5)},
-        MoveCase{"ScatteredToFront", {3, 6}, 1, {{1, 3}, {2, 4}, {3, 1}, {4, 5}, {5, 6}, {6, 2}}, range(1, 6),
+        MoveCase{"ScatteredToFront",
+                 {3, 6},
+                 1,
+                 {{1, 3}, {2, 4}, {3, 1}, {4, 5}, {5, 6}, {6, 2}},
+                 range(1, 6),
                  range(1, 6)},
-        MoveCase{"ScatteredToBack", {1, 4}, 7, {{2, 1}, {3, 2}, {5, 3}, {6, 4}, {1, 5}, {4, 6}}, range(1, 6),
+        MoveCase{"ScatteredToBack",
+                 {1, 4},
+                 7,
+                 {{2, 1}, {3, 2}, {5, 3}, {6, 4}, {1, 5}, {4, 6}},
+                 range(1, 6),
                  range(1, 7)},
         MoveCase{"LastToFirst",
                  {9},
@@ -153,15 +167,16 @@ TEST(PageMoveProperty, RandomMovesArePermutationsTouchOnlyTheRangeAndUndoExactly
         for (int i = 0; i < picks; ++i)
             selection << std::uniform_int_distribution<qint64>(0, n - 1)(random);
         const qint64 gap = std::uniform_int_distribution<qint64>(0, n - 1)(random);
-        SCOPED_TRACE(::testing::Message() << "round " << round << " n " << n << " gap " << gap << " selection "
-                                          << QStringList([&] {
-                                                 QStringList s;
-                                                 for (qint64 v : selection)
-                                                     s << QString::number(v);
-                                                 return s;
-                                             }())
-                                                 .join(',')
-                                                 .toStdString());
+        SCOPED_TRACE(::testing::Message()
+                     << "round " << round << " n " << n << " gap " << gap << " selection "
+                     << QStringList([&] {
+                            QStringList s;
+                            for (qint64 v : selection)
+                                s << QString::number(v);
+                            return s;
+                        }())
+                            .join(',')
+                            .toStdString());
 
         const QString path = dir.path(QString("p%1.pstrdb").arg(round));
         ASSERT_TRUE(testsupport::createPlainDocument(path, int(n)));
@@ -252,7 +267,8 @@ TEST(PageMoveFailure, MissingOrNoDocument)
     testsupport::TempDir dir;
     SivunumeroJournal journal;
     pagemove::Writer writer;
-    EXPECT_EQ(writer.write(QString(), pagemove::planMove({5}, 2), &journal).outcome, pagemove::Outcome::NoDocument);
+    EXPECT_EQ(writer.write(QString(), pagemove::planMove({5}, 2), &journal).outcome,
+              pagemove::Outcome::NoDocument);
     EXPECT_EQ(testsupport::dialogs().total(), 0);
 
     const QString gone = dir.path("gone.pstrdb");
