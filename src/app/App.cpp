@@ -774,6 +774,16 @@ void App::PaivitaPalstora(bool interactive)
     }
 }
 
+QAction *App::WindowMenu()
+{
+    return ui_text::MainMenuBar::instance().action(QStringLiteral("WindowMenu"));
+}
+
+QAction *App::Menu_OpenRecent_Item()
+{
+    return ui_text::MainMenuBar::instance().action(QStringLiteral("Menu_OpenRecent_Item"));
+}
+
 QImage App::palstoraicon_64()
 {
     static QImage held;

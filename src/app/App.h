@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class QAction;
 class QWidget;
 class RecentItemsManager;
 class UpdateHandOver;
@@ -139,6 +140,10 @@ public:
     void PaivitaPalstora(bool interactive);
     static QString homePageUrl();
     static QString feedbackUrl();
+
+    // Entries of the shared menu bar found by name.
+    static QAction *WindowMenu();
+    static QAction *Menu_OpenRecent_Item();
 
     // The application icon; loaded once from the resources (drawn when it is not installed).
     static QImage palstoraicon_64();

@@ -4,12 +4,29 @@
 
 #include <QSettings>
 
+#include <memory>
+
 namespace AsetusModuuli {
+
+namespace {
+QString g_storeFile;
+
+std::unique_ptr<QSettings> openStore()
+{
+    if (g_storeFile.isEmpty())
+        return std::make_unique<QSettings>();
+    return std::make_unique<QSettings>(g_storeFile, QSettings::IniFormat);
+}
+} // namespace
+
+void setStoreFile(const QString &path)
+{
+    g_storeFile = path;
+}
 
 QString LueAsetus(const QString &key)
 {
-    QSettings store;
-    const QVariant v = store.value(key);
+    const QVariant v = openStore()->value(key);
     if (v.typeId() != QMetaType::QString)
         return {};
     return v.toString();
@@ -17,9 +34,9 @@ QString LueAsetus(const QString &key)
 
 void KirjoitaAsetus(const QString &key, const QString &value)
 {
-    QSettings store;
-    store.setValue(key, value);
-    store.sync();
+    const auto store = openStore();
+    store->setValue(key, value);
+    store->sync();
 }
 
 QString readPrinterSetup()

@@ -18,4 +18,8 @@ QString readPrinterSetup();
 // Stores a printer setup (encoded as Base64 in lines of 76).
 void writePrinterSetup(const QString &setup);
 
+// Keeps the value in this INI file instead of the user's system settings; empty restores them.
+// For tests, which run side by side.
+void setStoreFile(const QString &path);
+
 } // namespace AsetusModuuli

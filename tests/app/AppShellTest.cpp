@@ -11,6 +11,7 @@
 #include "preferences/Asetukset_ikkuna.h"
 #include "support/DocumentFixture.h"
 #include "ui_text/AppSettings.h"
+#include "ui_text/MainMenuBar.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,16 +49,7 @@ QString writeFile(const QString &path, const QByteArray &bytes)
 class AppStartup : public AppTest
 {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        QSettings().remove(QString::fromLatin1(AsetusModuuli::kPrinterSetupKey));
-    }
-    void TearDown() override
-    {
-        QSettings().remove(QString::fromLatin1(AsetusModuuli::kPrinterSetupKey));
-        AppTest::TearDown();
-    }
+    void SetUp() override { AppTest::SetUp(); }
     QString prefPath() const { return app->preferenceFilePath(); }
 };
 
@@ -165,7 +157,8 @@ TEST_F(AppStartup, PrinterSetupFromTheSystemSettings)
     app->storePrinterSetupPreference(QStringLiteral("A3"));
     EXPECT_EQ(AsetusModuuli::readPrinterSetup(), QStringLiteral("A3"));
 
-    QSettings().setValue(QString::fromLatin1(AsetusModuuli::kPrinterSetupKey), 42);
+    QSettings(dir.path("system-settings.ini"), QSettings::IniFormat)
+        .setValue(QString::fromLatin1(AsetusModuuli::kPrinterSetupKey), 42);
     EXPECT_EQ(AsetusModuuli::LueAsetus(QString::fromLatin1(AsetusModuuli::kPrinterSetupKey)), QString())
         << "a value that is not text reads as empty";
 }
@@ -595,6 +588,20 @@ TEST_F(AppCommands, AboutWindowShowsIconNameAndVersion)
     EXPECT_EQ(about->versioteksti()->text(), QStringLiteral("v. 3.2.0.123"));
     EXPECT_EQ(about->Canvas1()->pixmap().size(), QSize(64, 64));
     EXPECT_EQ(about->Canvas1()->geometry(), QRect(120, 14, 64, 64));
+}
+
+TEST_F(AppCommands, MenuEntriesAndHandlersAreBoundByName)
+{
+    ASSERT_NE(App::WindowMenu(), nullptr);
+    ASSERT_NE(App::Menu_OpenRecent_Item(), nullptr);
+    app->_ApplicationAddMenuHandlers();
+    auto &bar = ui_text::MainMenuBar::instance();
+    for (const char *name :
+         {"FileOpen", "FileNew", "Menu_Item_Asetukset", "Menu_WindowMenuTextCustomPage", "Menu_Item_About",
+          "HelpMenu_PalstoraOhjeet", "HelpMenu_webSivulle", "HelpMenu_Palaute", "OmppuTarkUudetVersiot"})
+        EXPECT_TRUE(bar.isBound(nullptr, QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(bar.trigger(QStringLiteral("Menu_Item_About")));
+    EXPECT_EQ(windowsOf<About_ikkuna>().size(), 1);
 }
 
 TEST(AppIcon, LoadedOnceAndSixtyFourSquare)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/App.h"
+#include "app/AsetusModuuli.h"
 #include "app/ShellPlatform.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -77,6 +78,8 @@ protected:
         setShellPlatform(&shell);
         setUpdateCheck(&updates);
         App::setResourcesFolder(QString());
+        // Tests run side by side: each keeps its "system" settings in its own file.
+        AsetusModuuli::setStoreFile(dir.path(QStringLiteral("system-settings.ini")));
         app = std::make_unique<App>();
         app->setPreferenceFilePath(dir.path(QStringLiteral("PalstoraPref")));
     }
@@ -87,6 +90,7 @@ protected:
         setShellPlatform(nullptr);
         setUpdateCheck(nullptr);
         App::setResourcesFolder(QString());
+        AsetusModuuli::setStoreFile(QString());
         testsupport::resetPlatform();
     }
     static void closeAllWindows()
