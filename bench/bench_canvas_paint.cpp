@@ -40,9 +40,10 @@ QString samplePicture()
 QString customAreas()
 {
     const QString sep = QStringLiteral("<ZRkenttaErotin>");
-    return QStringList{QStringList{"0", "0", "8", "3", "&cFFCC00", "&c000000", "Headline area", "0"}.join(sep),
-                       QStringList{"0", "3", "5", "5", "&c66AAFF", "&cFFFFFF", "Story", "0"}.join(sep),
-                       QStringList{"5", "3", "3", "5", "&c33AA55", "&c000000", "Side", "270"}.join(sep)}
+    return QStringList{
+        QStringList{"0", "0", "8", "3", "&cFFCC00", "&c000000", "Headline area", "0"}.join(sep),
+        QStringList{"0", "3", "5", "5", "&c66AAFF", "&cFFFFFF", "Story", "0"}.join(sep),
+        QStringList{"5", "3", "3", "5", "&c33AA55", "&c000000", "Side", "270"}.join(sep)}
         .join(QLatin1Char('\n'));
 }
 
@@ -56,11 +57,15 @@ QString makeDocument(const QTemporaryDir &dir, int pages)
     }
     sqlite::Connection db = sqlite::Connection::open(path);
     sqlite::Transaction t(db);
-    db.exec("update julkaisu set julkaisun_nimi = 'Benchmark Monthly', julkaisun_volume = '12', "
-            "julkaisun_numero = '3', arkin_sivumaara = ?1, arkkien_kokonaismaara = ?2, kansisivut_erikseen = 0",
-            {kPagesPerSection, pages / kPagesPerSection});
-    const char *colours[][2] = {{"&cFF8080", "Advertisement"}, {"&c80C0FF", "Editorial"}, {"&c80FF80", "Feature"},
-                                {"&cFFFF80", "Puzzles"},       {"&cC080FF", "Advertorial"}};
+    db.exec(
+        "update julkaisu set julkaisun_nimi = 'Benchmark Monthly', julkaisun_volume = '12', "
+        "julkaisun_numero = '3', arkin_sivumaara = ?1, arkkien_kokonaismaara = ?2, kansisivut_erikseen = 0",
+        {kPagesPerSection, pages / kPagesPerSection});
+    const char *colours[][2] = {{"&cFF8080", "Advertisement"},
+                                {"&c80C0FF", "Editorial"},
+                                {"&c80FF80", "Feature"},
+                                {"&cFFFF80", "Puzzles"},
+                                {"&cC080FF", "Advertorial"}};
     for (auto &c : colours)
         db.exec("insert into varit(varikoodi, varinselitys) values(?1, ?2)", {c[0], c[1]});
     const QString picture = samplePicture();
@@ -68,17 +73,20 @@ QString makeDocument(const QTemporaryDir &dir, int pages)
     for (int i = 0; i < pages; ++i) {
         switch (i % 4) {
         case 0: // whole
-            db.exec("insert into sivut(sivunumero, sivun_jakaminen, sivu0_vari, sivu0_teksti) values(?1, 0, ?2, ?3)",
+            db.exec("insert into sivut(sivunumero, sivun_jakaminen, sivu0_vari, sivu0_teksti) values(?1, 0, "
+                    "?2, ?3)",
                     {i, QString::number(1 + i % 5), QStringLiteral("Story %1 with a longer title").arg(i)});
             break;
         case 1: // quarters
-            db.exec("insert into sivut(sivunumero, sivun_jakaminen, sivu0_vari, sivu0_teksti, sivu1_vari, "
-                    "sivu1_teksti, sivu2_vari, sivu2_teksti, sivu3_teksti) values(?1, 2, '1', 'Ad', '2', 'News', "
-                    "'3', 'Column', 'Notes')",
-                    {i});
+            db.exec(
+                "insert into sivut(sivunumero, sivun_jakaminen, sivu0_vari, sivu0_teksti, sivu1_vari, "
+                "sivu1_teksti, sivu2_vari, sivu2_teksti, sivu3_teksti) values(?1, 2, '1', 'Ad', '2', 'News', "
+                "'3', 'Column', 'Notes')",
+                {i});
             break;
         case 2: // custom
-            db.exec("insert into sivut(sivunumero, sivun_jakaminen, tekstivara1) values(?1, 3, ?2)", {i, custom});
+            db.exec("insert into sivut(sivunumero, sivun_jakaminen, tekstivara1) values(?1, 3, ?2)",
+                    {i, custom});
             break;
         default: // picture
             db.exec("insert into sivut(sivunumero, sivun_jakaminen, sivun_kuva, muutospv) values(?1, 0, ?2, "
@@ -123,7 +131,8 @@ std::unique_ptr<canvas::FlatplanModel> makeCanvas(const QString &path, int pages
 
 QImage makeImage(const canvas::FlatplanModel &m)
 {
-    QImage image(714, std::min(std::max(m.kankaanKorkeus, 640), kMaxImageHeight), QImage::Format_ARGB32_Premultiplied);
+    QImage image(714, std::min(std::max(m.kankaanKorkeus, 640), kMaxImageHeight),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     return image;
 }

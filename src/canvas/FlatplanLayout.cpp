@@ -62,8 +62,8 @@ QList<PlacedText> placeTitle(const TitleFields &title, const FlatplanFonts &font
                     fonts.headlineSize * measureScale});
     }
     if (!sub.isEmpty()) {
-        out.append({PlacedText::Role::SubHeadline, sub, centre - w1 / 2 - w2 / 2 + w1 + gap, y, fonts.subHeadline,
-                    fonts.subHeadlineSize * subDrawScale});
+        out.append({PlacedText::Role::SubHeadline, sub, centre - w1 / 2 - w2 / 2 + w1 + gap, y,
+                    fonts.subHeadline, fonts.subHeadlineSize * subDrawScale});
     }
     return out;
 }
@@ -103,8 +103,8 @@ QString subHeadlineText(const TitleFields &title)
     return title.volume.isEmpty() ? title.issue : title.volume;
 }
 
-LegendLayout layoutLegend(const QList<LegendEntry> &entries, double xs, double ys, double width, double margin,
-                          const FlatplanFonts &fonts, const TextMeasure &measureIn)
+LegendLayout layoutLegend(const QList<LegendEntry> &entries, double xs, double ys, double width,
+                          double margin, const FlatplanFonts &fonts, const TextMeasure &measureIn)
 {
     LegendLayout out;
     out.family = fonts.pageText;
@@ -225,8 +225,8 @@ ScreenLayout layoutScreen(const ScreenLayoutInput &in)
             const double x = 40 + 100 * col;
             const double y = 40 + 120 * row;
             if (c == 0) {
-                out.texts.append({PlacedText::Role::CoverLabel, coverSectionText(), x, y - 40, in.fonts.sectionLabel,
-                                  in.fonts.sectionLabelSize});
+                out.texts.append({PlacedText::Role::CoverLabel, coverSectionText(), x, y - 40,
+                                  in.fonts.sectionLabel, in.fonts.sectionLabelSize});
             }
             if (in.cellCount < 0 || c < in.cellCount)
                 out.pages.append({c, x, y});
@@ -248,9 +248,9 @@ ScreenLayout layoutScreen(const ScreenLayoutInput &in)
             const double x = 40 + 100 * col;
             const double y = 40 + 120 * row + sectionTop + coverOffset;
             if (j == F && A > 1) {
-                out.texts.append({PlacedText::Role::SectionLabel, printSectionText() + QLatin1Char(' ') +
-                                                                      QString::number(i),
-                                  x, y - 40, in.fonts.sectionLabel, in.fonts.sectionLabelSize});
+                out.texts.append({PlacedText::Role::SectionLabel,
+                                  printSectionText() + QLatin1Char(' ') + QString::number(i), x, y - 40,
+                                  in.fonts.sectionLabel, in.fonts.sectionLabelSize});
             }
             if (!(in.coversSeparate && j == F)) {
                 const qint64 index = (i - 1) * S + j;
@@ -314,7 +314,8 @@ PrintLayout layoutPrint(const PrintLayoutInput &in)
     const FlatplanFonts &f = in.fonts;
 
     if (in.titleRead)
-        sheet().texts += placeTitle(in.title, f, in.paper.printableWidth / 2, 40 * ys, xs, ys, 5 * xs, measure);
+        sheet().texts +=
+            placeTitle(in.title, f, in.paper.printableWidth / 2, 40 * ys, xs, ys, 5 * xs, measure);
     if (T <= 0)
         return out;
 
@@ -348,7 +349,8 @@ PrintLayout layoutPrint(const PrintLayoutInput &in)
             x = 40 * xs + double(col * 100) * xs;
             y = 40 * ys + double(row * 120) * ys;
             if (k == 0 && in.coversSeparate && A > 1)
-                label(PlacedText::Role::SectionLabel, printSectionText() + QStringLiteral(" 1"), 40 * xs, y - 40 * ys);
+                label(PlacedText::Role::SectionLabel, printSectionText() + QStringLiteral(" 1"), 40 * xs,
+                      y - 40 * ys);
             if (y + 120 * ys > PH) {
                 // A sheet too short for one row would ask for new sheets for ever.
                 if (freshSheet) {
@@ -378,8 +380,9 @@ PrintLayout layoutPrint(const PrintLayoutInput &in)
                     row = row + 2;
                     yLabelRow = 40 * ys + double(row * 120) * ys;
                 }
-                label(PlacedText::Role::SectionLabel, printSectionText() + QLatin1Char(' ') + QString::number(s),
-                      40 * xs, yLabelRow - 40 * ys);
+                label(PlacedText::Role::SectionLabel,
+                      printSectionText() + QLatin1Char(' ') + QString::number(s), 40 * xs,
+                      yLabelRow - 40 * ys);
                 col = 0;
             }
         }

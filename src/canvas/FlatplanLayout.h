@@ -84,11 +84,11 @@ struct LegendItem
 struct LegendLayout
 {
     bool drawn = false;
-    int perRow = 0;       // entries in one row
+    int perRow = 0; // entries in one row
     int rows = 0;
     double columnWidth = 0;
-    double rowPitch = 0;  // 30 units
-    double height = 0;    // rows * rowPitch
+    double rowPitch = 0; // 30 units
+    double height = 0;   // rows * rowPitch
     QString family;
     double pixelSize = 0;
     QList<LegendItem> items;
@@ -108,7 +108,7 @@ int maximumCanvasHeight();
 
 struct ScreenLayoutInput
 {
-    int width = 714;        // W, the canvas width
+    int width = 714;            // W, the canvas width
     qint64 pagesPerSection = 0; // Sivumaara
     qint64 sections = 0;        // Arkkimaara
     bool coversSeparate = false;
@@ -117,20 +117,20 @@ struct ScreenLayoutInput
     bool legendOn = false;
     QList<LegendEntry> legend;
     FlatplanFonts fonts;
-    TextMeasure measure; // empty: measureText
+    TextMeasure measure;   // empty: measureText
     int maximumHeight = 0; // 0: maximumCanvasHeight()
     qint64 cellCount = -1; // pages at or past this running index have no cell and are not listed; -1: all
 };
 
 struct ScreenLayout
 {
-    int pagesPerRow = 0;      // P
+    int pagesPerRow = 0;        // P
     int heightBeforeLabels = 0; // the height of step 4, before the 240 for labels
     int Rivimaara = 0;
     int rowsPerSection = 0;
     double sectionHeight = 0;
     double coverOffset = 0;
-    int height = 0; // the canvas height
+    int height = 0;       // the canvas height
     bool clamped = false; // the page counts needed a taller canvas than Qt can show
     QList<PlacedText> texts;
     QList<PlacedPage> pages;
@@ -186,7 +186,7 @@ struct PrintLayout
 {
     double xs = 1;
     double ys = 1;
-    int cellsPerRow = 0; // n
+    int cellsPerRow = 0;  // n
     qint64 slotCount = 0; // T
     bool clamped = false;
     // The paper is too small for one row of cells: the job ends after the sheets laid out so far.

@@ -35,14 +35,16 @@ QString addPictureUndoName()
 
 QString pageCountClampedText()
 {
-    return ui_text::text("FPkangas.liianMontaSivua",
-                         "This flatplan has more pages than the canvas can show. Only the first pages are shown.");
+    return ui_text::text(
+        "FPkangas.liianMontaSivua",
+        "This flatplan has more pages than the canvas can show. Only the first pages are shown.");
 }
 
 QString printClampedText()
 {
-    return ui_text::text("FPkangas.liianMontaTulostettavaa",
-                         "This flatplan has more pages than can be printed. Only the first pages were printed.");
+    return ui_text::text(
+        "FPkangas.liianMontaTulostettavaa",
+        "This flatplan has more pages than can be printed. Only the first pages were printed.");
 }
 
 QString paperTooSmallText()
@@ -132,10 +134,10 @@ FlatplanData readFlatplanData(const QString &path)
         }
         d.opened = true;
         bool ok = false;
-        const QList<sqlite::Row> rows =
-            db.query(QStringLiteral("select julkaisun_nimi,julkaisun_volume,julkaisun_numero,kansisivut_erikseen,"
-                                    "integervara1 from julkaisu"),
-                     {}, &ok);
+        const QList<sqlite::Row> rows = db.query(
+            QStringLiteral("select julkaisun_nimi,julkaisun_volume,julkaisun_numero,kansisivut_erikseen,"
+                           "integervara1 from julkaisu"),
+            {}, &ok);
         if (ok && !rows.isEmpty()) {
             d.titleRead = true;
             d.title.name = rows.first().text(QStringLiteral("julkaisun_nimi"));
@@ -170,12 +172,14 @@ void FlatplanModel::JarjestaSivugridijoukko()
         c.LisaaTiedot_ID_sivu(cell.IDnumero, cell.Sivunumero);
         ordered.append(c);
     }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const SivuGridiLuokka &a, const SivuGridiLuokka &b) { return a.Sivunumero < b.Sivunumero; });
+    std::stable_sort(ordered.begin(), ordered.end(), [](const SivuGridiLuokka &a, const SivuGridiLuokka &b) {
+        return a.Sivunumero < b.Sivunumero;
+    });
     SivuGridiJoukko = std::move(ordered);
 }
 
-ScreenLayout FlatplanModel::asetteleNaytolle(const FlatplanData &data, qint64 S, qint64 A, bool coversSeparate)
+ScreenLayout FlatplanModel::asetteleNaytolle(const FlatplanData &data, qint64 S, qint64 A,
+                                             bool coversSeparate)
 {
     SivuGridiJoukko.clear();
     xScaleFactor = 1.0;
@@ -218,8 +222,8 @@ ScreenLayout FlatplanModel::asetteleNaytolle(const FlatplanData &data, qint64 S,
     return layout;
 }
 
-void FlatplanModel::piirraNaytolle(render::PaintSurface &g, const FlatplanData &data, const ScreenLayout &layout,
-                                   const QRectF &visible)
+void FlatplanModel::piirraNaytolle(render::PaintSurface &g, const FlatplanData &data,
+                                   const ScreenLayout &layout, const QRectF &visible)
 {
     const render::PageStyle style = render::PageStyle::current(false);
     const QColor colour = style.defaultColour();
@@ -248,14 +252,16 @@ void FlatplanModel::PiirraSivutArkeittain(render::PaintSurface &g, qint64 S, qin
     piirraNaytolle(g, data, layout);
 }
 
-void FlatplanModel::PiirraSivutArkeittain(QPainter &g, qint64 S, qint64 A, bool coversSeparate, bool coversNumbered)
+void FlatplanModel::PiirraSivutArkeittain(QPainter &g, qint64 S, qint64 A, bool coversSeparate,
+                                          bool coversNumbered)
 {
     render::PainterSurface surface(g);
     PiirraSivutArkeittain(surface, S, A, coversSeparate, coversNumbered);
 }
 
-void FlatplanModel::piirraSivu(render::PaintSurface &g, double x, double y, double xs, double ys, qint64 index,
-                               bool forPrinter, const document::PaintData &rows, const render::PageStyle &style)
+void FlatplanModel::piirraSivu(render::PaintSurface &g, double x, double y, double xs, double ys,
+                               qint64 index, bool forPrinter, const document::PaintData &rows,
+                               const render::PageStyle &style)
 {
     if (index < 0 || index >= SivuGridiJoukko.size())
         return;
@@ -274,7 +280,8 @@ void FlatplanModel::piirraLegend(render::PaintSurface &g, const LegendLayout &le
 {
     if (!legend.drawn)
         return;
-    const QColor textColour = (!printing && platform::isDarkAppearance()) ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    const QColor textColour =
+        (!printing && platform::isDarkAppearance()) ? QColor(255, 255, 255) : QColor(0, 0, 0);
     drawLegendItems(g, legend.items, legend.family, legend.pixelSize, y, textColour);
 }
 
@@ -343,7 +350,8 @@ bool FlatplanModel::PiirraSivutArkeittainTulostimeen(QPainter *g, QPrinter &prin
         return false;
     render::PainterSurface surface(*g);
     PrinterBreaks breaks(printer);
-    return PiirraSivutArkeittainTulostimeen(&surface, breaks, S, A, coversSeparate, coversNumbered, setup.metrics());
+    return PiirraSivutArkeittainTulostimeen(&surface, breaks, S, A, coversSeparate, coversNumbered,
+                                            setup.metrics());
 }
 
 bool FlatplanModel::tulostaTulostimelle(QPrinter &printer, const PrinterSetup &setup)
@@ -353,8 +361,8 @@ bool FlatplanModel::tulostaTulostimelle(QPrinter &printer, const PrinterSetup &s
         platform::dialogs().caution(printNotStartedText());
         return false;
     }
-    const bool done = PiirraSivutArkeittainTulostimeen(&painter, printer, Sivumaara, Arkkimaara, KansisivutErikseen,
-                                                       KansisivutMukanaNumeroinnissa, setup);
+    const bool done = PiirraSivutArkeittainTulostimeen(
+        &painter, printer, Sivumaara, Arkkimaara, KansisivutErikseen, KansisivutMukanaNumeroinnissa, setup);
     painter.end();
     return done;
 }
@@ -375,10 +383,12 @@ void FlatplanModel::piirraPudotusVali(QPainter &g, int x, int y)
         return QPoint(c.value(0, -1), c.value(1, -1));
     };
     const auto index = [this](int px, int py) { return int(MikaGridiruudunSivunumero(px, py)); };
-    pudotusSivunID = render::piirraPudotusVali(g, x, y, ScrolliArvoY, corner, index, platform::isDarkAppearance());
+    pudotusSivunID =
+        render::piirraPudotusVali(g, x, y, ScrolliArvoY, corner, index, platform::isDarkAppearance());
 }
 
-void FlatplanModel::PiirraTekstiPystyyn(render::PaintSurface &g, const QString &text, double x, double y) const
+void FlatplanModel::PiirraTekstiPystyyn(render::PaintSurface &g, const QString &text, double x,
+                                        double y) const
 {
     render::PiirraTekstiPystyyn(g, text, x, y);
 }
@@ -523,7 +533,8 @@ void FlatplanModel::togleValitseSivu(int x, int y)
             QList<SivuGridiLuokka> between;
             if (a < c) {
                 for (const SivuGridiLuokka &cell : std::as_const(SivuGridiJoukko)) {
-                    if (cell.Sivunumero > a && cell.Sivunumero < c && cell.OnkoEdella(anchor.Xkohta, anchor.Ykohta) &&
+                    if (cell.Sivunumero > a && cell.Sivunumero < c &&
+                        cell.OnkoEdella(anchor.Xkohta, anchor.Ykohta) &&
                         cell.OnkoJaljessa(clicked.Xkohta, clicked.Ykohta))
                         between.append(cell.kopio());
                 }
@@ -600,7 +611,8 @@ void FlatplanModel::AvaaKuvatiedosto()
                                ? remembered
                                : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QWidget *parent = Isantaikkuna ? Isantaikkuna->canvasDialogParent() : nullptr;
-    const QString file = pictureFileChooser().choosePictureFile(pictureDialogTitle(), folder, pictureFileFilter(), parent);
+    const QString file =
+        pictureFileChooser().choosePictureFile(pictureDialogTitle(), folder, pictureFileFilter(), parent);
     if (file.isEmpty())
         return;
     // Remembered before the file is read, so an unreadable file's folder is offered next time too.
@@ -632,8 +644,8 @@ PictureStore FlatplanModel::TallennaSivunKuva(const QString &file)
     for (const SivuGridiLuokka &entry : std::as_const(ValitutSivut))
         keys.append(entry.Sivunumero);
 
-    const bool recorded =
-        LisaaIsantaIkkunanUndoTapahtumiin(addPictureUndoName(), QStringLiteral("sivut"), QStringLiteral("sivunumero"), keys);
+    const bool recorded = LisaaIsantaIkkunanUndoTapahtumiin(addPictureUndoName(), QStringLiteral("sivut"),
+                                                            QStringLiteral("sivunumero"), keys);
     QString error;
     if (!writePagePicture(path, keys, base64, changeDate, &error)) {
         if (recorded && Isantaikkuna && Isantaikkuna->canvasUndoRecorder())
@@ -645,7 +657,7 @@ PictureStore FlatplanModel::TallennaSivunKuva(const QString &file)
 }
 
 bool FlatplanModel::LisaaIsantaIkkunanUndoTapahtumiin(const QString &operation, const QString &table,
-                                                     const QString &keyColumn, const QList<qint64> &keys)
+                                                      const QString &keyColumn, const QList<qint64> &keys)
 {
     // Always this canvas's own window, whichever window is in front.
     if (!Isantaikkuna)

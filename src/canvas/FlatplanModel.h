@@ -48,10 +48,10 @@ FlatplanData readFlatplanData(const QString &path);
 // Outcome of storing a picture on the selected pages.
 enum class PictureStore {
     Stored,
-    Unreadable,   // the file is no picture we can read (the user was told)
-    NoSelection,  // nothing selected: nothing recorded, written or shown
-    NoDocument,   // the host window has no document
-    WriteFailed,  // the write failed; the undo step was taken back (the user was told)
+    Unreadable,  // the file is no picture we can read (the user was told)
+    NoSelection, // nothing selected: nothing recorded, written or shown
+    NoDocument,  // the host window has no document
+    WriteFailed, // the write failed; the undo step was taken back (the user was told)
 };
 
 // The model of the flatplan canvas `FPkangas`: page counts and sheet settings, scale, grid cells,
@@ -118,10 +118,12 @@ public:
     // scale factors and the cells are those of the screen again. False when the job was cut short
     // (the paper holds no row of cells); the user has been told.
     bool PiirraSivutArkeittainTulostimeen(render::PaintSurface *g, SheetBreaks &sheets, qint64 S, qint64 A,
-                                          bool coversSeparate, bool coversNumbered, const PaperMetrics &paper);
+                                          bool coversSeparate, bool coversNumbered,
+                                          const PaperMetrics &paper);
     // The same on a printer whose painter is active.
-    bool PiirraSivutArkeittainTulostimeen(QPainter *g, QPrinter &printer, qint64 S, qint64 A, bool coversSeparate,
-                                          bool coversNumbered, const PrinterSetup &setup);
+    bool PiirraSivutArkeittainTulostimeen(QPainter *g, QPrinter &printer, qint64 S, qint64 A,
+                                          bool coversSeparate, bool coversNumbered,
+                                          const PrinterSetup &setup);
     // Prints the flatplan with this canvas's own page counts on `printer` (opens and ends the job).
     bool tulostaTulostimelle(QPrinter &printer, const PrinterSetup &setup);
 
@@ -159,8 +161,8 @@ public:
     void AvaaKuvatiedosto();
     PictureStore TallennaSivunKuva(const QString &file);
     // Records the undo step in the host window's own journal; false when nothing was recorded.
-    bool LisaaIsantaIkkunanUndoTapahtumiin(const QString &operation, const QString &table, const QString &keyColumn,
-                                           const QList<qint64> &keys);
+    bool LisaaIsantaIkkunanUndoTapahtumiin(const QString &operation, const QString &table,
+                                           const QString &keyColumn, const QList<qint64> &keys);
 
     // ---- page setup
     void arkinMaarittely();

@@ -33,7 +33,8 @@ QImage firstPdfPage(const QString &path)
     const QSizeF points = doc.pagePointSize(0);
     if (!(points.width() > 0 && points.height() > 0))
         return {};
-    const QSize box = scaledPictureSize(int(std::ceil(points.width() * 100)), int(std::ceil(points.height() * 100)));
+    const QSize box =
+        scaledPictureSize(int(std::ceil(points.width() * 100)), int(std::ceil(points.height() * 100)));
     if (!box.isValid())
         return {};
     QImage page = doc.render(0, box * 2);
@@ -116,18 +117,25 @@ QString unreadablePictureMessage(const QString &contentType)
         const char *message;
     };
     static const Entry kEntries[] = {
-        {{"application/pdf", nullptr}, "FPkangas.kuvaPdfEiLuettavissa",
+        {{"application/pdf", nullptr},
+         "FPkangas.kuvaPdfEiLuettavissa",
          "For some unknown reason Palstora cannot read this PDF file."},
-        {{"image/jpeg", nullptr}, "FPkangas.kuvaJpegEiLuettavissa",
+        {{"image/jpeg", nullptr},
+         "FPkangas.kuvaJpegEiLuettavissa",
          "For some unknown reason Palstora cannot read this JPEG file."},
-        {{"image/x-eps", "application/postscript"}, "FPkangas.kuvaPostScriptEiLuettavissa",
+        {{"image/x-eps", "application/postscript"},
+         "FPkangas.kuvaPostScriptEiLuettavissa",
          "Palstora cannot read this PostScript file. Save it as a PDF document."},
-        {{"image/vnd.adobe.photoshop", nullptr}, "FPkangas.kuvaPhotoshopEiLuettavissa",
-         "Palstora cannot read this Photoshop document. Try save it Maximize Compatibility check on or save it "
+        {{"image/vnd.adobe.photoshop", nullptr},
+         "FPkangas.kuvaPhotoshopEiLuettavissa",
+         "Palstora cannot read this Photoshop document. Try save it Maximize Compatibility check on or save "
+         "it "
          "as a TIFF or JPEG document."},
-        {{"image/tiff", nullptr}, "FPkangas.kuvaTiffEiLuettavissa",
+        {{"image/tiff", nullptr},
+         "FPkangas.kuvaTiffEiLuettavissa",
          "For some unknown reason Palstora cannot read this TIFF file."},
-        {{"image/png", nullptr}, "FPkangas.kuvaPngEiLuettavissa",
+        {{"image/png", nullptr},
+         "FPkangas.kuvaPngEiLuettavissa",
          "For some unknown reason Palstora cannot read this PNG file."},
     };
     const QMimeType mime = QMimeDatabase().mimeTypeForName(contentType);
@@ -140,7 +148,8 @@ QString unreadablePictureMessage(const QString &contentType)
                 return ui_text::text(e.key, e.message);
         }
     }
-    return ui_text::text("FPkangas.kuvaEiLuettavissa", "For some unknown reason Palstora cannot read this file.");
+    return ui_text::text("FPkangas.kuvaEiLuettavissa",
+                         "For some unknown reason Palstora cannot read this file.");
 }
 
 QString pictureDialogTitle()
@@ -187,8 +196,8 @@ bool writePagePicture(const QString &documentPath, const QList<qint64> &pageNumb
     return true;
 }
 
-QString PictureFileChooser::choosePictureFile(const QString &title, const QString &folder, const QString &filter,
-                                              QWidget *parent)
+QString PictureFileChooser::choosePictureFile(const QString &title, const QString &folder,
+                                              const QString &filter, QWidget *parent)
 {
     return QFileDialog::getOpenFileName(parent, title, folder, filter);
 }

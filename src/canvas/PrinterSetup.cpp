@@ -102,8 +102,9 @@ QString PrinterSetup::serialise(const QPrinter &printer)
     o.insert(QStringLiteral("pageSizeId"), int(layout.pageSize().id()));
     o.insert(QStringLiteral("pageWidthMm"), mm.width());
     o.insert(QStringLiteral("pageHeightMm"), mm.height());
-    o.insert(QStringLiteral("orientation"),
-             layout.orientation() == QPageLayout::Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    o.insert(QStringLiteral("orientation"), layout.orientation() == QPageLayout::Landscape
+                                                ? QStringLiteral("landscape")
+                                                : QStringLiteral("portrait"));
     o.insert(QStringLiteral("marginsMm"),
              QJsonArray{margins.left(), margins.top(), margins.right(), margins.bottom()});
     o.insert(QStringLiteral("resolution"), printer.resolution());
@@ -157,10 +158,9 @@ bool PrinterSetup::apply(const QString &setup, QPrinter &printer)
     const QString name = o.value(QStringLiteral("printer")).toString();
     if (!name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull())
         printer.setPrinterName(name);
-    const QPageLayout layout(size,
-                             orientationText == QLatin1String("landscape") ? QPageLayout::Landscape
-                                                                           : QPageLayout::Portrait,
-                             QMarginsF(margin[0], margin[1], margin[2], margin[3]), QPageLayout::Millimeter);
+    const QPageLayout layout(
+        size, orientationText == QLatin1String("landscape") ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(margin[0], margin[1], margin[2], margin[3]), QPageLayout::Millimeter);
     printer.setPageLayout(layout);
     printer.setResolution(resolution);
     return true;

@@ -38,9 +38,9 @@ public:
 
     int HorizontalResolution() const;
     int VerticalResolution() const;
-    double PageWidth() const;  // the paper, device pixels
+    double PageWidth() const; // the paper, device pixels
     double PageHeight() const;
-    double Width() const;      // the printable width, device pixels
+    double Width() const; // the printable width, device pixels
     PaperMetrics metrics() const;
 
     // The setup text of a printer's current settings, and the reverse. `apply` leaves the printer as it

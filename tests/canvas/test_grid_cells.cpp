@@ -18,8 +18,9 @@ struct PointCase
 TEST(SivuGridiLuokka, BoxAndRightStripIncludeEveryEdge)
 {
     const SivuGridiLuokka c = cell(200, 340, 4);
-    const PointCase box[] = {{200, 340, true},    {300, 460, true},    {250, 400, true},   {199.5, 400, false},
-                             {300.5, 400, false}, {250, 339.5, false}, {250, 460.5, false}, {NAN, 400, false}};
+    const PointCase box[] = {{200, 340, true},    {300, 460, true},    {250, 400, true},
+                             {199.5, 400, false}, {300.5, 400, false}, {250, 339.5, false},
+                             {250, 460.5, false}, {NAN, 400, false}};
     for (const PointCase &p : box)
         EXPECT_EQ(c.OnkoAlueella(p.x, p.y), p.expected) << p.x << "," << p.y;
     const PointCase strip[] = {{270, 400, true}, {300, 460, true}, {269.5, 400, false}, {250, 400, false}};
@@ -41,13 +42,13 @@ TEST(SivuGridiLuokka, BeforeAndAfterAreNotMirrorImages)
         bool before, after;
     };
     const Case cases[] = {
-        {100, 460, true, true},  // next row, further left
-        {300, 460, false, true}, // next row, further right
-        {100, 580, false, true}, // two rows lower
+        {100, 460, true, true},   // next row, further left
+        {300, 460, false, true},  // next row, further right
+        {100, 580, false, true},  // two rows lower
         {200, 340, false, false}, // its own corner
-        {0, 220, true, false},   // an earlier row
-        {100, 340, true, false}, // same row, left
-        {300, 340, false, true}, // same row, right
+        {0, 220, true, false},    // an earlier row
+        {100, 340, true, false},  // same row, left
+        {300, 340, false, true},  // same row, right
     };
     for (const Case &k : cases) {
         EXPECT_EQ(c.OnkoEdella(k.x, k.y), k.before) << k.x << "," << k.y;
@@ -83,7 +84,7 @@ TEST(PageLookup, SharedEdgesGoToTheEarlierCellAndMissesAnswerMinusOne)
         int x, y;
         qint64 number, id;
     };
-    const Case cases[] = {{300, 400, 4, 40}, {301, 400, 5, 50}, {250, 460, 4, 40},
+    const Case cases[] = {{300, 400, 4, 40}, {301, 400, 5, 50},  {250, 460, 4, 40},
                           {250, 461, 9, 90}, {199, 400, -1, -1}, {0, 0, -1, -1}};
     for (const Case &k : cases) {
         EXPECT_EQ(m.MikaGridiruudunSivunumero(k.x, k.y), k.number) << k.x << "," << k.y;
@@ -107,11 +108,11 @@ TEST_F(ThreeCells, PagePartHitTest)
         int x, y, part;
     };
     const Case cases[] = {
-        {380, 110, 0}, {381, 110, 2}, {380, 111, 1}, {420, 160, 3}, {381, 105, 2}, {350, 155, 1},
-        {250, 100, 0}, // beside the odd page's drawing: no page
-        {300, 161, 0}, // under the frame
-        {340, 100, 2}, // the shared edge answers for the odd page
-        {341, 100, 0}, // the even page's upper left
+        {380, 110, 0}, {381, 110, 2}, {380, 111, 1}, {420, 160, 3},
+        {381, 105, 2}, {350, 155, 1}, {250, 100, 0}, // beside the odd page's drawing: no page
+        {300, 161, 0},                               // under the frame
+        {340, 100, 2},                               // the shared edge answers for the odd page
+        {341, 100, 0},                               // the even page's upper left
     };
     for (const Case &k : cases)
         EXPECT_EQ(m.osumapaikkaGridiRuudulla(k.x, k.y), k.part) << k.x << "," << k.y;

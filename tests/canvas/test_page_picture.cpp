@@ -29,9 +29,9 @@ TEST(PagePicture, ScalingKeepsProportionsInsideTheBox)
         int w, h, sw, sh;
     };
     const Case cases[] = {
-        {640, 480, 320, 240}, {480, 640, 264, 352},  {1000, 1000, 320, 320}, {3000, 2000, 320, 213},
-        {2000, 3000, 234, 352}, {100, 50, 320, 160}, {10, 11, 320, 352},     {1000, 1100, 320, 352},
-        {1, 5000, 1, 352},     {5000, 1, 320, 1},    {1, 1, 320, 320},
+        {640, 480, 320, 240},   {480, 640, 264, 352}, {1000, 1000, 320, 320}, {3000, 2000, 320, 213},
+        {2000, 3000, 234, 352}, {100, 50, 320, 160},  {10, 11, 320, 352},     {1000, 1100, 320, 352},
+        {1, 5000, 1, 352},      {5000, 1, 320, 1},    {1, 1, 320, 320},
     };
     for (const Case &k : cases)
         EXPECT_EQ(scaledPictureSize(k.w, k.h), QSize(k.sw, k.sh)) << k.w << "x" << k.h;
@@ -50,15 +50,17 @@ TEST(PagePicture, MessagesByContentType)
 {
     const QString pdf = QStringLiteral("For some unknown reason Palstora cannot read this PDF file.");
     const QString general = QStringLiteral("For some unknown reason Palstora cannot read this file.");
-    const QString ps = QStringLiteral("Palstora cannot read this PostScript file. Save it as a PDF document.");
+    const QString ps =
+        QStringLiteral("Palstora cannot read this PostScript file. Save it as a PDF document.");
     const std::pair<const char *, QString> cases[] = {
         {"application/pdf", pdf},
         {"image/jpeg", QStringLiteral("For some unknown reason Palstora cannot read this JPEG file.")},
         {"application/postscript", ps},
         {"image/x-eps", ps},
         {"image/vnd.adobe.photoshop",
-         QStringLiteral("Palstora cannot read this Photoshop document. Try save it Maximize Compatibility check on or "
-                        "save it as a TIFF or JPEG document.")},
+         QStringLiteral(
+             "Palstora cannot read this Photoshop document. Try save it Maximize Compatibility check on or "
+             "save it as a TIFF or JPEG document.")},
         {"image/tiff", QStringLiteral("For some unknown reason Palstora cannot read this TIFF file.")},
         {"image/png", QStringLiteral("For some unknown reason Palstora cannot read this PNG file.")},
         {"application/illustrator", general},
@@ -134,7 +136,8 @@ public:
 class ScriptedChooser : public PictureFileChooser
 {
 public:
-    QString choosePictureFile(const QString &title, const QString &folder, const QString &, QWidget *) override
+    QString choosePictureFile(const QString &title, const QString &folder, const QString &,
+                              QWidget *) override
     {
         seenTitle = title;
         seenFolder = folder;
@@ -181,7 +184,8 @@ protected:
             db.query(QStringLiteral("SELECT sivun_kuva, muutospv FROM sivut WHERE sivunumero = ?"), {number});
         if (rows.isEmpty())
             return {};
-        return {rows.first().text(QStringLiteral("sivun_kuva")), rows.first().text(QStringLiteral("muutospv"))};
+        return {rows.first().text(QStringLiteral("sivun_kuva")),
+                rows.first().text(QStringLiteral("muutospv"))};
     }
 
     ui_text::AppSettings saved;
@@ -345,7 +349,8 @@ TEST(PagePictureFormats, EveryOfferedFormatLoads)
     const QString gif = dir.path("dot.gif");
     QFile g(gif);
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-    g.write(QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b"));
+    g.write(QByteArray::fromHex(
+        "47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b"));
     g.close();
     EXPECT_EQ(loadPictureFile(gif).size(), QSize(1, 1));
 
@@ -363,7 +368,8 @@ TEST(PagePictureFormats, EveryOfferedFormatLoads)
     ASSERT_FALSE(first.isNull());
     const QSize scaled = scalePagePicture(first).size();
     EXPECT_EQ(scaled.height(), 352); // A4 is taller than the box's proportions
-    EXPECT_EQ(first.pixelColor(first.width() / 2, first.height() / 2), QColor(Qt::blue)); // the first page, not the second
+    EXPECT_EQ(first.pixelColor(first.width() / 2, first.height() / 2),
+              QColor(Qt::blue)); // the first page, not the second
 #endif
 }
 

@@ -88,7 +88,9 @@ TEST_F(PageSetup, DamagedTextsFallBackToDefaults)
     const QString defaults = PrinterSetup::serialise(reference);
     QString good = defaults;
     const QStringList damaged = {
-        QString(), QStringLiteral("not json"), QStringLiteral("{\"format\":\"other\",\"version\":1}"),
+        QString(),
+        QStringLiteral("not json"),
+        QStringLiteral("{\"format\":\"other\",\"version\":1}"),
         good.replace(QStringLiteral("\"version\":1"), QStringLiteral("\"version\":99")),
         QString(defaults).replace(QStringLiteral("\"resolution\":"), QStringLiteral("\"resolution\":-")),
         QString(defaults).left(defaults.size() / 2)};
@@ -146,8 +148,8 @@ TEST_F(PageSetup, PaperMetricsComeFromThePrinter)
 {
     PrinterSetup setup;
     setup.printer().setResolution(300);
-    setup.printer().setPageLayout(
-        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point));
+    setup.printer().setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                              QMarginsF(10, 10, 10, 10), QPageLayout::Point));
     const PaperMetrics m = setup.metrics();
     EXPECT_EQ(m.horizontalResolution, 300);
     EXPECT_NEAR(m.pageWidth, 8.5 * 300, 2);

@@ -85,9 +85,18 @@ TEST(PrintLayout, CoversAndTwoSectionsOverTwoSheets)
     EXPECT_EQ(l.cellsPerRow, 4);
     ASSERT_EQ(l.sheets.size(), 2);
     expectLabels(l, {{0, kCover, 40, 140}, {0, section(1), 40, 360}, {1, section(2), 40, 120}});
-    expectPages(l, {{0, 0, 40, 160}, {0, 3, 340, 160}, {0, 4, 140, 400}, {0, 6, 340, 400}, {0, 7, 40, 520},
-                    {0, 10, 340, 520}, {0, 11, 40, 640}, {1, 12, 140, 160}, {1, 14, 340, 160}, {1, 15, 40, 280},
-                    {1, 18, 340, 280}, {1, 19, 40, 400}});
+    expectPages(l, {{0, 0, 40, 160},
+                    {0, 3, 340, 160},
+                    {0, 4, 140, 400},
+                    {0, 6, 340, 400},
+                    {0, 7, 40, 520},
+                    {0, 10, 340, 520},
+                    {0, 11, 40, 640},
+                    {1, 12, 140, 160},
+                    {1, 14, 340, 160},
+                    {1, 15, 40, 280},
+                    {1, 18, 340, 280},
+                    {1, 19, 40, 400}});
 }
 
 TEST(PrintLayout, ThreeSectionsWithoutCovers)
@@ -96,8 +105,15 @@ TEST(PrintLayout, ThreeSectionsWithoutCovers)
         const PrintLayout l = layoutPrint(input(4, 3, false, legend));
         ASSERT_EQ(l.sheets.size(), 2);
         expectLabels(l, {{0, section(1), 40, 120}, {0, section(2), 40, 480}, {1, section(3), 40, 120}});
-        expectPages(l, {{0, 0, 140, 160}, {0, 2, 340, 160}, {0, 3, 40, 280}, {0, 4, 140, 520}, {0, 6, 340, 520},
-                        {0, 7, 40, 640}, {1, 8, 140, 160}, {1, 10, 340, 160}, {1, 11, 40, 280}});
+        expectPages(l, {{0, 0, 140, 160},
+                        {0, 2, 340, 160},
+                        {0, 3, 40, 280},
+                        {0, 4, 140, 520},
+                        {0, 6, 340, 520},
+                        {0, 7, 40, 640},
+                        {1, 8, 140, 160},
+                        {1, 10, 340, 160},
+                        {1, 11, 40, 280}});
         if (legend) {
             ASSERT_EQ(l.sheets.at(1).legendRows.size(), 1);
             EXPECT_EQ(l.sheets.at(1).legendRows.first().top, 420);
@@ -113,8 +129,14 @@ TEST(PrintLayout, LegendThatDoesNotFitGoesToTheNextSheet)
     ASSERT_EQ(l.sheets.size(), 2);
     for (const PlacedText &t : l.sheets.first().texts)
         EXPECT_NE(t.role, PlacedText::Role::SectionLabel);
-    expectPages(l, {{0, 0, 140, 160}, {0, 2, 340, 160}, {0, 3, 40, 280}, {0, 6, 340, 280}, {0, 7, 40, 400},
-                    {0, 11, 40, 520}, {0, 14, 340, 520}, {0, 15, 40, 640}});
+    expectPages(l, {{0, 0, 140, 160},
+                    {0, 2, 340, 160},
+                    {0, 3, 40, 280},
+                    {0, 6, 340, 280},
+                    {0, 7, 40, 400},
+                    {0, 11, 40, 520},
+                    {0, 14, 340, 520},
+                    {0, 15, 40, 640}});
     ASSERT_EQ(l.sheets.at(1).legendRows.size(), 1);
     EXPECT_EQ(l.sheets.at(1).legendRows.first().top, 40);
     EXPECT_TRUE(l.sheets.at(1).pages.isEmpty());
@@ -151,8 +173,13 @@ TEST(PrintLayout, PaperSevenHundredWide)
     in.paper.printableWidth = 700;
     const PrintLayout l = layoutPrint(in);
     EXPECT_EQ(l.cellsPerRow, 5);
-    expectPages(l, {{0, 0, 140, 160}, {0, 4, 540, 160}, {0, 5, 40, 280}, {0, 9, 440, 280}, {0, 10, 540, 280},
-                    {0, 11, 40, 400}, {0, 15, 440, 400}});
+    expectPages(l, {{0, 0, 140, 160},
+                    {0, 4, 540, 160},
+                    {0, 5, 40, 280},
+                    {0, 9, 440, 280},
+                    {0, 10, 540, 280},
+                    {0, 11, 40, 400},
+                    {0, 15, 440, 400}});
 }
 
 TEST(PrintLayout, OneSectionWithCoversAndEmptyCounts)
@@ -233,8 +260,9 @@ protected:
         testsupport::resetPlatform();
         saved = ui_text::appSettings();
         path = dir.path("doc.pstrdb");
-        ASSERT_TRUE(testsupport::createFixtureDocument(path, 8, 2, true, QList<testsupport::FixturePage>(20),
-                                                       {{QStringLiteral("&cFF0000"), QStringLiteral("Ads")}}));
+        ASSERT_TRUE(
+            testsupport::createFixtureDocument(path, 8, 2, true, QList<testsupport::FixturePage>(20),
+                                               {{QStringLiteral("&cFF0000"), QStringLiteral("Ads")}}));
         m.tietokantatiedosto = path;
         canvastest::RecordingSurface screen;
         m.PiirraSivutArkeittain(screen, 8, 2, true, false);
@@ -256,7 +284,8 @@ TEST_F(PrintModel, SheetsAndBlackTextsAndScreenStateAfterwards)
     platform::setDarkAppearanceOverride(1);
     const QList<SivuGridiLuokka> screenCells = m.SivuGridiJoukko;
     canvastest::RecordingSurface paper;
-    EXPECT_TRUE(m.PiirraSivutArkeittainTulostimeen(&paper, paper, 8, 2, true, false, PaperMetrics{144, 144, 1224, 1584, 1150}));
+    EXPECT_TRUE(m.PiirraSivutArkeittainTulostimeen(&paper, paper, 8, 2, true, false,
+                                                   PaperMetrics{144, 144, 1224, 1584, 1150}));
     EXPECT_EQ(paper.sheet, 1); // two sheets
     for (const auto &t : paper.texts) {
         if (t.text != QLatin1String("?")) { // the grey mark of an empty page
@@ -283,7 +312,8 @@ TEST_F(PrintModel, NoSurfaceDoesNothingAndTinyPaperEndsWithAMessage)
     EXPECT_FALSE(m.PiirraSivutArkeittainTulostimeen(nullptr, paper, 8, 2, true, false, PaperMetrics{}));
     EXPECT_TRUE(paper.texts.isEmpty());
 
-    EXPECT_FALSE(m.PiirraSivutArkeittainTulostimeen(&paper, paper, 8, 2, true, false, PaperMetrics{72, 72, 612, 120, 600}));
+    EXPECT_FALSE(m.PiirraSivutArkeittainTulostimeen(&paper, paper, 8, 2, true, false,
+                                                    PaperMetrics{72, 72, 612, 120, 600}));
     EXPECT_EQ(testsupport::dialogs().messages.size(), 1);
     EXPECT_LT(paper.sheet, 5);
     EXPECT_EQ(m.xScaleFactor, 1.0);

@@ -57,7 +57,8 @@ TEST(PrintToPdf, SampleIssuePrintsTheSheetsTheLayoutPlans)
     screen.fill(Qt::white);
     {
         QPainter p(&screen);
-        m.PiirraSivutArkeittain(p, m.Sivumaara, m.Arkkimaara, m.KansisivutErikseen, m.KansisivutMukanaNumeroinnissa);
+        m.PiirraSivutArkeittain(p, m.Sivumaara, m.Arkkimaara, m.KansisivutErikseen,
+                                m.KansisivutMukanaNumeroinnissa);
     }
     ASSERT_EQ(m.SivuGridiJoukko.size(), 68);
     const QList<SivuGridiLuokka> screenCells = m.SivuGridiJoukko;
@@ -87,7 +88,8 @@ TEST(PrintToPdf, SampleIssuePrintsTheSheetsTheLayoutPlans)
     run.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"), pdf, prefix});
     ASSERT_TRUE(run.waitForFinished(60000));
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    const QStringList sheets = QDir(dir.path(QString())).entryList({QStringLiteral("sheet*.png")}, QDir::Files, QDir::Name);
+    const QStringList sheets =
+        QDir(dir.path(QString())).entryList({QStringLiteral("sheet*.png")}, QDir::Files, QDir::Name);
     EXPECT_EQ(sheets.size(), planned);
 
     // The first sheet carries ink (title, covers, pages); every sheet is white paper.

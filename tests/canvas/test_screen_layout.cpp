@@ -72,15 +72,44 @@ TEST(ScreenLayout, WorkedExamples)
     const QString cover = QStringLiteral("Cover Section");
     const LayoutCase cases[] = {
         {"16 by 2",
-         16, 2, false, 6, 1200, 9, 3, 0,
-         {{0, 140, 163}, {4, 540, 163}, {5, 40, 283}, {10, 540, 283}, {11, 40, 403}, {15, 440, 403},
-          {16, 140, 643}, {20, 540, 643}, {21, 40, 763}, {31, 440, 883}},
+         16,
+         2,
+         false,
+         6,
+         1200,
+         9,
+         3,
+         0,
+         {{0, 140, 163},
+          {4, 540, 163},
+          {5, 40, 283},
+          {10, 540, 283},
+          {11, 40, 403},
+          {15, 440, 403},
+          {16, 140, 643},
+          {20, 540, 643},
+          {21, 40, 763},
+          {31, 440, 883}},
          {{s1, 140, 123}, {s2, 140, 603}},
          1023},
         {"16 by 2 with a cover section",
-         16, 2, true, 6, 1200, 9, 3, 152,
-         {{0, 140, 160}, {3, 440, 160}, {4, 140, 375}, {8, 540, 375}, {9, 40, 495}, {14, 540, 495},
-          {15, 40, 615}, {19, 440, 615}, {20, 140, 855}},
+         16,
+         2,
+         true,
+         6,
+         1200,
+         9,
+         3,
+         152,
+         {{0, 140, 160},
+          {3, 440, 160},
+          {4, 140, 375},
+          {8, 540, 375},
+          {9, 40, 495},
+          {14, 540, 495},
+          {15, 40, 615},
+          {19, 440, 615},
+          {20, 140, 855}},
          {{cover, 140, 120}, {s1, 40, 335}, {s2, 40, 815}},
          1235},
     };
@@ -246,15 +275,15 @@ TEST(Legend, ColumnsFitTheWidth)
 {
     // The widest meaning's width in units; the canvas is 714 wide with a margin of 40.
     const LegendCase cases[] = {
-        {100, 3, 230},
-        {137, 2, 267}, // the plain rule gives three, but the third would end at 741
-        {138, 2, 268},
-        {404, 1, 534}, // the plain rule gives two, but the second would end at 1008
+        {100, 3, 230}, {137, 2, 267}, // the plain rule gives three, but the third would end at 741
+        {138, 2, 268}, {404, 1, 534}, // the plain rule gives two, but the second would end at 1008
         {405, 0, 0},
     };
     for (const LegendCase &k : cases) {
         const QList<LegendEntry> entries = {{QStringLiteral("&c00FF00"), QString(k.widest / 10, QChar('m'))}};
-        auto measure = [&k](const QString &, double, const QString &text) { return text.isEmpty() ? 0 : k.widest; };
+        auto measure = [&k](const QString &, double, const QString &text) {
+            return text.isEmpty() ? 0 : k.widest;
+        };
         QList<LegendEntry> five;
         for (int i = 0; i < 5; ++i)
             five.append({QStringLiteral("&c0000FF"), QStringLiteral("m%1").arg(i)});
@@ -272,8 +301,8 @@ TEST(Legend, PositionsOfFiveColours)
     QList<LegendEntry> five;
     for (int i = 0; i < 5; ++i)
         five.append({QStringLiteral("&c0000FF"), QStringLiteral("m%1").arg(i)});
-    const LegendLayout l =
-        layoutLegend(five, 1, 1, 714, 40, FlatplanFonts(), [](const QString &, double, const QString &) { return 100.0; });
+    const LegendLayout l = layoutLegend(five, 1, 1, 714, 40, FlatplanFonts(),
+                                        [](const QString &, double, const QString &) { return 100.0; });
     ASSERT_EQ(l.items.size(), 5);
     const double swatchX[] = {40, 270, 500, 40, 270};
     const double textX[] = {70, 300, 530, 70, 300};

@@ -59,7 +59,7 @@ TEST_F(Selection, ShiftRangesRunFromTheAnchorTowardsTheClickedPage)
         {{3}, 3, 7, {3, 7, 4, 5, 6}},
         {{7}, 7, 3, {7, 3, 6, 5, 4}},
         {{3, 7, 4, 5, 6}, 3, 9, {3, 7, 4, 5, 6, 9, 4, 5, 6, 7, 8}}, // duplicates are kept
-        {{3}, 3, 3, {3, 3}},                                      // the anchor's own page once more
+        {{3}, 3, 3, {3, 3}},                                        // the anchor's own page once more
     };
     for (const Case &k : cases) {
         select(k.before, k.anchor);
@@ -160,7 +160,7 @@ TEST_F(Selection, EntriesKeepTheirPositionsAfterANewLayout)
 TEST_F(Selection, SelectionTestUsesTheWholeCellOfEveryEntry)
 {
     EXPECT_FALSE(m.onkoGridiRuutuValittu(150, 200));
-    click(0); // cell at (140, 163), drawing 140-220
+    click(0);                                       // cell at (140, 163), drawing 140-220
     EXPECT_TRUE(m.onkoGridiRuutuValittu(230, 200)); // gap right of the drawing, inside the cell
     EXPECT_TRUE(m.onkoGridiRuutuValittu(240, 283)); // right and bottom edge
     EXPECT_FALSE(m.onkoGridiRuutuValittu(241, 200));
