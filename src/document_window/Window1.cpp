@@ -40,7 +40,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        m_window->paintArea(p);
+        m_window->Event_Paint(p);
     }
     void mousePressEvent(QMouseEvent *e) override
     {
@@ -310,7 +310,7 @@ bool Window1::event(QEvent *e)
 bool Window1::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == m_panel && e->type() == QEvent::Paint) {
-        paintPanelBackground();
+        ContainerControlTyokalut1_Paint();
         return false;
     }
     if (watched == m_scroll && e->type() == QEvent::Wheel) {
@@ -322,13 +322,13 @@ bool Window1::eventFilter(QObject *watched, QEvent *e)
     return QMainWindow::eventFilter(watched, e);
 }
 
-void Window1::paintArea(QPainter &painter)
+void Window1::Event_Paint(QPainter &painter)
 {
     if (!Pohjakuva.isNull())
         painter.drawPixmap(0, 0, Pohjakuva);
 }
 
-void Window1::paintPanelBackground()
+void Window1::ContainerControlTyokalut1_Paint()
 {
     QPainter p(m_panel);
     const QColor grey = platform::isDarkAppearance() ? QColor(48, 48, 48) : QColor(180, 180, 180);

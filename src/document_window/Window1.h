@@ -172,8 +172,8 @@ private:
     void CreateControls();
     void layoutArea(const QSize &newSize);
     void closeStartWindows();
-    void paintArea(QPainter &painter);
-    void paintPanelBackground();
+    void Event_Paint(QPainter &painter);
+    void ContainerControlTyokalut1_Paint();
     void refreshMenus();
 
     // The canvas's side of the window's work.
