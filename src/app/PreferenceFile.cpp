@@ -96,21 +96,30 @@ bool fromBase64Lines(const QString &text, QByteArray *out)
     return true;
 }
 
-qint64 readDecimal(const QString &text)
+bool readDecimal(const QString &text, qint64 *out)
 {
     static const QRegularExpression number(
         QStringLiteral("^\\s*([+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
     const QRegularExpressionMatch m = number.match(text);
     if (!m.hasMatch())
-        return 0;
+        return false;
     const double v = std::trunc(m.captured(1).toDouble());
-    if (!std::isfinite(v))
-        return 0;
+    if (std::isnan(v))
+        return false;
     if (v >= 9.2e18)
-        return std::numeric_limits<qint64>::max();
-    if (v <= -9.2e18)
-        return std::numeric_limits<qint64>::min();
-    return qint64(v);
+        *out = std::numeric_limits<qint64>::max();
+    else if (v <= -9.2e18)
+        *out = std::numeric_limits<qint64>::min();
+    else
+        *out = qint64(v);
+    return true;
+}
+
+qint64 readDecimal(const QString &text)
+{
+    qint64 v = 0;
+    readDecimal(text, &v);
+    return v;
 }
 
 bool readBoolean(const QString &text)
@@ -199,8 +208,8 @@ auto sizeRecord(const char *key, qint64 ui_text::AppSettings::*member)
                       return QString::number(f.settings->*member);
                   },
                   [member](const PreferenceFields &f, const QString &v) {
-                      f.settings->*member = readDecimal(v);
-                      return true;
+                      // A size that is no number at all is damage: the size keeps its value.
+                      return readDecimal(v, &(f.settings->*member));
                   }};
 }
 

@@ -47,6 +47,8 @@ QString toBase64Lines(const QByteArray &bytes);
 bool fromBase64Lines(const QString &text, QByteArray *out);
 // The number at the start of the text as a floating-point value truncated toward zero; 0 when none.
 qint64 readDecimal(const QString &text);
+// As readDecimal, but false (and `out` untouched) when the text does not start with a number.
+bool readDecimal(const QString &text, qint64 *out);
 // "1" is true, everything else false.
 bool readBoolean(const QString &text);
 QString writeBoolean(bool value);

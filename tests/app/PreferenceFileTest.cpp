@@ -168,8 +168,15 @@ TEST(PreferenceFile, ReadingTable)
          [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 12); }},
         {"a negative fraction truncates toward zero", record("FontinKoko_otsikko", "-12.9"),
          [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, -12); }},
-        {"letters read as 0", record("FontinKoko_otsikko", "abc"),
-         [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 0); }},
+        {"letters keep the size it had", record("FontinKoko_otsikko", "abc"),
+         [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 24); }},
+        {"an empty size keeps the size it had", record("FontinKoko_otsikko", ""),
+         [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 24); }},
+        {"letters in a position read as 0", record("cspaikka", "x|9"),
+         [](const Store &s) {
+             EXPECT_EQ(s.settings.CustomSivutPaikka[0], 0);
+             EXPECT_EQ(s.settings.CustomSivutPaikka[1], 9);
+         }},
         {"a number followed by letters keeps the number", record("FontinKoko_otsikko", "14pt"),
          [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 14); }},
         {"a huge number is clamped", record("FontinKoko_otsikko", "1e300"),
