@@ -255,8 +255,13 @@ void FlatplanModel::PiirraSivutArkeittain(render::PaintSurface &g, qint64 S, qin
 void FlatplanModel::PiirraSivutArkeittain(QPainter &g, qint64 S, qint64 A, bool coversSeparate,
                                           bool coversNumbered)
 {
+    (void)coversNumbered;
+    // Pages outside the painter's clip would not show: a clipped repaint draws only what it exposes.
+    const QRectF visible = g.hasClipping() ? g.clipBoundingRect() : QRectF();
+    const FlatplanData data = readFlatplanData(tietokantatiedosto);
+    const ScreenLayout layout = asetteleNaytolle(data, S, A, coversSeparate);
     render::PainterSurface surface(g);
-    PiirraSivutArkeittain(surface, S, A, coversSeparate, coversNumbered);
+    piirraNaytolle(surface, data, layout, visible);
 }
 
 void FlatplanModel::piirraSivu(render::PaintSurface &g, double x, double y, double xs, double ys,

@@ -109,7 +109,8 @@ public:
     // `visible` rectangle only the pages whose cells meet it are drawn (a repaint of an exposed region).
     void piirraNaytolle(render::PaintSurface &g, const FlatplanData &data, const ScreenLayout &layout,
                         const QRectF &visible = QRectF());
-    // Reads the document once, lays out and draws the whole flatplan.
+    // Reads the document once, lays out and draws the whole flatplan (on a clipped painter only the
+    // pages that meet the clip).
     void PiirraSivutArkeittain(QPainter &g, qint64 S, qint64 A, bool coversSeparate, bool coversNumbered);
     void PiirraSivutArkeittain(render::PaintSurface &g, qint64 S, qint64 A, bool coversSeparate,
                                bool coversNumbered);

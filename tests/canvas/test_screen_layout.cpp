@@ -2,6 +2,7 @@
 #include "RecordingSurface.h"
 
 #include "platform/Appearance.h"
+#include "render/PictureCodec.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -419,6 +420,37 @@ TEST_F(ScreenPaint, ClampedCanvasTellsTheUserOnce)
     m.PiirraSivutArkeittain(g, 1000000000, 1, false, false);
     EXPECT_EQ(m.kankaanKorkeus, maximumCanvasHeight());
     EXPECT_EQ(testsupport::dialogs().messages.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScreenPaint, AClippedPaintDrawsOnlyThePagesItShowsButRecordsEveryCell)
+{
+    const QString path = dir.path("doc.pstrdb");
+    QList<testsupport::FixturePage> pages(32);
+    for (testsupport::FixturePage &p : pages)
+        p.colours = {QStringLiteral("1")};
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    pages[5].picture = render::PictureCodec::encode(picture);  // in the first rows
+    pages[20].picture = render::PictureCodec::encode(picture); // far below the clip
+    ASSERT_TRUE(testsupport::createFixtureDocument(path, 16, 2, false, pages,
+                                                   {{QStringLiteral("&cFF0000"), QStringLiteral("Ads")}}));
+    FlatplanModel m;
+    m.tietokantatiedosto = path;
+    QImage image(714, 1500, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setClipRect(QRect(0, 0, 714, 400)); // the first two rows only
+        m.PiirraSivutArkeittain(p, 16, 2, false, false);
+    }
+    EXPECT_EQ(image.pixelColor(180, 200), QColor(255, 0, 0)); // page 0, in the clip
+    EXPECT_EQ(image.pixelColor(180, 680), QColor(Qt::white)); // page 16, outside it
+    EXPECT_EQ(m.SivuGridiJoukko.at(16).Ykohta, 643);          // laid out all the same
+    EXPECT_EQ(m.renderer().pictures().decodeCount(), 1);      // page 20 was never drawn
 }
 
 } // namespace
