@@ -60,6 +60,11 @@ bool CanvasGesture::press(const QPoint &point, Qt::MouseButton button)
     m_pressTaken = true;
     m_pointerMoved = false;
     m_dragPainted = false;
+    // A release can get lost (a modal box during the press takes it): a press never inherits the
+    // marks of an earlier gesture.
+    m_state.siirtoMenossa = false;
+    m_state.raahausMenossa = false;
+    m_state.TuplaKlikattu = false;
     // Every taken press is the start of its own gesture: a rubber band never starts from an earlier press.
     m_state.raahausAlkuX = point.x();
     m_state.raahausAlkuY = point.y();

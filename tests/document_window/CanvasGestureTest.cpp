@@ -315,6 +315,21 @@ TEST_F(CanvasGestureTest, DoubleClickResetEvenAfterDragging)
     EXPECT_FALSE(gesture.doubleClick(at(3), Qt::RightButton));
 }
 
+TEST_F(CanvasGestureTest, PressAfterALostReleaseStartsAfresh)
+{
+    host.selection = {6};
+    gesture.doubleClick(at(6), Qt::LeftButton); // armed and marked; its release never comes
+    gesture.press(at(2), Qt::LeftButton);       // an unselected page
+    EXPECT_FALSE(gesture.state().siirtoMenossa);
+    EXPECT_FALSE(gesture.state().TuplaKlikattu);
+    gesture.drag(at(8));
+    EXPECT_TRUE(gesture.state().raahausMenossa) << "the drag is a rubber band, not a page move";
+    host.log.clear();
+    gesture.release(at(8), Qt::LeftButton);
+    EXPECT_TRUE(host.log.isEmpty());
+    EXPECT_EQ(gesture.lastMove().outcome, pagemove::Outcome::NothingMoved);
+}
+
 TEST_F(CanvasGestureTest, ReleaseWithoutTakenPressDoesNothing)
 {
     gesture.press(at(3), Qt::RightButton);
