@@ -633,6 +633,10 @@ void Window1::discardLastUndoStep()
 
 void Window1::PoistaTurhaPeruArrayMerkinta()
 {
+    // Without its file nothing can be compared and every step stays; asking anyway would show one
+    // message per saved row at every click.
+    if (latr_tietokantaTiedosto().isEmpty())
+        return;
     m_journal.prune();
     refreshMenus();
 }

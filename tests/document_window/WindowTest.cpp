@@ -292,7 +292,10 @@ TEST_F(WindowTest, WindowWhoseFileVanishedNeverRecreatesIt)
                                             QStringLiteral("sivunumero"), QList<qint64>{}));
     EXPECT_TRUE(w->TeeUndoTapahtumaKirjaus(QStringLiteral("Typing"), QStringLiteral("sivut"),
                                            QStringLiteral("ID"), 1));
-    w->PoistaTurhaPeruArrayMerkinta();
+    testsupport::resetPlatform();
+    w->PoistaTurhaPeruArrayMerkinta(); // quietly keeps the step
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+    EXPECT_TRUE(w->undoJournal().hasSteps());
     w->_EditUndo_Action();
     w->Canvas1()->Invalidate();
     w->grab();
