@@ -666,6 +666,9 @@ bool Window1::canvasEvent(FPkangas *, QEvent *event)
 
 bool Window1::paintCanvas(FPkangas *, QPainter &painter)
 {
+    // A window that was never given a document has no flatplan to draw (and nothing to beep about).
+    if (documentPath().isEmpty())
+        return true;
     m_gesture->paint(painter);
     return true;
 }
