@@ -26,6 +26,12 @@ void FPkangas::Invalidate()
     update();
 }
 
+void FPkangas::repaintSelection()
+{
+    canvas::FlatplanModel::repaintSelection();
+    update();
+}
+
 void FPkangas::paivitaAsettelu()
 {
     kankaanLeveys = width();

@@ -18,6 +18,7 @@ public:
 
     // The layout pass now (reads the document, lays out, takes the new height), a repaint later.
     void Invalidate() override;
+    void repaintSelection() override;
     void paivitaAsettelu();
 
 protected:

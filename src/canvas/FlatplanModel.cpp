@@ -505,7 +505,7 @@ void FlatplanModel::valitseSivut(int x1, int y1, int x2, int y2)
             }
         }
     }
-    Invalidate();
+    repaintSelection();
 }
 
 void FlatplanModel::togleValitseSivu(int x, int y)
@@ -571,7 +571,7 @@ void FlatplanModel::togleValitseSivu(int x, int y)
             EdellinenValinta = clicked.kopio();
         }
     }
-    Invalidate();
+    repaintSelection();
 }
 
 void FlatplanModel::ValitseTamaGridiruutu(qint64 x, qint64 y)
@@ -591,14 +591,14 @@ void FlatplanModel::ValitseTamaGridiruutu(qint64 x, qint64 y)
             ValitutSivut.clear();
         }
         ValitutSivut.append(cell.kopio());
-        Invalidate();
+        repaintSelection();
     }
 }
 
 void FlatplanModel::NaytaAllaOlevaSivu(qint64 x, qint64 y)
 {
     ValitseTamaGridiruutu(x, y);
-    Invalidate();
+    repaintSelection();
 }
 
 // ---- pictures and undo
@@ -698,6 +698,11 @@ void FlatplanModel::arkinMaarittely()
 // ---- hooks
 
 void FlatplanModel::Invalidate()
+{
+    ++m_invalidates;
+}
+
+void FlatplanModel::repaintSelection()
 {
     ++m_invalidates;
 }

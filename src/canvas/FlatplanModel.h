@@ -168,8 +168,11 @@ public:
     // ---- page setup
     void arkinMaarittely();
 
-    // The canvas asks for a repaint (the widget repaints; the plain model counts).
+    // The canvas asks for a repaint after the document or the page counts changed: the widget lays
+    // itself out again and repaints; the plain model counts.
     virtual void Invalidate();
+    // A repaint for a changed selection: the rows and the layout stay, only the frames move.
+    virtual void repaintSelection();
     int invalidateCount() const { return m_invalidates; }
 
     render::PageRenderer &renderer() { return m_renderer; }
