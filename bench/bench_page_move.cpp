@@ -2,10 +2,12 @@
 #include "canvas/UndoRecorder.h"
 #include "document/DocumentFile.h"
 #include "document/Sqlite.h"
+#include "document_window/CanvasGesture.h"
 #include "document_window/PageMove.h"
 #include "document_window/UndoJournal.h"
+#include "document_window/Window1.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -109,6 +111,52 @@ void BM_PageMoveWithUndoJournal(benchmark::State &state)
 }
 BENCHMARK(BM_PageMoveWithUndoJournal)->Unit(benchmark::kMillisecond);
 
+// The whole release as the user meets it in a document window: the pruning of the journal, the
+// journal saving the rows, the move, and the repaint request. Edit > Undo puts the pages back between
+// the rounds (not timed).
+void BM_MoveReleaseInWindow(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = makeDocument(dir);
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        db.exec("update julkaisu set arkin_sivumaara = 16, arkkien_kokonaismaara = 32");
+    }
+    Window1 window;
+    window.latr_tietokantaTiedosto(path);
+    window.haeJulkaisunID();
+    window.HaeJulkaisunPerustiedot();
+    FPkangas *canvas = window.Canvas1();
+    canvas->paivitaAsettelu();
+    if (canvas->SivuGridiJoukko.size() != kPages) {
+        state.SkipWithError("the canvas did not lay out the pages");
+        return;
+    }
+    auto centre = [canvas](int page) {
+        const SivuGridiLuokka &cell = canvas->SivuGridiJoukko.at(page);
+        return QPoint(int(cell.Xkohta) + 40 + (page % 2 ? 20 : 0), int(cell.Ykohta) + 50);
+    };
+    CanvasGesture &gesture = window.canvasGesture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        canvas->ValitutSivut.clear();
+        for (int i = kPages - 8; i < kPages; ++i)
+            canvas->ValitutSivut << canvas->SivuGridiJoukko.at(i).kopio();
+        gesture.press(centre(kPages - 8), Qt::LeftButton);
+        gesture.drag(centre(0));
+        state.ResumeTiming();
+        gesture.release(centre(0), Qt::LeftButton);
+        state.PauseTiming();
+        if (gesture.lastMove().outcome != pagemove::Outcome::Moved) {
+            state.SkipWithError("the move failed");
+            break;
+        }
+        window._EditUndo_Action();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MoveReleaseInWindow)->Unit(benchmark::kMillisecond);
+
 // Where the journal's time goes: the same 512 row selects, each on a connection of its own (as every
 // journal select opens one) and all on one connection.
 void BM_RowSelectsOwnConnection(benchmark::State &state)
@@ -140,7 +188,9 @@ BENCHMARK(BM_RowSelectsOneConnection)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
