@@ -13,10 +13,13 @@
 #include "ui_text/AppSettings.h"
 #include "ui_text/MainMenuBar.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QSettings>
+#include <QShowEvent>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -629,4 +632,56 @@ TEST(InstanceHandOver, ArgumentsAndSecondLaunch)
     ASSERT_TRUE(second.sendToRunning({"/tmp/one.pstrdb", "/tmp/two.pstrdb"}));
     ASSERT_TRUE(received.wait(3000));
     EXPECT_EQ(received.first().first().toStringList(), (QStringList{"/tmp/one.pstrdb", "/tmp/two.pstrdb"}));
+}
+
+TEST_F(AppCommands, PreferencesSwitchesChangeTheSettingsAtOnce)
+{
+    app->avaaAutomaattisestiViimeksiKaytettyDoc = true;
+    app->AlaNaytaAlkuIkkunaa = true;
+    Asetukset_ikkuna prefs;
+    EXPECT_TRUE(prefs.CBavaaViimeksiKaytettyDoc()->isChecked()) << "set from the settings without writing";
+    EXPECT_TRUE(app->AlaNaytaAlkuIkkunaa);
+    prefs.CBnaytaLegend()->setChecked(true);
+    EXPECT_TRUE(ui_text::appSettings().naytaLegendSivulla);
+    prefs.CBavaaViimeksiKaytettyDoc()->setChecked(false);
+    EXPECT_FALSE(app->avaaAutomaattisestiViimeksiKaytettyDoc);
+    EXPECT_FALSE(app->AlaNaytaAlkuIkkunaa) << "clearing the reopen box brings the start window back";
+    app->AlaNaytaAlkuIkkunaa = true;
+    prefs.CBavaaViimeksiKaytettyDoc()->setChecked(true);
+    EXPECT_TRUE(app->AlaNaytaAlkuIkkunaa) << "ticking it changes only the reopen switch";
+}
+
+TEST_F(AppCommands, CustomPageWindowOpensWhereItWasLeft)
+{
+    app->CustomSivutPaikka[0] = 140;
+    app->CustomSivutPaikka[1] = 90;
+    {
+        CustomPageIkkuna w;
+        w.show();
+        EXPECT_EQ(w.pos(), QPoint(140, 90));
+        w.move(200, 150);
+        EXPECT_EQ(app->CustomSivutPaikka[0], 200);
+        EXPECT_EQ(app->CustomSivutPaikka[1], 150);
+    }
+    app->CustomSivutPaikka[0] = 0;
+    app->CustomSivutPaikka[1] = 10;
+    CustomPageIkkuna placed;
+    placed.show();
+    EXPECT_NE(placed.pos(), QPoint(0, 10)) << "a held top of 20 or less is not used";
+}
+
+TEST_F(AppDocuments, OpenRecentEntriesFollowTheirFilesWhenTheMenuOpens)
+{
+    const QString doc = dir.path("Shown.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 4));
+    app->RecentItems->Add(doc);
+    QAction *entry = app->RecentItems->entryActions().first();
+    EXPECT_EQ(ui_text::MainMenuBar::instance().openRecentActions(), app->RecentItems->entryActions());
+    QFile::remove(doc);
+    QMenu menu;
+    menu.setObjectName(QStringLiteral("Menu_OpenRecent_Item"));
+    menu.addAction(entry);
+    QShowEvent show;
+    QApplication::sendEvent(&menu, &show);
+    EXPECT_FALSE(entry->isEnabled());
 }
