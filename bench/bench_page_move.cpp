@@ -157,6 +157,39 @@ void BM_MoveReleaseInWindow(benchmark::State &state)
 }
 BENCHMARK(BM_MoveReleaseInWindow)->Unit(benchmark::kMillisecond);
 
+// A plain click after a 512-page move stays in the journal: every release first prunes the journal,
+// which compares each saved row with the document.
+void BM_ClickReleaseAfterMoveInWindow(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = makeDocument(dir);
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        db.exec("update julkaisu set arkin_sivumaara = 16, arkkien_kokonaismaara = 32");
+    }
+    Window1 window;
+    window.latr_tietokantaTiedosto(path);
+    window.haeJulkaisunID();
+    window.HaeJulkaisunPerustiedot();
+    FPkangas *canvas = window.Canvas1();
+    canvas->paivitaAsettelu();
+    auto centre = [canvas](int page) {
+        const SivuGridiLuokka &cell = canvas->SivuGridiJoukko.at(page);
+        return QPoint(int(cell.Xkohta) + 40 + (page % 2 ? 20 : 0), int(cell.Ykohta) + 50);
+    };
+    CanvasGesture &gesture = window.canvasGesture();
+    canvas->ValitutSivut = {canvas->SivuGridiJoukko.at(kPages - 1).kopio()};
+    gesture.press(centre(kPages - 1), Qt::LeftButton);
+    gesture.drag(centre(0));
+    gesture.release(centre(0), Qt::LeftButton);
+    canvas->paivitaAsettelu();
+    for (auto _ : state) {
+        gesture.press(centre(3), Qt::LeftButton);
+        gesture.release(centre(3), Qt::LeftButton);
+    }
+}
+BENCHMARK(BM_ClickReleaseAfterMoveInWindow)->Unit(benchmark::kMillisecond);
+
 // Where the journal's time goes: the same 512 row selects, each on a connection of its own (as every
 // journal select opens one) and all on one connection.
 void BM_RowSelectsOwnConnection(benchmark::State &state)
