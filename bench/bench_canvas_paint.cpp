@@ -175,6 +175,9 @@ void BM_PaintFromRows(benchmark::State &state)
         m->piirraNaytolle(s, data, layout);
     }
     state.counters["pages"] = pages;
+    // Pictures decoded per paint after the first: 0 while the renderer's picture cache holds them all.
+    state.counters["decodes"] = benchmark::Counter(double(m->renderer().pictures().decodeCount() - pages / 4),
+                                                   benchmark::Counter::kAvgIterations);
 }
 
 // What the window shows after an edit: the layout pass (reads included) and the paint of one
