@@ -7,6 +7,7 @@
 #include "app/PreferenceFile.h"
 #include "app/RecentItems.h"
 #include "app/ShellPlatform.h"
+#include "app/ToolWindows.h"
 #include "custom_pages/CustomPageIkkuna.h"
 #include "document/DocumentFile.h"
 #include "document/Sivurakenneluokka.h"
@@ -72,15 +73,6 @@ QString rootDocumentsFolder()
 {
     const QString root = QDir::rootPath() + QStringLiteral("Documents");
     return QFileInfo(root).isDir() ? root : documentsFolder();
-}
-
-void bringToFront(QWidget *w)
-{
-    if (w->isMinimized())
-        w->showNormal();
-    w->show();
-    w->raise();
-    w->activateWindow();
 }
 
 } // namespace
@@ -383,36 +375,21 @@ bool App::_FileNew_Action()
     return true;
 }
 
-template <typename W, typename Make> W *App::showSingle(Make make)
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<W *>(w)) {
-            bringToFront(found);
-            return found;
-        }
-    }
-    W *created = make();
-    created->show();
-    created->raise();
-    created->activateWindow();
-    return created;
-}
-
 bool App::_Menu_Item_Asetukset_Action(int)
 {
-    showSingle<Asetukset_ikkuna>([] { return new Asetukset_ikkuna; });
+    toolwindows::showSingle<Asetukset_ikkuna>([] { return new Asetukset_ikkuna; });
     return true;
 }
 
 bool App::_Menu_WindowMenuTextCustomPage_Action()
 {
-    showSingle<CustomPageIkkuna>([] { return new CustomPageIkkuna; });
+    toolwindows::showSingle<CustomPageIkkuna>([] { return new CustomPageIkkuna; });
     return true;
 }
 
 bool App::_Menu_Item_About_Action()
 {
-    showSingle<About_ikkuna>([] { return new About_ikkuna; });
+    toolwindows::showSingle<About_ikkuna>([] { return new About_ikkuna; });
     return true;
 }
 
@@ -514,7 +491,7 @@ void App::latr_avaaPaikallinenTietokanta(const QString &given)
     if (Window1 *open = windowForDocument(path)) {
         viimeksiAvattuDokumentti = QFileInfo(path).absoluteFilePath();
         ViimeksiValittuDokumenttiKansio = folderOf(path);
-        bringToFront(open);
+        toolwindows::bringToFront(open);
         return;
     }
     if (!refuseUnlessDocument(path))
@@ -533,7 +510,7 @@ void App::Event_OpenDocument(const QString &given)
         viimeksiAvattuDokumentti = path;
         if (RecentItems)
             RecentItems->Add(path);
-        bringToFront(open);
+        toolwindows::bringToFront(open);
         return;
     }
     if (!refuseUnlessDocument(path))
@@ -795,60 +772,4 @@ QImage App::palstoraicon_64()
         held = loaded.isNull() ? appicon::draw(64) : loaded;
     }
     return held;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Services for the document windows
-
-void App::showPreferences(int pageIndex)
-{
-    auto *w = showSingle<Asetukset_ikkuna>([] { return new Asetukset_ikkuna; });
-    w->showPage(pageIndex);
-}
-
-void App::showCustomPageLibrary()
-{
-    _Menu_WindowMenuTextCustomPage_Action();
-}
-
-bool App::isCustomPageLibraryOpen() const
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<CustomPageIkkuna *>(w) && w->isVisible())
-            return true;
-    return false;
-}
-
-QList<Window1 *> App::documentWindows() const
-{
-    QList<Window1 *> list;
-    for (const QPointer<Window1> &w : m_activation)
-        if (w && w->isVisible())
-            list << w.data();
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        auto *doc = qobject_cast<Window1 *>(w);
-        if (doc && doc->isVisible() && !list.contains(doc))
-            list << doc;
-    }
-    return list;
-}
-
-void App::printerSetupChanged(const QString &setup)
-{
-    printteriAsetukset = setup;
-}
-
-void App::storePrinterSetupPreference(const QString &setup)
-{
-    AsetusModuuli::writePrinterSetup(setup);
-}
-
-void App::openDocumentWindow(const QString &path)
-{
-    latr_avaaPaikallinenTietokanta(path);
-}
-
-bool App::isStartWindow(const QWidget *window) const
-{
-    return qobject_cast<const aloitusIkkuna *>(window);
 }

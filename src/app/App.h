@@ -183,7 +183,6 @@ private:
     bool refuseUnlessDocument(const QString &path);
     void closeStartWindows();
     void quitWhenNoWindowIsLeft();
-    template <typename W, typename Make> W *showSingle(Make make);
 
     QString m_preferenceFile;
     bool m_preferencesLoaded = false;
