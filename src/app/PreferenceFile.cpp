@@ -2,6 +2,8 @@
 
 #include "app/RecentItems.h"
 #include "ui_text/AppSettings.h"
+#include "ui_text/Globaalit.h"
+#include "ui_text/Zplit.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,12 +126,12 @@ qint64 readDecimal(const QString &text)
 
 bool readBoolean(const QString &text)
 {
-    return text == QLatin1String("1");
+    return globaalit::totuusarvo(text);
 }
 
 QString writeBoolean(bool value)
 {
-    return value ? QStringLiteral("1") : QStringLiteral("0");
+    return globaalit::totuusarvo(value);
 }
 
 QString ArrayYhdeksiStringiksi(const QList<qint64> &values)
@@ -143,7 +145,7 @@ QString ArrayYhdeksiStringiksi(const QList<qint64> &values)
 QList<qint64> YksiStringArrayiksi(const QString &text)
 {
     QList<qint64> out;
-    for (const QString &piece : text.split(QLatin1Char('|'), Qt::KeepEmptyParts))
+    for (const QString &piece : laiterekisteriKyselyt_vajaa::Zplit(text, QStringLiteral("|")))
         out << readDecimal(piece);
     return out;
 }
@@ -340,8 +342,8 @@ int applyPreferenceText(const QString &content, const PreferenceFields &fields)
         return 0;
     int applied = 0;
     const QString separator = QString::fromLatin1(preferenssimoduli::kSeparator);
-    for (const QString &piece : content.split(separator, Qt::KeepEmptyParts, Qt::CaseInsensitive)) {
-        const QStringList parts = piece.split(QLatin1Char(','), Qt::KeepEmptyParts);
+    for (const QString &piece : laiterekisteriKyselyt_vajaa::Zplit(content, separator)) {
+        const QStringList parts = laiterekisteriKyselyt_vajaa::Zplit(piece, QStringLiteral(","));
         if (parts.size() < 2)
             continue;
         const QString &key = parts.at(0);
