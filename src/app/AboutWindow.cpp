@@ -1,6 +1,7 @@
 #include "app/AboutWindow.h"
 
 #include "app/App.h"
+#include "ui_text/Catalogue.h"
 #include "ui_text/MainMenuBar.h"
 #include "ui_text/Text.h"
 
@@ -26,8 +27,7 @@ QString noticeLine(int currentYear)
 
 QString creditsText(int currentYear)
 {
-    return noticeLine(currentYear) + QLatin1Char('\n') +
-           ui_text::text("globaalit.g_saksaksi", "German localization") + QStringLiteral(": ") +
+    return noticeLine(currentYear) + QLatin1Char('\n') + globaalit::g_saksaksi() + QStringLiteral(": ") +
            QString::fromUtf8(kTranslator);
 }
 
@@ -60,7 +60,7 @@ About_ikkuna::About_ikkuna(QWidget *parent)
 {
     setObjectName(QStringLiteral("About_ikkuna"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(ui_text::text("kielet.Menu_About", "About Palstora"));
+    setWindowTitle(kielet::Menu_About());
     // The application's menus stay at hand above the window's own content of 304 by 212.
     QMenuBar *bar = ui_text::MainMenuBar::instance().createFor(this);
     const int top = bar->sizeHint().height();

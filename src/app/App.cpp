@@ -17,6 +17,7 @@
 #include "platform/Keyboard.h"
 #include "preferences/Asetukset_ikkuna.h"
 #include "ui_text/AppSettings.h"
+#include "ui_text/Catalogue.h"
 #include "ui_text/MainMenuBar.h"
 #include "ui_text/Text.h"
 
@@ -401,7 +402,7 @@ bool App::_HelpMenu_PalstoraOhjeet_Action()
 
 QString App::homePageUrl()
 {
-    return ui_text::text("kielet.FP_ohjelmaKotisivuOsoite", "https://www.palstora.org/en/ohje19.html");
+    return kielet::FP_ohjelmaKotisivuOsoite();
 }
 
 QString App::feedbackUrl()
@@ -450,9 +451,7 @@ bool App::refuseUnlessDocument(const QString &path)
     QString message;
     if (document::checkDocumentFile(path, &message))
         return true;
-    platform::dialogs().caution(message.isEmpty() ? ui_text::text("kielet.FP_vaara_Tiedostomuoto1",
-                                                                  "The format of this file is wrong.")
-                                                  : message);
+    platform::dialogs().caution(message.isEmpty() ? kielet::FP_vaara_Tiedostomuoto1() : message);
     return false;
 }
 
@@ -483,9 +482,7 @@ void App::latr_avaaPaikallinenTietokanta(const QString &given)
             return;
     }
     if (!filetypes::hasDocumentExtension(path)) {
-        platform::dialogs().caution(
-            ui_text::text("kielet.FP_vaara_Tiedostomuoto1", "The format of this file is wrong."),
-            ui_text::text("kielet.FP_vaara_Tiedostomuoto2", "You can open only Palstora files."));
+        platform::dialogs().caution(kielet::FP_vaara_Tiedostomuoto1(), kielet::FP_vaara_Tiedostomuoto2());
         return;
     }
     if (Window1 *open = windowForDocument(path)) {
@@ -704,8 +701,8 @@ void App::avaaOhjeTiedosto()
         platform::dialogs().message(QStringLiteral("The help file is not available. [1]"));
         return;
     }
-    const QString language = ui_text::text("kielet.LocalResurssiKansio", "en.lproj");
-    const QString name = ui_text::text("kielet.LocalReadMeTiedosto", "Palstora_help.pdf");
+    const QString language = kielet::LocalResurssiKansio();
+    const QString name = kielet::LocalReadMeTiedosto();
     // The names come from the translations: each must be one plain name inside the folder.
     auto plain = [](const QString &n) {
         return !n.isEmpty() && n != QLatin1String(".") && n != QLatin1String("..") &&
@@ -740,10 +737,8 @@ void App::PaivitaPalstora(bool interactive)
                 .toString();
         const int result = updateCheck().execute(folder, QStringLiteral("Updater_Preferences"), key, url);
         if (interactive && result == UpdateCheck::NoUpdate)
-            platform::dialogs().caution(
-                ui_text::text("kielet.Paivityksia_ei_ole_saata", "Updates are not available."),
-                ui_text::text("kielet.Palstoraista_on_kaytossa_u",
-                              "You are using the newest version of Palstora."));
+            platform::dialogs().caution(kielet::Paivityksia_ei_ole_saata(),
+                                        kielet::Palstoraista_on_kaytossa_u());
     } catch (const std::exception &e) {
         qWarning("Palstora: the update check failed: %s", e.what());
     } catch (...) {

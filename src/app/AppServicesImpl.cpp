@@ -15,7 +15,10 @@ void App::showPreferences(int pageIndex)
     w->showPage(pageIndex);
 }
 
-void App::showCustomPageLibrary() { _Menu_WindowMenuTextCustomPage_Action(); }
+void App::showCustomPageLibrary()
+{
+    _Menu_WindowMenuTextCustomPage_Action();
+}
 
 bool App::isCustomPageLibraryOpen() const
 {

@@ -1,5 +1,6 @@
 #include "app/StartWindow.h"
 
+#include "ui_text/Catalogue.h"
 #include "ui_text/MainMenuBar.h"
 #include "ui_text/Text.h"
 
@@ -46,10 +47,8 @@ int MillaAlueellaHiiriOn(const QList<PainikeAlueLuokka> &areas, qint64 x, qint64
 
 QStringList captions()
 {
-    return {ui_text::text("kielet.FP_LuoUusiDokumentti", "Create New Document"),
-            ui_text::text("kielet.FP_avaaVanhaDokumentti", "Open Document"),
-            ui_text::text("kielet.FP_avaaOhjeDokumentti", "Help: Getting Started"),
-            ui_text::text("kielet.FP_Caption_AlaNaytaUudestaan", "Don't show again")};
+    return {kielet::FP_LuoUusiDokumentti(), kielet::FP_avaaVanhaDokumentti(), kielet::FP_avaaOhjeDokumentti(),
+            kielet::FP_Caption_AlaNaytaUudestaan()};
 }
 
 } // namespace startwindow

@@ -1,6 +1,7 @@
 #include "custom_pages/CustomPageIkkuna.h"
 
 #include "ui_text/AppSettings.h"
+#include "ui_text/Catalogue.h"
 #include "ui_text/Text.h"
 
 #include <QGuiApplication>
@@ -12,7 +13,7 @@ CustomPageIkkuna::CustomPageIkkuna(QWidget *parent) : QWidget(parent, Qt::Window
 {
     setObjectName(QStringLiteral("CustomPageIkkuna"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(ui_text::text("kielet.FP_custompage", "Custom Pages"));
+    setWindowTitle(kielet::FP_custompage());
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(ui_text::text("CustomPageIkkuna.kKirjasto", "Custom-page library")));
     resize(640, 480);

@@ -1,6 +1,7 @@
 #include "preferences/Asetukset_ikkuna.h"
 
 #include "ui_text/AppSettings.h"
+#include "ui_text/Catalogue.h"
 #include "ui_text/Text.h"
 
 #include <QCheckBox>
@@ -13,24 +14,23 @@ Asetukset_ikkuna::Asetukset_ikkuna(QWidget *parent) : QWidget(parent, Qt::Window
 {
     setObjectName(QStringLiteral("Asetukset_ikkuna"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(ui_text::text("kielet.Menu_Asetukset", "Preferences"));
+    setWindowTitle(kielet::optiot_Title());
 
     m_tabs = new QTabWidget(this);
     auto *fonts = new QWidget;
     auto *fontsLayout = new QVBoxLayout(fonts);
-    fontsLayout->addWidget(new QLabel(ui_text::text("Asetukset_ikkuna.kFontit", "Fonts")));
+    fontsLayout->addWidget(new QLabel(kielet::FP_asetuksetPopUp_fontit()));
     fontsLayout->addStretch();
-    m_tabs->addTab(fonts, ui_text::text("Asetukset_ikkuna.kFontit", "Fonts"));
+    m_tabs->addTab(fonts, kielet::FP_asetuksetPopUp_fontit());
 
     auto *general = new QWidget;
     auto *generalLayout = new QVBoxLayout(general);
-    m_legend = new QCheckBox(ui_text::text("Asetukset_ikkuna.kNaytaLegend", "Show the colour legend"));
-    m_reopen = new QCheckBox(
-        ui_text::text("Asetukset_ikkuna.kAvaaViimeisin", "Open the last used document at start-up"));
+    m_legend = new QCheckBox(kielet::FP_naytaVaritSivulla());
+    m_reopen = new QCheckBox(kielet::FP_kaynnistyksessaAvaaViimeksiEditoitu());
     generalLayout->addWidget(m_legend);
     generalLayout->addWidget(m_reopen);
     generalLayout->addStretch();
-    m_tabs->addTab(general, ui_text::text("Asetukset_ikkuna.kYleiset", "General"));
+    m_tabs->addTab(general, kielet::FP_yleista());
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
