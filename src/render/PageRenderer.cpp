@@ -104,10 +104,17 @@ QColor partColour(const QString &colourId, const document::PaintData &data)
     const document::ColourRow *row = data.colour(id);
     if (!row || row->varikoodi.isEmpty())
         return {};
+    // A document has a few colours that every paint reads again for hundreds of parts.
+    thread_local QHash<QString, QColor> read;
+    if (const auto it = read.constFind(row->varikoodi); it != read.constEnd())
+        return *it;
     bool readable = false;
-    const QColor c = colourFromText(row->varikoodi, &readable);
+    QColor c = colourFromText(row->varikoodi, &readable);
     if (!readable || (c.red() == 0 && c.green() == 0 && c.blue() == 0))
-        return {};
+        c = QColor();
+    if (read.size() >= 1024)
+        read.clear();
+    read.insert(row->varikoodi, c);
     return c;
 }
 
@@ -155,6 +162,23 @@ struct PageRenderer::Geometry
     }
 };
 
+const QList<PageRenderer::PreparedArea> &PageRenderer::customAreas(const QString &text)
+{
+    if (const auto it = m_areas.constFind(text); it != m_areas.constEnd())
+        return *it;
+    if (m_areas.size() >= 16384)
+        m_areas.clear();
+    QList<PreparedArea> prepared;
+    for (CustomAreaLine &area : parseCustomAreaLines(text)) {
+        PreparedArea p{std::move(area), {}, {}, false};
+        p.background = p.line.backgroundColor();
+        p.text = p.line.textColor();
+        p.vertical = p.line.isVertical();
+        prepared.append(std::move(p));
+    }
+    return *m_areas.insert(text, std::move(prepared));
+}
+
 namespace {
 
 // A part with a colour or a text: filled in its colour (the text then in the contrasting colour),
@@ -181,12 +205,14 @@ void PageRenderer::drawPageArea(PaintSurface &g, const Geometry &geo, const docu
 {
     if (row && !row->sivun_kuva.isEmpty()) {
         // A page with a picture shows the picture alone; an undecodable one shows nothing here.
-        const QImage picture = m_pictures.picture(row->ID, row->muutospv, row->sivun_kuva);
-        if (!picture.isNull()) {
-            const QRectF fit = fitPicture(picture.width(), picture.height(), geo.xs, geo.ys, geo.factor);
+        const QSize size = m_pictures.pictureSize(row->ID, row->muutospv, row->sivun_kuva);
+        if (!size.isEmpty()) {
+            const QRectF fit = fitPicture(size.width(), size.height(), geo.xs, geo.ys, geo.factor);
             const QImage scaled =
                 m_pictures.scaledPicture(row->ID, row->muutospv, row->sivun_kuva, fit.size().toSize());
-            g.drawImage(fit.translated(geo.left, geo.top), scaled.isNull() ? picture : scaled);
+            g.drawImage(fit.translated(geo.left, geo.top),
+                        scaled.isNull() ? m_pictures.picture(row->ID, row->muutospv, row->sivun_kuva)
+                                        : scaled);
         }
         return;
     }
@@ -237,14 +263,15 @@ void PageRenderer::drawPageArea(PaintSurface &g, const Geometry &geo, const docu
         const double cw = std::trunc(10 * geo.xs * geo.factor);
         const double ch = std::trunc(11 * geo.ys * geo.factor);
         const double areaTextSize = style.fontSize * geo.ys * geo.factor;
-        for (const CustomAreaLine &area : parseCustomAreaLines(row->tekstivara1)) {
+        for (const PreparedArea &prepared : customAreas(row->tekstivara1)) {
+            const CustomAreaLine &area = prepared.line;
             const QRectF rect(geo.left + area.column * cw, geo.top + area.row * ch, area.width * cw,
                               area.height * ch);
-            g.setColour(area.backgroundColor());
+            g.setColour(prepared.background);
             g.fillRect(rect);
-            g.setColour(area.textColor());
+            g.setColour(prepared.text);
             g.setFont(style.fontFamily, areaTextSize, false);
-            if (!area.text.isEmpty() && area.isVertical()) {
+            if (!area.text.isEmpty() && prepared.vertical) {
                 PiirraTekstiPystyyn(g, area.text, rect.left() + g.fontPixelSize() / 3,
                                     rect.top() + area.height * ch / 2);
             } else if (!area.text.isEmpty()) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "document/PageRows.h"
+#include "render/CustomAreaLines.h"
 #include "render/PaintSurface.h"
 #include "render/PictureCodec.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QPointF>
@@ -87,10 +89,20 @@ public:
 
 private:
     struct Geometry;
+    struct PreparedArea
+    {
+        CustomAreaLine line;
+        QColor background;
+        QColor text;
+        bool vertical = false;
+    };
     void drawPageArea(PaintSurface &g, const Geometry &geo, const document::PageRow *row,
                       const document::PaintData &data, const PageStyle &style);
+    const QList<PreparedArea> &customAreas(const QString &text);
 
     PictureCache m_pictures;
+    // Custom pages by their area text, parsed once rather than on every paint.
+    QHash<QString, QList<PreparedArea>> m_areas;
 };
 
 // Fitting a picture of w x h pixels into the page area box (80 x 88 layout units times `factor`,

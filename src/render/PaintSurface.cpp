@@ -2,6 +2,7 @@
 
 #include <QCache>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QStaticText>
 #include <QTextOption>
@@ -27,12 +28,83 @@ QString withLineSeparators(const QString &text)
 
 } // namespace
 
+struct PainterSurface::FontSetup
+{
+    quint64 serial = 0;
+    QFont font;
+    QFontMetricsF metrics;
+    double ascent = 0;
+    mutable QHash<QString, double> widths;
+
+    FontSetup(quint64 serial, const QFont &font, const QPaintDevice *device)
+        : serial(serial), font(font), metrics(device ? QFontMetricsF(font, device) : QFontMetricsF(font)),
+          ascent(metrics.ascent())
+    {
+    }
+};
+
+namespace {
+
+// Building a font and its metrics costs far more than drawing a page's few words with it, and a
+// flatplan draws its hundreds of pages in a handful of fonts: they are built once per device
+// resolution and shared.
+struct FontKey
+{
+    QString family;
+    int pixelSize = 0;
+    bool bold = false;
+    int dpi = 0;
+    bool operator==(const FontKey &) const = default;
+};
+
+size_t qHash(const FontKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.family, k.pixelSize, k.bold, k.dpi);
+}
+
+std::shared_ptr<const PainterSurface::FontSetup> fontSetup(const QString &family, int pixelSize, bool bold,
+                                                           const QPaintDevice *device, int dpi)
+{
+    static QHash<FontKey, std::shared_ptr<const PainterSurface::FontSetup>> setups;
+    static quint64 nextSerial = 1;
+    const FontKey key{family, pixelSize, bold, dpi};
+    if (const auto it = setups.constFind(key); it != setups.constEnd())
+        return *it;
+    // Surfaces keep the setups they use; forgetting the rest only costs building them again.
+    if (setups.size() >= 256)
+        setups.clear();
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    auto setup = std::make_shared<const PainterSurface::FontSetup>(nextSerial++, font, device);
+    setups.insert(key, setup);
+    return setup;
+}
+
+// A laid-out text: the font setup (font and device resolution), the wrap width and the text.
+struct LaidTextKey
+{
+    quint64 font = 0;
+    double wrapWidth = 0;
+    QString text;
+    bool operator==(const LaidTextKey &) const = default;
+};
+
+size_t qHash(const LaidTextKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.font, k.wrapWidth, k.text);
+}
+
+} // namespace
+
 PainterSurface::PainterSurface(QPainter &painter) : m_painter(painter)
 {
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QPaintDevice *device = m_painter.device();
+    m_dpi = device ? device->logicalDpiY() : 0;
     setFont(QStringLiteral("Helvetica"), 10, false);
 }
 
@@ -43,14 +115,19 @@ PainterSurface::~PainterSurface()
 
 void PainterSurface::setFont(const QString &family, double pixelSize, bool bold)
 {
-    m_family = family;
-    m_pixelSize = pixelSize;
-    m_bold = bold;
-    m_font = QFont(family);
     // Qt takes whole pixel sizes; a size below one pixel still draws something legible.
-    m_font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    m_font.setBold(bold);
-    m_metrics.reset();
+    const int whole = std::max(1, int(std::lround(pixelSize)));
+    m_pixelSize = pixelSize;
+    if (m_setup && whole == m_setup->font.pixelSize() && bold == m_bold && family == m_family)
+        return;
+    m_family = family;
+    m_bold = bold;
+    m_setup = fontSetup(family, whole, bold, m_painter.device(), m_dpi);
+}
+
+const QFont &PainterSurface::font() const
+{
+    return m_setup->font;
 }
 
 void PainterSurface::fillRect(const QRectF &rect)
@@ -109,10 +186,9 @@ void PainterSurface::drawText(const QString &text, double x, double baseline, do
     if (text.isEmpty())
         return;
     // Every paint draws the same page texts again; their laid-out form is kept between paints.
-    static QCache<QString, QStaticText> cache(4096);
-    const QPaintDevice *device = m_painter.device();
-    const QString key = m_font.key() + QChar(0x1f) + QString::number(wrapWidth) + QChar(0x1f) +
-                        QString::number(device ? device->logicalDpiY() : 0) + QChar(0x1f) + text;
+    static QCache<LaidTextKey, QStaticText> cache(4096);
+    const QFont &f = m_setup->font;
+    const LaidTextKey key{m_setup->serial, wrapWidth, text};
     QStaticText *laid = cache.object(key);
     if (!laid) {
         laid = new QStaticText(withLineSeparators(text));
@@ -122,13 +198,13 @@ void PainterSurface::drawText(const QString &text, double x, double baseline, do
         option.setWrapMode(wrapWidth > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
         laid->setTextOption(option);
         laid->setPerformanceHint(QStaticText::AggressiveCaching);
-        laid->prepare(QTransform(), m_font);
+        laid->prepare(QTransform(), f);
         cache.insert(key, laid);
     }
-    if (m_painter.font() != m_font)
-        m_painter.setFont(m_font);
+    if (m_painter.font() != f)
+        m_painter.setFont(f);
     m_painter.setPen(m_colour);
-    m_painter.drawStaticText(QPointF(x, baseline - metrics().ascent()), *laid);
+    m_painter.drawStaticText(QPointF(x, baseline - m_setup->ascent), *laid);
 }
 
 void PainterSurface::drawRotatedText(const QString &text, const QPointF &anchor, double radians)
@@ -140,7 +216,7 @@ void PainterSurface::drawRotatedText(const QString &text, const QPointF &anchor,
     m_painter.save();
     m_painter.translate(anchor);
     m_painter.rotate(radians * kRadiansToDegrees);
-    m_painter.setFont(m_font);
+    m_painter.setFont(m_setup->font);
     m_painter.setPen(m_colour);
     m_painter.drawText(QPointF(-width / 2, 0), t);
     m_painter.restore();
@@ -148,14 +224,20 @@ void PainterSurface::drawRotatedText(const QString &text, const QPointF &anchor,
 
 const QFontMetricsF &PainterSurface::metrics() const
 {
-    if (!m_metrics)
-        m_metrics.emplace(m_font, m_painter.device());
-    return *m_metrics;
+    return m_setup->metrics;
 }
 
 double PainterSurface::textWidth(const QString &text) const
 {
-    return metrics().horizontalAdvance(text);
+    // Page numbers and marks repeat on every page.
+    QHash<QString, double> &widths = m_setup->widths;
+    if (const auto it = widths.constFind(text); it != widths.constEnd())
+        return *it;
+    if (widths.size() >= 4096)
+        widths.clear();
+    const double w = metrics().horizontalAdvance(text);
+    widths.insert(text, w);
+    return w;
 }
 
 double PainterSurface::textHeight(const QString &) const
@@ -165,7 +247,7 @@ double PainterSurface::textHeight(const QString &) const
 
 double PainterSurface::textAscent() const
 {
-    return metrics().ascent();
+    return m_setup->ascent;
 }
 
 } // namespace render

@@ -8,7 +8,7 @@
 #include <QRectF>
 #include <QString>
 
-#include <optional>
+#include <memory>
 
 class QPainter;
 
@@ -78,14 +78,17 @@ public:
     double textHeight(const QString &text) const override;
     double textAscent() const override;
 
-    const QFont &font() const { return m_font; }
+    const QFont &font() const;
+
+    // A font as drawn on one device, with its metrics; shared by every surface on such a device.
+    struct FontSetup;
 
 private:
     const QFontMetricsF &metrics() const;
 
     QPainter &m_painter;
-    mutable std::optional<QFontMetricsF> m_metrics;
-    QFont m_font;
+    int m_dpi = 0;
+    std::shared_ptr<const FontSetup> m_setup;
     QString m_family;
     double m_pixelSize = 10;
     bool m_bold = false;

@@ -24,8 +24,11 @@ public:
 };
 
 // Decoded page pictures, kept between paints so that a paint does not decode every picture again.
-// An entry is keyed by page ID and holds the change time and the stored text it came from; it is used
-// only while both still match the row (a pasted composition changes the picture but not the time).
+// An entry is keyed by page ID and remembers the change time and the stored text it came from; it is
+// used only while both still match the row (a pasted composition changes the picture but not the time).
+// A paint needs only the picture's size and its copies scaled to the sizes it draws, which are small:
+// those are kept for every picture (up to `maxKilobytes`), the full decoded pictures only as far as
+// half of that holds them.
 class PictureCache
 {
 public:
@@ -33,21 +36,42 @@ public:
 
     // The decoded picture of the page (null when it has none or it does not decode).
     QImage picture(qint64 pageId, const QString &changeTime, const QString &base64);
+    // The size of that picture (empty when there is none), without decoding it again.
+    QSize pictureSize(qint64 pageId, const QString &changeTime, const QString &base64);
     // The same picture smoothly scaled to `size`, kept so that drawing it again is a plain copy.
     QImage scaledPicture(qint64 pageId, const QString &changeTime, const QString &base64, const QSize &size);
     void clear();
     int decodeCount() const { return m_decodes; }
 
 private:
-    struct Entry
+    // Which stored picture an entry came from: its change time, and its text by length and hash
+    // (the text itself is as big as the picture and would double what the cache holds).
+    struct Source
     {
         QString changeTime;
-        QString base64;
-        QImage image;
-        QImage scaled;
+        qsizetype length = 0;
+        size_t hash = 0;
+        bool operator==(const Source &) const = default;
     };
-    Entry *entry(qint64 pageId, const QString &changeTime, const QString &base64, QImage *decoded);
-    QCache<qint64, Entry> m_cache;
+    struct Entry
+    {
+        Source source;
+        bool decoded = false; // the text was decoded once (the size below is valid then)
+        QSize size;           // empty: the text is no picture
+        QList<QImage> scaled; // most recent first
+    };
+    struct Original
+    {
+        Source source;
+        QImage image;
+    };
+    static Source sourceOf(const QString &changeTime, const QString &base64);
+    Entry *entry(qint64 pageId, const Source &source);
+    QImage decoded(qint64 pageId, const Source &source, const QString &base64, Entry *e);
+    void recost(qint64 pageId);
+
+    QCache<qint64, Entry> m_entries;
+    QCache<qint64, Original> m_originals;
     int m_decodes = 0;
 };
 
