@@ -256,6 +256,26 @@ bool Statement::isNull(const QString &column) const
     return value(column).isNull();
 }
 
+QString Statement::textAt(int index) const
+{
+    if (!m_hasRow || index < 0 || index >= sqlite3_column_count(m_stmt))
+        return {};
+    if (sqlite3_column_type(m_stmt, index) == SQLITE_TEXT) {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index));
+        return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, index));
+    }
+    return nullAsEmpty(columnValue(index)).toString();
+}
+
+qint64 Statement::integerAt(int index) const
+{
+    if (!m_hasRow || index < 0 || index >= sqlite3_column_count(m_stmt))
+        return 0;
+    if (sqlite3_column_type(m_stmt, index) == SQLITE_INTEGER)
+        return sqlite3_column_int64(m_stmt, index);
+    return columnValue(index).toLongLong();
+}
+
 Row Statement::row() const
 {
     Row r;

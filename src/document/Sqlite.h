@@ -68,6 +68,12 @@ public:
     bool isNull(const QString &column) const;
     Row row() const;
 
+    // For loops over many rows: the index of a column of the current row by name ignoring case (-1
+    // when there is none or no row), looked up once; then the values by index, read as above.
+    int column(const QString &name) const { return columnIndex(name); }
+    QString textAt(int index) const;
+    qint64 integerAt(int index) const;
+
     bool failed() const { return !m_error.isEmpty(); }
     QString error() const { return m_error; }
 

@@ -212,7 +212,7 @@ void PainterSurface::drawRotatedText(const QString &text, const QPointF &anchor,
     if (text.isEmpty())
         return;
     const QString t = withLineSeparators(text);
-    const double width = metrics().horizontalAdvance(t);
+    const double width = textWidth(t);
     m_painter.save();
     m_painter.translate(anchor);
     m_painter.rotate(radians * kRadiansToDegrees);

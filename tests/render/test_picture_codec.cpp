@@ -109,3 +109,61 @@ TEST(PictureCache, DecodesOncePerChange)
     EXPECT_TRUE(cache.picture(3, "t", "").isNull());
     EXPECT_EQ(cache.decodeCount(), 4);
 }
+
+namespace {
+
+// Four 400 x 400 pictures: their decoded forms (640 KB each) overflow the half of a 2 MB cache that
+// keeps them, their 40 x 40 copies do not.
+struct LargePictures
+{
+    QString texts[4];
+    LargePictures()
+    {
+        for (int i = 0; i < 4; ++i)
+            texts[i] = PictureCodec::encode(sampleImage(400, 400 - i));
+    }
+};
+
+} // namespace
+
+TEST(PictureCache, RepaintsNeedNoDecodeWhenOnlyTheScaledCopiesFit)
+{
+    const LargePictures pictures;
+    PictureCache cache(2048);
+    const QSize cell(40, 40);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(cache.pictureSize(i + 1, "t", pictures.texts[i]), QSize(400, 400 - i));
+            const QImage scaled = cache.scaledPicture(i + 1, "t", pictures.texts[i], cell);
+            ASSERT_EQ(scaled.size(), cell);
+            EXPECT_EQ(scaled.pixelColor(20, 20), QColor(10, 200, 30));
+        }
+    }
+    EXPECT_EQ(cache.decodeCount(), 4);
+    // Another size needs the picture again; afterwards both sizes draw without decoding.
+    EXPECT_EQ(cache.scaledPicture(1, "t", pictures.texts[0], QSize(80, 80)).size(), QSize(80, 80));
+    EXPECT_EQ(cache.decodeCount(), 5);
+    EXPECT_EQ(cache.scaledPicture(1, "t", pictures.texts[0], cell).size(), cell);
+    EXPECT_EQ(cache.scaledPicture(1, "t", pictures.texts[0], QSize(80, 80)).size(), QSize(80, 80));
+    EXPECT_EQ(cache.decodeCount(), 5);
+}
+
+TEST(PictureCache, ScaledCopyFollowsTheStoredPicture)
+{
+    PictureCache cache;
+    QImage red(20, 10, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    QImage blue(20, 10, QImage::Format_ARGB32);
+    blue.fill(QColor(0, 0, 255));
+    const QString a = PictureCodec::encode(red);
+    const QString b = PictureCodec::encode(blue);
+    EXPECT_EQ(cache.scaledPicture(7, "t", a, QSize(10, 5)).pixelColor(5, 2), QColor(255, 0, 0));
+    // Pasted under the same change time: the new picture shows, at the drawn size and at its own.
+    EXPECT_EQ(cache.scaledPicture(7, "t", b, QSize(10, 5)).pixelColor(5, 2), QColor(0, 0, 255));
+    EXPECT_EQ(cache.scaledPicture(7, "t", b, QSize(20, 10)).pixelColor(5, 2), QColor(0, 0, 255));
+    EXPECT_EQ(cache.decodeCount(), 2);
+    // An undecodable text has no size and no scaled copy, and is tried once.
+    EXPECT_FALSE(cache.pictureSize(8, "t", "garbage").isValid());
+    EXPECT_TRUE(cache.scaledPicture(8, "t", "garbage", QSize(10, 5)).isNull());
+    EXPECT_EQ(cache.decodeCount(), 3);
+}
