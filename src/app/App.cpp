@@ -209,17 +209,7 @@ void App::Event_Open()
             printteriAsetukset = setup;
     });
     runStep("preference file", [this] { luePreferenssit(); });
-    runStep("seed user", [] {
-        // The user row of new documents; an installation may set its own values.
-        QSettings store;
-        document::SeedUserSettings &seed = document::seedUserSettings();
-        const QVariant name = store.value(QStringLiteral("SeedUserName"));
-        const QVariant password = store.value(QStringLiteral("SeedUserPassword"));
-        if (name.typeId() == QMetaType::QString && !name.toString().isEmpty())
-            seed.SeedUserName = name.toString();
-        if (password.typeId() == QMetaType::QString && !password.toString().isEmpty())
-            seed.SeedUserPassword = password.toString();
-    });
+    runStep("seed user", [] { loadSeedUserSettings(); });
     runStep("empty document window", [] {
         if (platform::optionKey()) {
             auto *w = new Window1;
@@ -256,6 +246,20 @@ void App::Event_Open()
         auto *w = new Window1;
         w->show();
     });
+}
+
+void App::loadSeedUserSettings()
+{
+    // The user row of new documents comes from the system settings; an installation may set its
+    // own values there. What is not set (or empty) keeps the built-in default.
+    document::SeedUserSettings seed;
+    const QString name = AsetusModuuli::LueAsetus(QString::fromLatin1(kSeedUserNameKey));
+    const QString password = AsetusModuuli::LueAsetus(QString::fromLatin1(kSeedUserPasswordKey));
+    if (!name.isEmpty())
+        seed.SeedUserName = name;
+    if (!password.isEmpty())
+        seed.SeedUserPassword = password;
+    document::seedUserSettings() = seed;
 }
 
 void App::Event_Close()

@@ -92,6 +92,10 @@ public:
     // Documents handed over by the system or a second launch; held until start-up has finished.
     void OpenDocument(const QString &path);
     bool startupFinished() const { return m_startupFinished; }
+    // The user row seeded into new documents, read from the system settings at launch.
+    static constexpr const char *kSeedUserNameKey = "SeedUserName";
+    static constexpr const char *kSeedUserPasswordKey = "SeedUserPassword";
+    static void loadSeedUserSettings();
 
     // --- menu handlers ---------------------------------------------------------------------
     bool _FileOpen_Action();

@@ -6,6 +6,7 @@
 #include "app/PreferenceFile.h"
 #include "app/RecentItems.h"
 #include "custom_pages/CustomPageIkkuna.h"
+#include "document/DocumentFile.h"
 #include "document/Sqlite.h"
 #include "document_window/Window1.h"
 #include "preferences/Asetukset_ikkuna.h"
@@ -684,4 +685,76 @@ TEST_F(AppDocuments, OpenRecentEntriesFollowTheirFilesWhenTheMenuOpens)
     QShowEvent show;
     QApplication::sendEvent(&menu, &show);
     EXPECT_FALSE(entry->isEnabled());
+}
+
+TEST_F(AppDocuments, SeedUserOfNewDocumentsComesFromTheSystemSettings)
+{
+    struct Case
+    {
+        const char *name;
+        QVariant storedName, storedPassword;
+        QString expectedName, expectedPassword;
+    } cases[] = {
+        {"nothing stored: the built-in defaults", {}, {}, "admin", "vorke"},
+        {"both stored", QStringLiteral("editor"), QStringLiteral("s3cret"), "editor", "s3cret"},
+        {"empty texts keep the defaults", QString(), QString(), "admin", "vorke"},
+        {"values that are not text keep the defaults", 7, 42, "admin", "vorke"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QSettings store(dir.path("system-settings.ini"), QSettings::IniFormat);
+            store.clear();
+            if (c.storedName.isValid())
+                store.setValue(QString::fromLatin1(App::kSeedUserNameKey), c.storedName);
+            if (c.storedPassword.isValid())
+                store.setValue(QString::fromLatin1(App::kSeedUserPasswordKey), c.storedPassword);
+        }
+        App::loadSeedUserSettings();
+        const QString path = dir.path(QStringLiteral("Seed%1.pstrdb").arg(++n));
+        shell.saveAnswers << path;
+        app->latr_luoUusiTietokanta();
+        auto db = sqlite::Connection::openReadOnly(path);
+        const auto users = db.query(QStringLiteral("SELECT * FROM kayttajat"));
+        ASSERT_EQ(users.size(), 1);
+        EXPECT_EQ(users.first().text(QStringLiteral("kayttajatunnus")), c.expectedName);
+        const QString stored = users.first().text(QStringLiteral("salasana"));
+        EXPECT_FALSE(stored.contains(c.expectedPassword));
+        EXPECT_TRUE(document::passwordMatches(stored, c.expectedPassword));
+    }
+    document::seedUserSettings() = document::SeedUserSettings();
+}
+
+// What a new user does on the first day: start, create a document, quit, start again, reopen it.
+TEST_F(AppTest, NewDocumentOfTheFirstRunReopensFromOpenRecentInTheNextRun)
+{
+    const QString prefFile = dir.path("PalstoraPref");
+    app->Event_Open();
+    ASSERT_NE(app->startWindow(), nullptr);
+    const QString path = dir.path("First.pstrdb");
+    shell.saveAnswers << path;
+    app->startWindow()->Pohjakangas()->ToteutaPainikeAlueenMetodi(0);
+    ASSERT_EQ(windowsOf<Window1>().size(), 1);
+    EXPECT_TRUE(windowsOf<aloitusIkkuna>().isEmpty()) << "the new document's window closed the start window";
+    app->Event_Close();
+
+    closeAllWindows();
+    app.reset();
+    app = std::make_unique<App>();
+    app->setPreferenceFilePath(prefFile);
+    app->Event_Open();
+    ASSERT_NE(app->startWindow(), nullptr);
+    EXPECT_TRUE(windowsOf<Window1>().isEmpty());
+    ASSERT_EQ(app->RecentItems->Count(), 1);
+    EXPECT_EQ(app->viimeksiAvattuDokumentti, QFileInfo(path).absoluteFilePath());
+    QList<QAction *> entries = ui_text::MainMenuBar::instance().openRecentActions();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first()->text(), QStringLiteral("First.pstrdb"));
+    entries.first()->trigger();
+    ASSERT_EQ(windowsOf<Window1>().size(), 1);
+    EXPECT_EQ(QFileInfo(windowsOf<Window1>().first()->documentPath()).absoluteFilePath(),
+              QFileInfo(path).absoluteFilePath());
+    EXPECT_TRUE(windowsOf<aloitusIkkuna>().isEmpty());
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
 }
