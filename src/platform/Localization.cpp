@@ -8,7 +8,8 @@ namespace platform {
 std::optional<QString> localizedString(const char *key)
 {
     const QString translated = QCoreApplication::translate("Palstora", key);
-    if (translated == QLatin1String(key))
+    // An empty translation would leave a blank menu entry or button; the default is better.
+    if (translated.isEmpty() || translated == QLatin1String(key))
         return std::nullopt;
     return translated;
 }

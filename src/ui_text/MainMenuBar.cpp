@@ -708,6 +708,8 @@ void MainMenuBar::fillWindowList(QMenu *menu)
     for (QWidget *w : listedWindows()) {
         QString title = w->windowTitle();
         title.remove(QLatin1String("[*]"));
+        // A document named "Smith & Sons" must not lose its "&" to a mnemonic.
+        title.replace(QLatin1Char('&'), QLatin1String("&&"));
         auto *item = new QAction(title, menu);
         item->setProperty(kWindowListProperty, true);
         item->setCheckable(true);

@@ -18,6 +18,9 @@ public:
     {
         if (QByteArray(context) == "Palstora" && QByteArray(sourceText) == "kielet.Menu_About")
             return QStringLiteral("Über Palstora");
+        // A translation file with an empty text for a key must not blank the entry.
+        if (QByteArray(context) == "Palstora" && QByteArray(sourceText) == "kielet.Menu_EditCopy_ItemText")
+            return QStringLiteral("");
         return {};
     }
 };
@@ -32,6 +35,7 @@ TEST(Localization, AnswersOnlyForKeysATranslationHolds)
     EXPECT_EQ(platform::localizedString("kielet.Menu_About").value_or(""),
               QString::fromUtf8("Über Palstora"));
     EXPECT_FALSE(platform::localizedString("kielet.Menu_EditCut_ItemText").has_value());
+    EXPECT_FALSE(platform::localizedString("kielet.Menu_EditCopy_ItemText").has_value());
     QCoreApplication::removeTranslator(&t);
     EXPECT_FALSE(platform::localizedString("kielet.Menu_About").has_value());
 }

@@ -361,6 +361,13 @@ TEST_F(MenuBar, WindowMenuListsOpenWindowsAndRaisesTheChosenOne)
     // Showing the menu again lists each window once.
     emit windowMenu->aboutToShow();
     EXPECT_EQ(titlesOf(windowMenu->actions()).count("First issue"), 1);
+
+    // A title with "&" shows it, not a mnemonic; an edited mark "[*]" is not shown.
+    auto third = openWindow("Smith & Sons[*]");
+    activate(third.get());
+    emit windowMenu->aboutToShow();
+    const QStringList titles2 = titlesOf(windowMenu->actions());
+    EXPECT_TRUE(titles2.contains("Smith && Sons")) << titles2.join("|").toStdString();
 }
 
 TEST_F(MenuBar, OpenRecentShowsTheApplicationsDocumentsAboveTheFirstSeparator)
