@@ -17,11 +17,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
 #include <QShowEvent>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -757,4 +759,37 @@ TEST_F(AppTest, NewDocumentOfTheFirstRunReopensFromOpenRecentInTheNextRun)
               QFileInfo(path).absoluteFilePath());
     EXPECT_TRUE(windowsOf<aloitusIkkuna>().isEmpty());
     EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+TEST_F(AppCommands, PreferencesFontChoosersWriteTheFourTextRoles)
+{
+    app->Event_Open();
+    Asetukset_ikkuna prefs;
+    EXPECT_EQ(prefs.currentPage(), 0) << "General first";
+    prefs.showPage(1);
+    EXPECT_EQ(prefs.currentPage(), 1);
+    // Showing the stored fonts wrote nothing, even where "Helvetica" is not installed.
+    EXPECT_EQ(app->Fontti_otsikko, QStringLiteral("Helvetica"));
+    EXPECT_EQ(app->FontinKoko_otsikko, 24);
+
+    struct Role
+    {
+        QString *font;
+        qint64 *size;
+    } roles[] = {{&app->Fontti_otsikko, &app->FontinKoko_otsikko},
+                 {&app->Fontti_alaotsikko, &app->FontinKoko_alaotsikko},
+                 {&app->Fontti_arkkitekstit, &app->FontinKoko_arkkitekstit},
+                 {&app->Fontti_sivutekstit, &app->FontinKoko_sivutekstit}};
+    for (int role = 0; role < Asetukset_ikkuna::kRoleCount; ++role) {
+        SCOPED_TRACE(role);
+        QFontComboBox *family = prefs.fontFamily(role);
+        ASSERT_GT(family->count(), 1);
+        const int other = family->currentIndex() == 0 ? 1 : 0;
+        family->setCurrentIndex(other);
+        EXPECT_EQ(*roles[role].font, family->itemText(other));
+        prefs.fontSize(role)->setValue(30 + role);
+        EXPECT_EQ(*roles[role].size, 30 + role);
+        for (int later = role + 1; later < Asetukset_ikkuna::kRoleCount; ++later)
+            EXPECT_EQ(*roles[later].font, QStringLiteral("Helvetica")) << "only its own role";
+    }
 }
