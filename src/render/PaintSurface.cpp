@@ -203,7 +203,7 @@ void PainterSurface::drawText(const QString &text, double x, double baseline, do
     }
     if (m_painter.font() != f)
         m_painter.setFont(f);
-    m_painter.setPen(m_colour);
+    useTextPen();
     m_painter.drawStaticText(QPointF(x, baseline - m_setup->ascent), *laid);
 }
 
@@ -213,13 +213,25 @@ void PainterSurface::drawRotatedText(const QString &text, const QPointF &anchor,
         return;
     const QString t = withLineSeparators(text);
     const double width = textWidth(t);
-    m_painter.save();
+    // Only the transform changes here; saving the whole painter state would cost more than the text.
+    const QTransform transform = m_painter.transform();
     m_painter.translate(anchor);
     m_painter.rotate(radians * kRadiansToDegrees);
-    m_painter.setFont(m_setup->font);
-    m_painter.setPen(m_colour);
+    if (m_painter.font() != m_setup->font)
+        m_painter.setFont(m_setup->font);
+    useTextPen();
     m_painter.drawText(QPointF(-width / 2, 0), t);
-    m_painter.restore();
+    m_painter.setTransform(transform);
+}
+
+void PainterSurface::useTextPen()
+{
+    // The same pen object for every text in one colour lets the painter see at once that it is set.
+    const QColor colour = m_colour.isValid() ? m_colour : QColor(Qt::black);
+    if (m_textPen.color() != colour)
+        m_textPen = QPen(colour);
+    if (m_painter.pen() != m_textPen)
+        m_painter.setPen(m_textPen);
 }
 
 const QFontMetricsF &PainterSurface::metrics() const

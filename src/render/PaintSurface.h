@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLineF>
+#include <QPen>
 #include <QRectF>
 #include <QString>
 
@@ -85,6 +86,7 @@ public:
 
 private:
     const QFontMetricsF &metrics() const;
+    void useTextPen();
 
     QPainter &m_painter;
     int m_dpi = 0;
@@ -93,6 +95,7 @@ private:
     double m_pixelSize = 10;
     bool m_bold = false;
     QColor m_colour = Qt::black;
+    QPen m_textPen;
 };
 
 } // namespace render

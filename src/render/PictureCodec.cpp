@@ -47,7 +47,13 @@ PictureCache::PictureCache(qsizetype maxKilobytes)
 
 PictureCache::Source PictureCache::sourceOf(const QString &changeTime, const QString &base64)
 {
-    return Source{changeTime, base64.size(), qHash(base64)};
+    if (base64.constData() != m_lastText.constData() || base64.size() != m_lastText.size()) {
+        m_lastText = base64;
+        m_lastSource = Source{QString(), base64.size(), qHash(base64)};
+    }
+    Source source = m_lastSource;
+    source.changeTime = changeTime;
+    return source;
 }
 
 PictureCache::Entry *PictureCache::entry(qint64 pageId, const Source &source)
@@ -147,6 +153,7 @@ QImage PictureCache::scaledPicture(qint64 pageId, const QString &changeTime, con
 
 void PictureCache::clear()
 {
+    m_lastText.clear();
     m_entries.clear();
     m_originals.clear();
 }

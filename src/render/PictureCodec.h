@@ -65,13 +65,17 @@ private:
         Source source;
         QImage image;
     };
-    static Source sourceOf(const QString &changeTime, const QString &base64);
+    Source sourceOf(const QString &changeTime, const QString &base64);
     Entry *entry(qint64 pageId, const Source &source);
     QImage decoded(qint64 pageId, const Source &source, const QString &base64, Entry *e);
     void recost(qint64 pageId);
 
     QCache<qint64, Entry> m_entries;
     QCache<qint64, Original> m_originals;
+    // The text last hashed, held so that its buffer stays its own: a paint asks for a picture's size
+    // and then for its scaled copy with the same text.
+    QString m_lastText;
+    Source m_lastSource;
     int m_decodes = 0;
 };
 
