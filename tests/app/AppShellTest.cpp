@@ -793,3 +793,23 @@ TEST_F(AppCommands, PreferencesFontChoosersWriteTheFourTextRoles)
             EXPECT_EQ(*roles[later].font, QStringLiteral("Helvetica")) << "only its own role";
     }
 }
+
+TEST_F(AppDocuments, NewThatCannotCreateTheFileOpensNothingButRemembersTheFolder)
+{
+    // A plain file where the folder should be: the document cannot be made there, even as root.
+    const QString blocker = writeFile(dir.path("blocker"), "a file, not a folder");
+    const QString target = blocker + QStringLiteral("/New.pstrdb");
+    app->viimeksiAvattuDokumentti = QStringLiteral("/before.pstrdb");
+    shell.saveAnswers << target;
+    app->latr_luoUusiTietokanta();
+    ASSERT_EQ(testsupport::dialogs().cautions, QStringList{"Tiedostoa ei luotu"});
+    EXPECT_TRUE(windowsOf<Window1>().isEmpty());
+    EXPECT_EQ(app->RecentItems->Count(), 0);
+    EXPECT_EQ(app->viimeksiAvattuDokumentti, QStringLiteral("/before.pstrdb"));
+    EXPECT_EQ(app->ViimeksiValittuDokumenttiKansio, blocker);
+
+    app->latr_luoUusiTietokanta();
+    app->latr_avaaPaikallinenTietokanta();
+    EXPECT_EQ(shell.saveFolders.value(1), blocker) << "the next dialogs start in the chosen folder";
+    EXPECT_EQ(shell.openFolders.value(0), blocker);
+}
