@@ -220,7 +220,25 @@ void PainterSurface::drawRotatedText(const QString &text, const QPointF &anchor,
     if (m_painter.font() != m_setup->font)
         m_painter.setFont(m_setup->font);
     useTextPen();
-    m_painter.drawText(QPointF(-width / 2, 0), t);
+    if (t.contains(QChar::LineSeparator)) {
+        // A laid-out text would break at its line ends; the painter's one-line drawing does not.
+        m_painter.drawText(QPointF(-width / 2, 0), t);
+    } else {
+        // One line, as nearly every vertical area text is: its laid-out form is kept between paints.
+        static QCache<LaidTextKey, QStaticText> cache(1024);
+        const LaidTextKey key{m_setup->serial, 0, t};
+        QStaticText *laid = cache.object(key);
+        if (!laid) {
+            laid = new QStaticText(t);
+            laid->setTextFormat(Qt::PlainText);
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            laid->setTextOption(option);
+            laid->prepare(QTransform(), m_setup->font);
+            cache.insert(key, laid);
+        }
+        m_painter.drawStaticText(QPointF(-width / 2, -m_setup->ascent), *laid);
+    }
     m_painter.setTransform(transform);
 }
 

@@ -185,3 +185,36 @@ TEST(RenderPixels, FurtherLinesRunDownwards)
         EXPECT_EQ(bands, c.lines) << c.text.toStdString();
     }
 }
+
+// A vertical text, kept laid out between paints, lands on exactly the pixels the painter's own
+// rotated one-line drawing gives; a text with line ends stays on one line as there.
+TEST(RenderPixels, VerticalTextMatchesThePaintersDrawing)
+{
+    for (const QString &text : {QStringLiteral("Side story"), QStringLiteral("Side\nstory")}) {
+        QImage expected(200, 200, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        QImage image = expected;
+        QFont font("DejaVu Sans");
+        font.setPixelSize(14);
+        QString oneLine = text;
+        oneLine.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::TextAntialiasing, true);
+            p.setFont(font);
+            p.setPen(QColor(20, 40, 200));
+            p.translate(100.5, 90.25);
+            p.rotate(kVerticalTextRotation * 180.0 / 3.14159265358979323846);
+            p.drawText(QPointF(-QFontMetricsF(font, &expected).horizontalAdvance(oneLine) / 2, 0), oneLine);
+        }
+        for (int paint = 0; paint < 2; ++paint) {
+            image.fill(Qt::white);
+            QPainter p(&image);
+            PainterSurface g(p);
+            g.setFont("DejaVu Sans", 14, false);
+            g.setColour(QColor(20, 40, 200));
+            g.drawRotatedText(text, QPointF(100.5, 90.25), kVerticalTextRotation);
+        }
+        EXPECT_EQ(image, expected) << text.toStdString();
+    }
+}
