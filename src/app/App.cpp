@@ -97,6 +97,8 @@ App::App(QObject *parent)
       Fontti_sivutekstit(settings.Fontti_sivutekstit), AlaNaytaAlkuIkkunaa(settings.AlaNaytaAlkuIkkunaa),
       avaaAutomaattisestiViimeksiKaytettyDoc(settings.avaaAutomaattisestiViimeksiKaytettyDoc),
       CustomSivutPaikka(settings.CustomSivutPaikka), naytaLegendSivulla(settings.naytaLegendSivulla),
+      SeedUserName(document::seedUserSettings().SeedUserName),
+      SeedUserPassword(document::seedUserSettings().SeedUserPassword),
       m_preferenceFile(preferenssimoduli::preferenceFilePath())
 {
     resetSettings();

@@ -73,6 +73,10 @@ public:
     bool &naytaLegendSivulla;
     RecentItemsManager *RecentItems = nullptr;
     QString kirjoitinasetukset;
+    // The user row seeded into every new document (its password is stored only as a hash); held
+    // in the system settings under the same names, see loadSeedUserSettings().
+    QString &SeedUserName;
+    QString &SeedUserPassword;
     // The copied page composition, shared by every document window and the designer.
     document::Sivurakenneluokka *sivurakenneKopio() const;
     std::unique_ptr<UpdateHandOver> UpdateInitiater;

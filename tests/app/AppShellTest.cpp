@@ -714,6 +714,8 @@ TEST_F(AppDocuments, SeedUserOfNewDocumentsComesFromTheSystemSettings)
                 store.setValue(QString::fromLatin1(App::kSeedUserPasswordKey), c.storedPassword);
         }
         App::loadSeedUserSettings();
+        EXPECT_EQ(app->SeedUserName, c.expectedName);
+        EXPECT_EQ(app->SeedUserPassword, c.expectedPassword);
         const QString path = dir.path(QStringLiteral("Seed%1.pstrdb").arg(++n));
         shell.saveAnswers << path;
         app->latr_luoUusiTietokanta();
