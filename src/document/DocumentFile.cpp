@@ -265,6 +265,15 @@ bool checkDocumentFile(const QString &path, QString *message)
             return false;
         }
     }
+    // Our documents never hold triggers or views. One found in a file was put there by someone else and
+    // would run its own SQL inside our statements, so such a file is not taken.
+    bool ok = false;
+    const QList<sqlite::Row> crafted =
+        db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('trigger','view')"), {}, &ok);
+    if (!ok || !crafted.isEmpty()) {
+        setError(message, DocumentFileTexts::kCraftedSchema().arg(name));
+        return false;
+    }
     return true;
 }
 
@@ -285,6 +294,13 @@ QString DocumentFileTexts::kNotADocument()
     return ui_text::text("DocumentFileTexts.kNotADocument",
                          "\"%1\" is not a Palstora document: it lacks the tables of a flatplan. It was left "
                          "unchanged.");
+}
+
+QString DocumentFileTexts::kCraftedSchema()
+{
+    return ui_text::text("DocumentFileTexts.kCraftedSchema",
+                         "\"%1\" holds database triggers or views, which a Palstora document never has, so "
+                         "it was not opened. It was left unchanged.");
 }
 
 } // namespace document

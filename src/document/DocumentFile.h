@@ -41,17 +41,18 @@ bool luoDokumenttiTiedosto(const QString &path);
 // atomically as createDocumentFile does. Shows nothing.
 bool createCustomPageLibraryFile(const QString &path, QString *error = nullptr);
 
-// Tells whether `path` can be opened as a flatplan document: it must exist, be an SQLite database and
-// hold the tables the window reads (julkaisu, varit, sivut). Opens the file read-only and never changes
-// it. On refusal returns false with a message for the user in `message`.
+// Tells whether `path` can be opened as a flatplan document: it must exist, be an SQLite database, hold
+// the tables the window reads (julkaisu, varit, sivut) and no triggers or views. Opens the file read-only
+// and never changes it. On refusal returns false with a message for the user in `message`.
 bool checkDocumentFile(const QString &path, QString *message = nullptr);
 
 // The texts of this module that the user sees.
 struct DocumentFileTexts
 {
-    static QString kFileMissing();  // %1: the file name
-    static QString kNotADatabase(); // %1: the file name
-    static QString kNotADocument(); // %1: the file name
+    static QString kFileMissing();   // %1: the file name
+    static QString kNotADatabase();  // %1: the file name
+    static QString kNotADocument();  // %1: the file name
+    static QString kCraftedSchema(); // %1: the file name
 };
 
 } // namespace document

@@ -307,6 +307,9 @@ Connection Connection::openWith(const QString &path, int flags)
     // our statements, nor corrupt itself through writable schema tricks.
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    // Our files hold no views, so one found in a file was put there by someone else to show rows
+    // that are not there. (Crafted triggers are refused when a document is opened.)
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     c.m_db = db;
     return c;
 }

@@ -277,6 +277,20 @@ TEST_F(DocumentFileTest, CheckRefusesWhatIsNotADocumentAndNeverChangesIt)
              db.exec("create table other(x)");
          },
          false, "\"foreign.pstrdb\" is not"},
+        {"trigger.pstrdb",
+         [](const QString &p) {
+             testsupport::createPlainDocument(p, 4);
+             Connection db = Connection::open(p);
+             db.exec("create trigger tr after update on sivut begin delete from varit; end");
+         },
+         false, "\"trigger.pstrdb\" holds"},
+        {"view.pstrdb",
+         [](const QString &p) {
+             testsupport::createPlainDocument(p, 4);
+             Connection db = Connection::open(p);
+             db.exec("create view v as select * from sivut");
+         },
+         false, "\"view.pstrdb\" holds"},
         {"doc.pstrdb", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, ""},
         {"template.pstrtp", [](const QString &p) { document::createDocumentFile(p); }, true, ""},
     };

@@ -80,6 +80,25 @@ TEST(Sqlite, CraftedTriggersDoNotRunInsideOurStatements)
     EXPECT_TRUE(c.query("select * from log").isEmpty());
 }
 
+// A view needs no unsafe function, so the untrusted schema alone would let a crafted one show rows that
+// are not there.
+TEST(Sqlite, CraftedViewsDoNotRun)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.path("crafted.pstrdb");
+    {
+        Connection db = Connection::create(path);
+        ASSERT_TRUE(db.exec("create table keep(x)"));
+        ASSERT_TRUE(db.exec("insert into keep values(1)"));
+        ASSERT_TRUE(db.exec("create view v as select * from keep")) << db.error().toStdString();
+    }
+    Connection db = Connection::open(path);
+    bool ok = true;
+    EXPECT_TRUE(db.query("select * from v", {}, &ok).isEmpty());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(db.query("select * from keep").size(), 1);
+}
+
 TEST(Sqlite, NotADatabaseIsDetected)
 {
     testsupport::TempDir dir;
