@@ -36,9 +36,9 @@ int totuusarvoi(bool value)
 QColor variTekstista(const QString &text, bool *ok)
 {
     const QString t = text.trimmed();
-    // "&cRRGGBB" as written here, optionally with a trailing alpha byte, and the older "&hAARRGGBB"
-    // form of colour values; alpha is dropped, pages are painted opaque.
-    static const QRegularExpression ampC(QStringLiteral("^&[cC]([0-9A-Fa-f]{6})(?:[0-9A-Fa-f]{2})?$"));
+    // "&cRRGGBB" as written here, and the "&hAARRGGBB" form of colour values; alpha is dropped,
+    // pages are painted opaque.
+    static const QRegularExpression ampC(QStringLiteral("^&[cC]([0-9A-Fa-f]{6})$"));
     static const QRegularExpression ampH(QStringLiteral("^&[hH](?:[0-9A-Fa-f]{2})?([0-9A-Fa-f]{6})$"));
     QColor colour;
     QRegularExpressionMatch m = ampC.match(t);

@@ -19,7 +19,7 @@ bool totuusarvo(const char *text); // so that a literal is read, not taken for a
 int totuusarvoi(bool value);
 
 // Colour text. Written as "&c" and six upper-case hexadecimal digits (red, green, blue); read in
-// either case, also with a trailing alpha byte, as "&h" and (AA)RRGGBB, and in QColor's own forms
+// either case, also as "&h" and (AA)RRGGBB, and in QColor's own forms
 // ("#rrggbb", names). Surrounding blanks are ignored and alpha is dropped.
 // A text that is no colour reads as black and sets *ok to false.
 QColor variTekstista(const QString &text, bool *ok = nullptr);

@@ -92,7 +92,7 @@ TEST(ColourText, ReadsBothFormsInEitherCaseAndWritesUpperCase)
         {"&c4A90D9", qRgb(0x4A, 0x90, 0xD9), true}, {"&c4a90d9", qRgb(0x4A, 0x90, 0xD9), true},
         {"&C4a90d9", qRgb(0x4A, 0x90, 0xD9), true}, {" &cFFFFFF ", qRgb(255, 255, 255), true},
         {"#e8a33d", qRgb(0xE8, 0xA3, 0x3D), true},  {"&h00FF8000", qRgb(0xFF, 0x80, 0x00), true},
-        {"&hff8000", qRgb(0xFF, 0x80, 0x00), true}, {"&cFF800040", qRgb(0xFF, 0x80, 0x00), true},
+        {"&hff8000", qRgb(0xFF, 0x80, 0x00), true}, {"&cFF800040", qRgb(0, 0, 0), false},
         {"&h0FF8000", qRgb(0, 0, 0), false},        {"", qRgb(0, 0, 0), false},
         {"&c12345", qRgb(0, 0, 0), false},          {"&cGGGGGG", qRgb(0, 0, 0), false},
         {"&c1234567", qRgb(0, 0, 0), false},        {"not a colour", qRgb(0, 0, 0), false},
