@@ -259,8 +259,8 @@ PublicationLoad DocumentStore::HaeJulkaisunPerustiedot()
     }
 
     const QueryResult count = latr_kysyTietokannasta(QStringLiteral("SELECT COUNT(*) FROM varit"));
-    if (count && !count->isEmpty() && !count->first().columns().isEmpty())
-        load.varienMaara = count->first().text(count->first().columns().first());
+    if (count && !count->isEmpty() && count->first().fieldCount() > 0)
+        load.varienMaara = count->first().textAt(0);
     return load;
 }
 

@@ -53,6 +53,11 @@ QString Row::text(const QString &column) const
     return nullAsEmpty(value(column)).toString();
 }
 
+QString Row::textAt(int position) const
+{
+    return nullAsEmpty(valueAt(position)).toString();
+}
+
 qint64 Row::integer(const QString &column) const
 {
     return value(column).toLongLong();

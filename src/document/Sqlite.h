@@ -25,6 +25,10 @@ public:
     QByteArray blob(const QString &column) const;
     bool isNull(const QString &column) const;
     QStringList columns() const { return m_names; }
+    // The number of columns, and a column by its 0-based position (invalid past the end).
+    int fieldCount() const { return int(m_values.size()); }
+    QVariant valueAt(int position) const { return m_values.value(position); }
+    QString textAt(int position) const;
 
     void append(const QString &name, const QVariant &value);
 

@@ -33,6 +33,14 @@ TEST(Sqlite, ColumnsByNameIgnoringCaseAndNullAsEmpty)
     EXPECT_FALSE(s.has("nosuch"));
     EXPECT_FALSE(s.next());
     EXPECT_FALSE(s.failed());
+
+    // A copied row answers by position too, as a count or max() result is read.
+    const QList<sqlite::Row> rows = c.query("select name, n from t");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].fieldCount(), 2);
+    EXPECT_EQ(rows[0].textAt(0), QString("it's, \"quoted\""));
+    EXPECT_EQ(rows[0].textAt(1), QString());
+    EXPECT_FALSE(rows[0].valueAt(2).isValid());
 }
 
 TEST(Sqlite, ErrorsCarryTheDatabaseMessage)
