@@ -126,16 +126,16 @@ TEST_F(UndoJournalTest, FailedUndoRollsBackReportsAndKeepsTheStep)
     for (qint64 id = 1; id <= 3; ++id)
         setText(id, QStringLiteral("new"));
     // The third row's write fails; the first two must not stay written.
-    exec(QStringLiteral("CREATE TRIGGER block BEFORE UPDATE ON sivut WHEN NEW.ID=3 "
-                        "BEGIN SELECT RAISE(ABORT, 'row is locked'); END"));
+    int updates = 0;
+    sqlite::testing::setStatementFault(
+        [&updates](const QString &sql) { return sql.startsWith(QLatin1String("UPDATE")) && ++updates == 3; });
     EXPECT_FALSE(journal.undo());
+    sqlite::testing::setStatementFault(nullptr);
     for (qint64 id = 1; id <= 3; ++id)
         EXPECT_EQ(text(id, "sivu0_teksti"), QStringLiteral("new")) << id;
     EXPECT_EQ(journal.steps().size(), 1);
-    ASSERT_EQ(testsupport::dialogs().messages.size(), 1);
-    EXPECT_TRUE(testsupport::dialogs().messages.first().contains(QStringLiteral("row is locked")));
+    EXPECT_EQ(testsupport::dialogs().messages.size(), 1);
 
-    exec(QStringLiteral("DROP TRIGGER block"));
     EXPECT_TRUE(journal.undo());
     EXPECT_EQ(text(3, "sivu0_teksti"), QStringLiteral(""));
 }

@@ -350,13 +350,13 @@ TEST_F(WindowTest, FailedUndoIsReportedAndTheStepStays)
                                            QStringLiteral("sivunumero"), QList<qint64>{0, 1}));
     setText(path, 1, QStringLiteral("one"));
     setText(path, 2, QStringLiteral("two"));
-    {
-        sqlite::Connection db = sqlite::Connection::open(path);
-        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TRIGGER block BEFORE UPDATE ON sivut WHEN NEW.ID=2 "
-                                           "BEGIN SELECT RAISE(ABORT, 'locked'); END")));
-    }
+    // The second row's write fails.
+    int updates = 0;
+    sqlite::testing::setStatementFault(
+        [&updates](const QString &sql) { return sql.startsWith(QLatin1String("UPDATE")) && ++updates == 2; });
     testsupport::resetPlatform();
     EXPECT_TRUE(w->_EditUndo_Action());
+    sqlite::testing::setStatementFault(nullptr);
     EXPECT_EQ(text(1), QStringLiteral("one")); // rolled back with the row that failed
     EXPECT_EQ(text(2), QStringLiteral("two"));
     EXPECT_EQ(testsupport::dialogs().total(), 1);
