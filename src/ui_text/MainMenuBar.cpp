@@ -193,8 +193,8 @@ void MainMenuBar::addEntry(const QString &parent, const QString &name, const QSt
     a->setObjectName(name);
     a->setMenuRole(QAction::NoRole);
     if (kind == QLatin1String("separator")) {
+        // The entry's text is "-", but a Qt separator with text is drawn as a labelled section.
         a->setSeparator(true);
-        a->setText(QStringLiteral("-"));
     } else {
         const char *fallback = catalogueDefault(key);
         a->setText(text(key, fallback ? fallback : key));
@@ -648,7 +648,9 @@ void MainMenuBar::setEntryText(const QString &entryName, const QString &text)
 QString MainMenuBar::entryText(const QString &entryName) const
 {
     QAction *a = action(entryName);
-    return a ? a->text() : QString();
+    if (!a)
+        return QString();
+    return a->isSeparator() ? QStringLiteral("-") : a->text();
 }
 
 void MainMenuBar::setEntryChecked(const QString &entryName, bool checked)

@@ -138,7 +138,11 @@ TEST_F(MenuBar, EntriesInCreationOrderWithTextsAndShortcuts)
         EXPECT_EQ(e.name, r.name);
         QAction *a = bar().action(r.name);
         ASSERT_NE(a, nullptr) << r.name;
-        EXPECT_EQ(a->text(), r.text) << r.name;
+        EXPECT_EQ(bar().entryText(r.name), r.text) << r.name;
+        if (a->isSeparator())
+            EXPECT_TRUE(a->text().isEmpty()) << r.name << ": a separator with text shows it as a label";
+        else
+            EXPECT_EQ(a->text(), r.text) << r.name;
         EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(r.shortcut))) << r.name;
         EXPECT_EQ(a->isSeparator(), e.kind == "separator") << r.name;
         EXPECT_FALSE(a->isChecked()) << r.name;
