@@ -1,9 +1,11 @@
 #include "preferences/Asetukset_ikkuna.h"
 
+#include "canvas/FPkangas.h"
 #include "ui_text/AppSettings.h"
 #include "ui_text/Catalogue.h"
 #include "ui_text/Text.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontComboBox>
 #include <QGridLayout>
@@ -89,8 +91,14 @@ Asetukset_ikkuna::Asetukset_ikkuna(QWidget *parent) : QWidget(parent, Qt::Window
         m_legend->setChecked(ui_text::appSettings().naytaLegendSivulla);
         m_reopen->setChecked(ui_text::appSettings().avaaAutomaattisestiViimeksiKaytettyDoc);
     }
-    connect(m_legend, &QCheckBox::toggled, this,
-            [](bool on) { ui_text::appSettings().naytaLegendSivulla = on; });
+    connect(m_legend, &QCheckBox::toggled, this, [](bool on) {
+        ui_text::appSettings().naytaLegendSivulla = on;
+        // Every open flatplan is laid out again with or without its colour legend.
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (auto *canvas = qobject_cast<FPkangas *>(w))
+                canvas->Invalidate();
+        }
+    });
     connect(m_reopen, &QCheckBox::toggled, this, [](bool on) {
         ui_text::appSettings().avaaAutomaattisestiViimeksiKaytettyDoc = on;
         // Without the reopening nothing may be shown at launch, so the start window comes back.

@@ -5,6 +5,7 @@
 #include "app/InstanceChannel.h"
 #include "app/PreferenceFile.h"
 #include "app/RecentItems.h"
+#include "canvas/FPkangas.h"
 #include "custom_pages/CustomPageIkkuna.h"
 #include "document/DocumentFile.h"
 #include "document/Sqlite.h"
@@ -814,4 +815,22 @@ TEST_F(AppDocuments, NewThatCannotCreateTheFileOpensNothingButRemembersTheFolder
     app->latr_avaaPaikallinenTietokanta();
     EXPECT_EQ(shell.saveFolders.value(1), blocker) << "the next dialogs start in the chosen folder";
     EXPECT_EQ(shell.openFolders.value(0), blocker);
+}
+
+TEST_F(AppDocuments, LegendSwitchLaysOutOpenFlatplansAgain)
+{
+    const QString doc = dir.copySample("sample-issue.pstrdb");
+    app->Event_OpenDocument(doc);
+    ASSERT_EQ(windowsOf<Window1>().size(), 1);
+    FPkangas *canvas = windowsOf<Window1>().first()->findChild<FPkangas *>();
+    ASSERT_NE(canvas, nullptr);
+    canvas->Invalidate();
+    const int without = canvas->height();
+
+    Asetukset_ikkuna prefs;
+    prefs.CBnaytaLegend()->setChecked(true);
+    EXPECT_TRUE(app->naytaLegendSivulla);
+    EXPECT_GT(canvas->height(), without) << "the legend below the sheets makes the flatplan taller";
+    prefs.CBnaytaLegend()->setChecked(false);
+    EXPECT_EQ(canvas->height(), without);
 }
