@@ -23,6 +23,9 @@ bool isDarkAppearance()
     return isDarkPalette(QGuiApplication::palette());
 }
 
-void setDarkAppearanceOverride(int dark) { g_override = dark; }
+void setDarkAppearanceOverride(int dark)
+{
+    g_override = dark;
+}
 
 } // namespace platform

@@ -10,7 +10,10 @@ namespace platform {
 namespace {
 Dialogs *g_current = nullptr;
 
-QWidget *defaultParent(QWidget *parent) { return parent ? parent : QApplication::activeWindow(); }
+QWidget *defaultParent(QWidget *parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
 
 int run(QMessageBox::Icon icon, const QString &text, const QStringList &buttons, const QString &detail,
         QWidget *parent)
@@ -22,8 +25,8 @@ int run(QMessageBox::Icon icon, const QString &text, const QStringList &buttons,
         box.setInformativeText(detail);
     QList<QAbstractButton *> created;
     for (int i = 0; i < buttons.size(); ++i) {
-        QAbstractButton *b = box.addButton(buttons.at(i), i == 0 ? QMessageBox::AcceptRole
-                                                                 : QMessageBox::RejectRole);
+        QAbstractButton *b =
+            box.addButton(buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
         created.append(b);
         if (i == 0)
             box.setDefaultButton(qobject_cast<QPushButton *>(b));
@@ -55,6 +58,9 @@ Dialogs &dialogs()
     return g_current ? *g_current : real;
 }
 
-void setDialogs(Dialogs *dialogs) { g_current = dialogs; }
+void setDialogs(Dialogs *dialogs)
+{
+    g_current = dialogs;
+}
 
 } // namespace platform

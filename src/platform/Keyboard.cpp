@@ -8,7 +8,10 @@ namespace {
 Keyboard *g_current = nullptr;
 }
 
-Qt::KeyboardModifiers Keyboard::modifiers() const { return QGuiApplication::queryKeyboardModifiers(); }
+Qt::KeyboardModifiers Keyboard::modifiers() const
+{
+    return QGuiApplication::queryKeyboardModifiers();
+}
 
 Keyboard &keyboard()
 {
@@ -16,6 +19,9 @@ Keyboard &keyboard()
     return g_current ? *g_current : real;
 }
 
-void setKeyboard(Keyboard *k) { g_current = k; }
+void setKeyboard(Keyboard *k)
+{
+    g_current = k;
+}
 
 } // namespace platform

@@ -8,7 +8,10 @@ namespace {
 Sound *g_current = nullptr;
 }
 
-void Sound::beep() { QApplication::beep(); }
+void Sound::beep()
+{
+    QApplication::beep();
+}
 
 Sound &sound()
 {
@@ -16,6 +19,9 @@ Sound &sound()
     return g_current ? *g_current : real;
 }
 
-void setSound(Sound *s) { g_current = s; }
+void setSound(Sound *s)
+{
+    g_current = s;
+}
 
 } // namespace platform

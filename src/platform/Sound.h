@@ -12,6 +12,9 @@ public:
 
 Sound &sound();
 void setSound(Sound *sound);
-inline void beep() { sound().beep(); }
+inline void beep()
+{
+    sound().beep();
+}
 
 } // namespace platform

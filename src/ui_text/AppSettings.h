@@ -13,10 +13,10 @@ struct AppSettings
 {
     QString printteriAsetukset;
 
-    QString Fontti_otsikko;     // headline
-    QString Fontti_alaotsikko;  // sub-headline
+    QString Fontti_otsikko;      // headline
+    QString Fontti_alaotsikko;   // sub-headline
     QString Fontti_arkkitekstit; // print-section labels
-    QString Fontti_sivutekstit; // page texts
+    QString Fontti_sivutekstit;  // page texts
     qint64 FontinKoko_otsikko = 0;
     qint64 FontinKoko_alaotsikko = 0;
     qint64 FontinKoko_arkkitekstit = 0;
