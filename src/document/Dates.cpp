@@ -14,6 +14,18 @@ QString nowText()
     return dateTimeText(QDateTime::currentDateTime());
 }
 
+namespace {
+
+// A wall-clock time the local zone skips (a daylight-saving gap here, or a file written in another zone)
+// is still a date: its values are kept as written.
+QDateTime wallClock(const QDate &date, const QTime &time)
+{
+    const QDateTime local(date, time);
+    return local.isValid() ? local : QDateTime(date, time, Qt::UTC);
+}
+
+} // namespace
+
 std::optional<QDateTime> parseDateColumn(const QVariant &value)
 {
     if (value.isNull())
@@ -23,13 +35,19 @@ std::optional<QDateTime> parseDateColumn(const QVariant &value)
         return std::nullopt;
     for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
                                "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm"}) {
-        const QDateTime moment = QDateTime::fromString(text, QString::fromLatin1(format));
+        const QString pattern = QString::fromLatin1(format);
+        const QDateTime moment = QDateTime::fromString(text, pattern);
         if (moment.isValid())
             return moment;
+        // Read as UTC, which has no gaps, to tell a skipped local time from a text that is no date.
+        const QDateTime written =
+            QDateTime::fromString(text + QStringLiteral("Z"), pattern + QStringLiteral("t"));
+        if (written.isValid())
+            return wallClock(written.date(), written.time());
     }
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (date.isValid())
-        return QDateTime(date, QTime(0, 0));
+        return wallClock(date, QTime(0, 0));
     return std::nullopt;
 }
 

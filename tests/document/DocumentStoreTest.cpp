@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 
 using document::DocumentStore;
@@ -603,5 +604,30 @@ TEST(Dates, ColumnFormsReadBack)
     EXPECT_FALSE(document::parseDateColumn(""));
     EXPECT_FALSE(document::parseDateColumn("2027-13-45"));
     EXPECT_TRUE(document::shortDateText(QDate(1999, 12, 31)).contains("1999"));
+
+    // A time the local zone skips (the spring daylight-saving gap) still reads as its date.
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "EET-2EEST,M3.5.0/3,M10.5.0/4");
+    tzset();
+    EXPECT_FALSE(QDateTime::fromString("2027-03-28 03:30:00", "yyyy-MM-dd HH:mm:ss").isValid()) << "no gap";
+    for (const char *skipped : {"2027-03-28 03:30:00", "2027-03-28T03:30:00", "2027-03-28 03:30"}) {
+        SCOPED_TRACE(skipped);
+        const std::optional<QDateTime> moment = document::parseDateColumn(skipped);
+        EXPECT_EQ(moment.value_or(QDateTime()).date(), QDate(2027, 3, 28));
+        EXPECT_EQ(moment.value_or(QDateTime()).time(), QTime(3, 30));
+    }
+    EXPECT_EQ(document::parseDateColumn("2027-03-28 04:30:00").value_or(QDateTime()).time(), QTime(4, 30));
+    // Where the clocks skip midnight, a date alone (as undo writes it) falls in the gap.
+    qputenv("TZ", "AAA3BBB,M3.5.0/0,M10.5.0/1");
+    tzset();
+    const std::optional<QDateTime> midnight = document::parseDateColumn("2027-03-28");
+    EXPECT_TRUE(midnight.value_or(QDateTime()).isValid());
+    EXPECT_EQ(midnight.value_or(QDateTime()).date(), QDate(2027, 3, 28));
+    if (hadZone)
+        qputenv("TZ", zone);
+    else
+        qunsetenv("TZ");
+    tzset();
     EXPECT_TRUE(document::shortDateText(QDate(2027, 12, 31)).contains("2027"));
 }
