@@ -565,6 +565,41 @@ TEST_F(DocumentStoreTest, OpeningTheSampleLeavesItByteIdentical)
     EXPECT_EQ(testsupport::sound().beeps, 0);
 }
 
+// A new file, a document or a template alike, opens under its seeded name and is edited in place.
+TEST_F(DocumentStoreTest, NewFilesOpenAndAreWrittenInPlace)
+{
+    for (const char *name : {"new.pstrdb", "layout.pstrtp"}) {
+        SCOPED_TRACE(name);
+        testsupport::resetPlatform();
+        const QString path = dir.path(name);
+        ASSERT_TRUE(document::createDocumentFile(path));
+        DocumentStore store;
+        ASSERT_TRUE(store.latr_tietokantaTiedosto(path));
+        EXPECT_EQ(store.MikaOnDokumentinPaaVersionumero(path), (QList<int>{2, 0}));
+        store.haeJulkaisunID();
+        EXPECT_EQ(store.julkaisunID(), 1);
+        EXPECT_EQ(store.nimeaIkkuna(), "\nUntitled");
+        const document::PublicationLoad load = store.HaeJulkaisunPerustiedot();
+        EXPECT_TRUE(load.publicationRead);
+        EXPECT_EQ(load.Sivumaara, 0);
+        EXPECT_EQ(load.Arkkimaara, 1);
+        ASSERT_TRUE(load.VariLista);
+        EXPECT_TRUE(load.VariLista->isEmpty());
+        EXPECT_EQ(load.varienMaara, "0");
+
+        EXPECT_TRUE(store.latr_lisaaTietokantaan("update julkaisu set julkaisun_numero=?1 where ID=?2",
+                                                 {"4", store.julkaisunID()}));
+        EXPECT_EQ(store.nimeaIkkuna(), QString::fromUtf8("\nUntitled \xE2\x80\x93 4"));
+        EXPECT_EQ(store.dbFile(), path);
+        EXPECT_EQ(testsupport::dialogs().total(), 0);
+        EXPECT_EQ(testsupport::sound().beeps, 0);
+        QFile::remove(path);
+        EXPECT_EQ(QDir(dir.path("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList())
+            << "nothing was written beside the file";
+    }
+}
+
 TEST_F(DocumentStoreTest, CustomPageTextUpdate)
 {
     const QString areas =
