@@ -27,6 +27,12 @@ bool RecentItemsManager::Equals(const QString &a, const QString &b)
     return QFileInfo(a).fileName().compare(QFileInfo(b).fileName(), Qt::CaseInsensitive) == 0;
 }
 
+// A file name is shown as typed: "&" would otherwise mark a shortcut letter and vanish.
+QString RecentItemsManager::menuText(const QString &path)
+{
+    return QFileInfo(path).fileName().replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 void RecentItemsManager::setLimit(qint64 value)
 {
     pLimit = qMax<qint64>(value, 0);
@@ -35,7 +41,7 @@ void RecentItemsManager::setLimit(qint64 value)
 void RecentItemsManager::Add(const QString &path)
 {
     RecentItemsQueue.insert(0, RecentItemsMenuItem(path));
-    auto *action = new QAction(QFileInfo(path).fileName());
+    auto *action = new QAction(menuText(path));
     connect(action, &QAction::triggered, this, [this, action] {
         const int i = int(m_actions.indexOf(action));
         if (i < 0)
@@ -113,7 +119,7 @@ void RecentItemsManager::refreshEntries()
         if (file.isEmpty()) {
             action->setEnabled(false);
         } else {
-            action->setText(QFileInfo(file).fileName());
+            action->setText(menuText(file));
             action->setEnabled(true);
         }
     }

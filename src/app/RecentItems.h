@@ -34,6 +34,7 @@ public:
     static bool Equals(const QString &a, const QString &b);
 
     qint64 Limit() const { return pLimit; }
+    static QString menuText(const QString &path);
     void setLimit(qint64 value);
 
     // Records oldest first: a signed 32-bit little-endian length, then the reference.

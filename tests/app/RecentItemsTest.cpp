@@ -191,3 +191,16 @@ TEST(RecentItems, EntriesFollowTheirFiles)
     EXPECT_EQ(m.Count(), 0);
     EXPECT_TRUE(m.entryActions().isEmpty());
 }
+
+TEST(RecentItems, AmpersandInAFileNameIsShownAsTyped)
+{
+    testsupport::TempDir dir;
+    const QString file = touch(dir.path("Smith & Sons.pstrdb"));
+    RecentItemsManager m;
+    m.setLimit(10);
+    m.Add(file);
+    ASSERT_EQ(m.entryActions().size(), 1);
+    EXPECT_EQ(m.entryActions().at(0)->text(), QStringLiteral("Smith && Sons.pstrdb"));
+    m.refreshEntries();
+    EXPECT_EQ(m.entryActions().at(0)->text(), QStringLiteral("Smith && Sons.pstrdb"));
+}
