@@ -297,9 +297,14 @@ PrintLayout layoutPrint(const PrintLayoutInput &in)
     if (n < 1)
         n = 1;
     out.cellsPerRow = int(n);
-    qint64 T = (S > 0 && A > 0) ? S * A : std::min<qint64>(S * A, 0);
-    if (S > 0 && A > 0 && (A > kMaximumPrintSlots || S > kMaximumPrintSlots))
-        T = kMaximumPrintSlots + 1;
+    // Counts read from a document can be anything; their product must not overflow.
+    qint64 T = 0;
+    if (S > 0 && A > 0)
+        T = (A > kMaximumPrintSlots || S > kMaximumPrintSlots) ? kMaximumPrintSlots + 1 : S * A;
+    else if (__builtin_mul_overflow(S, A, &T))
+        T = -1;
+    else
+        T = std::min<qint64>(T, 0);
     const qint64 maxSlots = in.maximumSlots > 0 ? in.maximumSlots : kMaximumPrintSlots;
     if (T > maxSlots) {
         out.clamped = true;

@@ -251,6 +251,23 @@ TEST(PrintLayout, HugeCountsPrintAtMostTheSlotLimit)
     EXPECT_EQ(l.slotCount, 200);
 }
 
+// Counts whose product leaves the 64-bit range print no page and never overflow (run under the sanitizer).
+TEST(PrintLayout, CountsWhoseProductOverflowsPrintNoPage)
+{
+    const struct
+    {
+        qint64 S, A;
+    } cases[] = {{-4000000000LL, 4000000000LL}, {4000000000LL, -4000000000LL},
+                 {-4000000000LL, -4000000000LL}, {0, 4000000000LL}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.S << " x " << c.A);
+        const PrintLayout l = layoutPrint(input(c.S, c.A, false));
+        EXPECT_LE(l.slotCount, 0);
+        ASSERT_EQ(l.sheets.size(), 1);
+        EXPECT_TRUE(l.sheets.first().pages.isEmpty());
+    }
+}
+
 // Printing through the canvas model on a recording surface.
 class PrintModel : public ::testing::Test
 {
