@@ -344,8 +344,12 @@ void PageRenderer::piirraYksittainenSivu(PaintSurface &g, const QString &documen
     if (sivunId <= 0)
         return;
     const document::PaintData data = document::readPaintData(documentPath);
-    if (!data.ok)
+    if (!data.ok) {
+        // The row and then the colour of part 0 of the empty page that follows each try to connect,
+        // and each failed attempt beeps.
         platform::beep();
+        platform::beep();
+    }
     piirraYksittainenSivu(g, kH, kV, data.page(sivunId), data, style);
 }
 

@@ -565,10 +565,11 @@ TEST(SinglePage, ReadsItsRowFromTheDocument)
         EXPECT_TRUE(g.calls.isEmpty());
     }
     {
-        // The file is gone: a beep, then the empty page.
+        // The file is gone: one beep for the row, one for the colour of the empty page, then the
+        // empty page.
         RecordingSurface g;
         renderer.piirraYksittainenSivu(g, dir.path("gone.pstrdb"), 2, 1, 1, style());
-        EXPECT_EQ(testsupport::sound().beeps, 1);
+        EXPECT_EQ(testsupport::sound().beeps, 2);
         EXPECT_NE(g.text("?"), nullptr);
         EXPECT_FALSE(QFile::exists(dir.path("gone.pstrdb")));
     }
