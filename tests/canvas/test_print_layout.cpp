@@ -257,8 +257,10 @@ TEST(PrintLayout, CountsWhoseProductOverflowsPrintNoPage)
     const struct
     {
         qint64 S, A;
-    } cases[] = {{-4000000000LL, 4000000000LL}, {4000000000LL, -4000000000LL},
-                 {-4000000000LL, -4000000000LL}, {0, 4000000000LL}};
+    } cases[] = {{-4000000000LL, 4000000000LL},
+                 {4000000000LL, -4000000000LL},
+                 {-4000000000LL, -4000000000LL},
+                 {0, 4000000000LL}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.S << " x " << c.A);
         const PrintLayout l = layoutPrint(input(c.S, c.A, false));
