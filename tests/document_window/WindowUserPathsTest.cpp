@@ -1,0 +1,193 @@
+// The main user paths in a real document window on the sample issue: Qt mouse events on the canvas,
+// the context menu's own actions, Edit > Undo, and the document rows afterwards.
+#include "document_window/ContextMenu.h"
+#include "document_window/Window1.h"
+
+#include "document/Sqlite.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class WindowUserPathsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetPlatform();
+        path = dir.copySample("sample-issue.pstrdb");
+        window = std::make_unique<Window1>();
+        window->latr_tietokantaTiedosto(path);
+        window->haeJulkaisunID();
+        window->nimeaIkkuna();
+        window->HaeJulkaisunPerustiedot();
+        window->show();
+        canvas = window->Canvas1();
+        canvas->paivitaAsettelu();
+        ASSERT_GT(canvas->SivuGridiJoukko.size(), 12);
+    }
+    void TearDown() override { testsupport::resetPlatform(); }
+
+    // A point well inside the left half of the page with running index `page`.
+    QPoint centre(int page) const
+    {
+        const SivuGridiLuokka &cell = canvas->SivuGridiJoukko.at(page);
+        return QPoint(int(cell.Xkohta) + 30 + (page % 2 ? 20 : 0), int(cell.Ykohta) + 50);
+    }
+
+    void send(QEvent::Type type, const QPoint &p, Qt::MouseButton button, Qt::MouseButtons held,
+              Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        testsupport::keyboard().held = keys;
+        QMouseEvent e(type, QPointF(p), QPointF(canvas->mapToGlobal(p)), button, held, keys);
+        QApplication::sendEvent(canvas, &e);
+        testsupport::keyboard().held = Qt::NoModifier;
+    }
+
+    void click(int page, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        send(QEvent::MouseButtonPress, centre(page), Qt::LeftButton, Qt::LeftButton, keys);
+        send(QEvent::MouseButtonRelease, centre(page), Qt::LeftButton, Qt::NoButton, keys);
+    }
+
+    QList<qint64> selection() const
+    {
+        QList<qint64> pages;
+        for (const SivuGridiLuokka &cell : canvas->ValitutSivut)
+            pages << cell.Sivunumero;
+        return pages;
+    }
+
+    sqlite::Row page(int number) const
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        return db.query("select * from sivut where sivunumero = ?1", {number}).value(0);
+    }
+
+    // Builds the menu for a right-click on `page` and chooses the first item matching `match`.
+    void choose(int page, const std::function<bool(const ContextMenuItem &)> &match)
+    {
+        QMenu menu;
+        const QPoint p = centre(page);
+        ASSERT_TRUE(window->contextMenu().Canvas1_ConstructContextualMenu(&menu, p.x(), p.y()));
+        QAction *found = nullptr;
+        const std::function<void(QMenu *)> search = [&](QMenu *m) {
+            for (QAction *a : m->actions()) {
+                if (found)
+                    return;
+                if (a->menu())
+                    search(a->menu());
+                else if (a->data().canConvert<ContextMenuItem>() && match(a->data().value<ContextMenuItem>()))
+                    found = a;
+            }
+        };
+        search(&menu);
+        ASSERT_NE(found, nullptr);
+        window->contextMenu().Canvas1_ContextualMenuAction(found);
+    }
+    void choose(int page, FlatplanMenuCommand command)
+    {
+        choose(page, [command](const ContextMenuItem &item) { return item.command == command; });
+    }
+
+    testsupport::TempDir dir;
+    QString path;
+    std::unique_ptr<Window1> window;
+    FPkangas *canvas = nullptr;
+};
+
+TEST_F(WindowUserPathsTest, ClickShiftClickCommandClickAndRubberBand)
+{
+    click(3);
+    EXPECT_EQ(selection(), (QList<qint64>{3}));
+    // The clicked page first, then the range in running order.
+    click(6, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), (QList<qint64>{3, 6, 4, 5}));
+    click(9, Qt::ControlModifier);
+    EXPECT_EQ(selection(), (QList<qint64>{3, 6, 4, 5, 9}));
+    click(4, Qt::ControlModifier);
+    EXPECT_EQ(selection(), (QList<qint64>{3, 6, 5, 9}));
+    click(10);
+    EXPECT_EQ(selection(), (QList<qint64>{10}));
+
+    // A plain click on a selected page without a drag moves nothing.
+    const qint64 id = page(10).integer("ID");
+    click(10);
+    EXPECT_EQ(page(10).integer("ID"), id);
+
+    // Rubber band from page 1 to page 4.
+    send(QEvent::MouseButtonPress, centre(1), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, centre(4) + QPoint(0, 10), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, centre(4) + QPoint(0, 10), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(selection(), (QList<qint64>{1, 2, 3, 4}));
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+TEST_F(WindowUserPathsTest, ContextMenuCommandsWriteTheRowsAndUndoRestoresThem)
+{
+    const sqlite::Row original = page(5);
+    ASSERT_EQ(original.integer("sivun_jakaminen"), 0);
+
+    choose(5, FlatplanMenuCommand::HalfPage);
+    EXPECT_EQ(page(5).integer("sivun_jakaminen"), 1);
+    EXPECT_TRUE(window->_EditUndo_Action());
+    EXPECT_EQ(page(5).integer("sivun_jakaminen"), 0);
+
+    // The last colour of the menu (Feature, "&c2ECC71" in the sample) on the left half.
+    choose(5, [](const ContextMenuItem &item) { return item.command == FlatplanMenuCommand::Colour; });
+    const QString coloured = page(5).text("sivu0_vari");
+    EXPECT_NE(coloured, original.text("sivu0_vari"));
+    EXPECT_TRUE(window->_EditUndo_Action());
+    EXPECT_EQ(page(5).text("sivu0_vari"), original.text("sivu0_vari"));
+
+    // Copy the composition of page 11 (quarters) onto page 5.
+    const sqlite::Row source = page(11);
+    choose(11, FlatplanMenuCommand::CopyComposition);
+    choose(5, FlatplanMenuCommand::PasteComposition);
+    EXPECT_EQ(page(5).integer("sivun_jakaminen"), source.integer("sivun_jakaminen"));
+    EXPECT_TRUE(window->_EditUndo_Action());
+    EXPECT_EQ(page(5).integer("sivun_jakaminen"), original.integer("sivun_jakaminen"));
+
+    // Delete the picture of page 4 and take it back.
+    const QString picture = page(4).text("sivun_kuva");
+    ASSERT_FALSE(picture.isEmpty());
+    choose(4, FlatplanMenuCommand::DeletePicture);
+    EXPECT_TRUE(page(4).text("sivun_kuva").isEmpty());
+    EXPECT_TRUE(window->_EditUndo_Action());
+    EXPECT_EQ(page(4).text("sivun_kuva"), picture);
+
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+    // Undo writes an absent value back as empty or 0, as the row reads.
+    const sqlite::Row last = page(5);
+    for (const QString &column : original.columns()) {
+        if (column.compare("muutospv", Qt::CaseInsensitive) != 0 &&
+            column.compare("muuttaja", Qt::CaseInsensitive) != 0) {
+            EXPECT_EQ(last.text(column), original.text(column)) << column.toStdString();
+        }
+    }
+}
+
+TEST_F(WindowUserPathsTest, RightClickOnAnotherPageActsOnItAloneAndUndoes)
+{
+    click(2);
+    click(3, Qt::ShiftModifier);
+    ASSERT_EQ(selection(), (QList<qint64>{2, 3}));
+    choose(7, FlatplanMenuCommand::QuarterPage);
+    EXPECT_EQ(page(7).integer("sivun_jakaminen"), 2);
+    EXPECT_EQ(page(2).integer("sivun_jakaminen"), 0);
+    EXPECT_EQ(page(3).integer("sivun_jakaminen"), 0);
+    EXPECT_TRUE(window->_EditUndo_Action());
+    EXPECT_EQ(page(7).integer("sivun_jakaminen"), 1);
+}
+
+} // namespace
