@@ -8,6 +8,9 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -188,6 +191,37 @@ TEST_F(WindowUserPathsTest, RightClickOnAnotherPageActsOnItAloneAndUndoes)
     EXPECT_EQ(page(3).integer("sivun_jakaminen"), 0);
     EXPECT_TRUE(window->_EditUndo_Action());
     EXPECT_EQ(page(7).integer("sivun_jakaminen"), 1);
+}
+
+// The whole way of a right-click: the canvas's context-menu event, the menu the window shows and the
+// item the user picks there.
+TEST_F(WindowUserPathsTest, RightClickShowsTheMenuAndThePickedItemRuns)
+{
+    const QString picture = page(4).text("sivun_kuva");
+    ASSERT_FALSE(picture.isEmpty());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        shown = true;
+        for (QAction *a : menu->actions()) {
+            if (a->data().canConvert<ContextMenuItem>() &&
+                a->data().value<ContextMenuItem>().command == FlatplanMenuCommand::DeletePicture) {
+                menu->setActiveAction(a);
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(menu, &key);
+                return;
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent e(QContextMenuEvent::Mouse, centre(4), canvas->mapToGlobal(centre(4)));
+    QApplication::sendEvent(canvas, &e);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(page(4).text("sivun_kuva").isEmpty());
+    EXPECT_TRUE(window->_EditUndo_Action());
+    EXPECT_EQ(page(4).text("sivun_kuva"), picture);
 }
 
 } // namespace
