@@ -8,11 +8,17 @@
 #include "support/TempDir.h"
 #include "ui_text/AppSettings.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QMouseEvent>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,4 +220,56 @@ TEST_F(PrintTest, PageSetupChangesTheHeldSetupButNotThePreference)
     EXPECT_EQ(dialogs.pageSetups, 1); // Print uses it without asking
     EXPECT_EQ(dialogs.orientationAtPrint, QPageLayout::Landscape);
     EXPECT_TRUE(services.stored.isEmpty());
+}
+
+// The sample issue, cover separate, printed from its window after a selection: every sheet of paper
+// carries drawing, and clicks afterwards still hit the pages shown on screen.
+TEST_F(PrintTest, SampleIssuePrintsDrawnSheetsAndClicksStillHitTheScreen)
+{
+    const QString path = dir.copySample(QStringLiteral("sample-issue.pstrdb"));
+    Window1 w;
+    w.latr_tietokantaTiedosto(path);
+    w.haeJulkaisunID();
+    w.HaeJulkaisunPerustiedot();
+    w.show();
+    FPkangas *canvas = w.Canvas1();
+    canvas->paivitaAsettelu();
+    ASSERT_EQ(canvas->SivuGridiJoukko.size(), 68);
+
+    w._FilePrint_Action();
+    ASSERT_TRUE(QFile::exists(dialogs.pdf));
+    const int sheets = pdfPages(dialogs.pdf);
+    EXPECT_GE(sheets, 4);
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    QProcess ppm;
+    ppm.start(QStringLiteral("pdftoppm"),
+              {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), dialogs.pdf,
+               out.filePath(QStringLiteral("sheet"))});
+    ASSERT_TRUE(ppm.waitForFinished(60000));
+    ASSERT_EQ(ppm.exitCode(), 0);
+    const QStringList images = QDir(out.path()).entryList({QStringLiteral("sheet*.png")}, QDir::Files);
+    ASSERT_EQ(images.size(), sheets);
+    for (const QString &name : images) {
+        const QImage image(out.filePath(name));
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 20) << name.toStdString();
+    }
+
+    // A click on page 10 after printing selects page 10.
+    const SivuGridiLuokka cell = canvas->SivuGridiJoukko.at(10);
+    const QPoint p(int(cell.Xkohta) + 30, int(cell.Ykohta) + 50);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(canvas->mapToGlobal(p)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(canvas->mapToGlobal(p)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &release);
+    ASSERT_EQ(canvas->ValitutSivut.size(), 1);
+    EXPECT_EQ(canvas->ValitutSivut.first().Sivunumero, 10);
 }
