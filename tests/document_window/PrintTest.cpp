@@ -245,9 +245,8 @@ TEST_F(PrintTest, SampleIssuePrintsDrawnSheetsAndClicksStillHitTheScreen)
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     QProcess ppm;
-    ppm.start(QStringLiteral("pdftoppm"),
-              {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), dialogs.pdf,
-               out.filePath(QStringLiteral("sheet"))});
+    ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
+                                           dialogs.pdf, out.filePath(QStringLiteral("sheet"))});
     ASSERT_TRUE(ppm.waitForFinished(60000));
     ASSERT_EQ(ppm.exitCode(), 0);
     const QStringList images = QDir(out.path()).entryList({QStringLiteral("sheet*.png")}, QDir::Files);
