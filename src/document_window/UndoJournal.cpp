@@ -4,6 +4,8 @@
 #include "platform/Sound.h"
 #include "ui_text/Text.h"
 
+#include <algorithm>
+
 // ---- FileUndoDocument
 
 QString FileUndoDocument::cannotOpenText()
@@ -69,19 +71,78 @@ std::optional<QString> UndoJournal::acceptedKeyColumn(const QString &table, cons
     return std::nullopt;
 }
 
-void UndoJournal::saveKey(FlatplanUndoLuokka &step, const QString &table, const QString &keyColumn,
-                          qint64 key)
+namespace {
+
+// Keys bound in one select: below the smallest limit of bound parameters SQLite is built with.
+constexpr qsizetype kKeysPerSelect = 999;
+
+// The key a row holds in its key column when that is an integer; any other value is matched by SQL.
+std::optional<qint64> integerKey(const QVariant &value)
 {
-    const BoundSql select{QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(table, keyColumn),
-                          {QVariant::fromValue<qint64>(key)}};
-    const std::optional<QList<sqlite::Row>> rows = m_document.select(select);
-    if (!rows)
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return value.toLongLong();
+    return std::nullopt;
+}
+
+} // namespace
+
+void UndoJournal::readChunk(const QString &column, const QList<qint64> &chunk, KeyedRows &out)
+{
+    QVariantList values;
+    values.reserve(chunk.size());
+    for (qint64 key : chunk)
+        values << QVariant::fromValue<qint64>(key);
+    QString markers = QStringLiteral("?");
+    markers += QStringLiteral(",?").repeated(chunk.size() - 1);
+    // The column name comes from acceptedKeyColumn() only.
+    const std::optional<QList<sqlite::Row>> rows = m_document.select(
+        {QStringLiteral("SELECT * FROM sivut WHERE %1 IN (%2)").arg(column, markers), values});
+    if (!rows) {
+        for (qint64 key : chunk)
+            out.unread.insert(key);
         return;
-    const qint64 id = nextUndoId();
-    step.UndoTunnisteNumerot.append(id);
-    TietokantaTiedotLuokka saved;
-    saved.TallennaRSarvot(id, table, &*rows);
-    m_rows.append(std::move(saved));
+    }
+    // One scan keeps, for each key, the rows in the order its own select would give them.
+    QHash<qint64, QList<sqlite::Row>> grouped;
+    bool exact = true;
+    for (const sqlite::Row &row : *rows) {
+        const std::optional<qint64> key = integerKey(row.value(column));
+        if (!key) {
+            exact = false;
+            break;
+        }
+        grouped[*key].append(row);
+    }
+    if (exact) {
+        for (auto it = grouped.begin(); it != grouped.end(); ++it)
+            out.rows.insert(it.key(), std::move(it.value()));
+        return;
+    }
+    // A key stored as text or a real number matches as SQL compares it: ask SQL key by key.
+    for (qint64 key : chunk) {
+        const std::optional<QList<sqlite::Row>> own = m_document.select(
+            {QStringLiteral("SELECT * FROM sivut WHERE %1=?").arg(column), {QVariant::fromValue<qint64>(key)}});
+        if (own)
+            out.rows.insert(key, *own);
+        else
+            out.unread.insert(key);
+    }
+}
+
+UndoJournal::KeyedRows UndoJournal::readByKeys(const QString &column, const QList<qint64> &keys)
+{
+    KeyedRows out;
+    QList<qint64> distinct;
+    QSet<qint64> seen;
+    for (qint64 key : keys) {
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            distinct << key;
+        }
+    }
+    for (qsizetype start = 0; start < distinct.size(); start += kKeysPerSelect)
+        readChunk(column, distinct.mid(start, kKeysPerSelect), out);
+    return out;
 }
 
 bool UndoJournal::record(const QString &operation, const QString &table, const QString &keyColumn,
@@ -93,8 +154,18 @@ bool UndoJournal::record(const QString &operation, const QString &table, const Q
     FlatplanUndoLuokka step;
     step.ToimenpiteenNimi = operation;
     step.serial = ++m_lastSerial;
-    for (qint64 key : keys)
-        saveKey(step, QStringLiteral("sivut"), *column, key);
+    const KeyedRows read = readByKeys(*column, keys);
+    for (qint64 key : keys) {
+        // A key whose select failed saves nothing and uses no undo id.
+        if (read.unread.contains(key))
+            continue;
+        const QList<sqlite::Row> rows = read.rows.value(key);
+        const qint64 id = nextUndoId();
+        step.UndoTunnisteNumerot.append(id);
+        TietokantaTiedotLuokka saved;
+        saved.TallennaRSarvot(id, QStringLiteral("sivut"), &rows);
+        m_rows.append(std::move(saved));
+    }
     m_lastRecordedSerial = step.serial;
     m_steps.append(std::move(step));
     return true;
@@ -114,11 +185,11 @@ void UndoJournal::discardLastRecorded()
 
 const TietokantaTiedotLuokka *UndoJournal::savedRow(qint64 undoId) const
 {
-    for (auto it = m_rows.crbegin(); it != m_rows.crend(); ++it) {
-        if (it->UndoTunnistenumero == undoId)
-            return &*it;
-    }
-    return nullptr;
+    // Saved rows are appended as their ids are issued, so the ids ascend.
+    const auto it = std::lower_bound(
+        m_rows.cbegin(), m_rows.cend(), undoId,
+        [](const TietokantaTiedotLuokka &row, qint64 id) { return row.UndoTunnistenumero < id; });
+    return it != m_rows.cend() && it->UndoTunnistenumero == undoId ? &*it : nullptr;
 }
 
 bool UndoJournal::undo()
@@ -143,43 +214,61 @@ bool UndoJournal::undo()
     return false;
 }
 
-bool UndoJournal::isUnchanged(qint64 undoId)
+bool UndoJournal::isUnchanged(const TietokantaTiedotLuokka *saved, const KeyedRows &current)
 {
-    const TietokantaTiedotLuokka *saved = savedRow(undoId);
     if (!saved)
         return false;
     if (saved->table.compare(QLatin1String("sivut"), Qt::CaseInsensitive) != 0)
         return true; // nothing of it would be written back
-    const std::optional<QList<sqlite::Row>> rows = m_document.select(
-        {QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {QVariant::fromValue<qint64>(saved->ID)}});
-    if (!rows)
+    if (current.unread.contains(saved->ID))
         return false;
-    if (rows->isEmpty())
+    const auto found = current.rows.constFind(saved->ID);
+    if (found == current.rows.constEnd() || found->isEmpty())
         return true; // the row is gone: restoring it writes nothing
-    const sqlite::Row &current = rows->first();
+    const sqlite::Row &row = found->first();
     // Every column the restoring UPDATE writes, compared exactly. The change and entry dates are left
-    // out: each edit stamps them, and Undo writes them back with the day only.
+    // out: each edit stamps them, and Undo writes them back with the day only. NULL compares as the
+    // program reads it, as 0 or the empty text.
     for (const QString &column : TietokantaTiedotLuokka::restoredColumns()) {
         const QVariant savedValue = saved->restoredValue(column);
         if (savedValue.typeId() == QMetaType::LongLong) {
-            if (current.integer(column) != savedValue.toLongLong())
+            if (row.integer(column) != savedValue.toLongLong())
                 return false;
-        } else if (current.text(column) != savedValue.toString()) {
+        } else if (row.text(column) != savedValue.toString()) {
             return false;
         }
     }
     return true;
 }
 
+bool UndoJournal::isUnchanged(qint64 undoId)
+{
+    const TietokantaTiedotLuokka *saved = savedRow(undoId);
+    KeyedRows current;
+    if (saved && saved->table.compare(QLatin1String("sivut"), Qt::CaseInsensitive) == 0)
+        current = readByKeys(QStringLiteral("ID"), {saved->ID});
+    return isUnchanged(saved, current);
+}
+
 void UndoJournal::prune()
 {
+    // Every page row the steps saved, read once for all of them.
+    QList<qint64> ids;
+    for (const FlatplanUndoLuokka &step : std::as_const(m_steps)) {
+        for (qint64 undoId : step.UndoTunnisteNumerot) {
+            const TietokantaTiedotLuokka *saved = savedRow(undoId);
+            if (saved && saved->table.compare(QLatin1String("sivut"), Qt::CaseInsensitive) == 0)
+                ids << saved->ID;
+        }
+    }
+    const KeyedRows current = readByKeys(QStringLiteral("ID"), ids);
     for (qsizetype i = m_steps.size() - 1; i >= 0; --i) {
         const FlatplanUndoLuokka &step = m_steps.at(i);
         if (step.UndoTunnisteNumerot.isEmpty())
             continue;
         int same = 0;
         for (qint64 id : step.UndoTunnisteNumerot) {
-            if (isUnchanged(id))
+            if (isUnchanged(savedRow(id), current))
                 ++same;
         }
         if (same == step.UndoTunnisteNumerot.size())

@@ -2,7 +2,9 @@
 
 #include "document_window/UndoSavedRow.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -78,8 +80,18 @@ public:
     qint64 lastUndoId() const { return m_lastUndoId; }
 
 private:
+    // Page rows whose `column` equals one of the keys, by key, in the order the document gives them.
+    struct KeyedRows
+    {
+        QHash<qint64, QList<sqlite::Row>> rows;
+        QSet<qint64> unread; // keys whose select failed
+    };
+    KeyedRows readByKeys(const QString &column, const QList<qint64> &keys);
+    void readChunk(const QString &column, const QList<qint64> &chunk, KeyedRows &out);
+
     const TietokantaTiedotLuokka *savedRow(qint64 undoId) const;
-    void saveKey(FlatplanUndoLuokka &step, const QString &table, const QString &keyColumn, qint64 key);
+    // Answers isUnchanged() for a saved row from the current rows read for its ID.
+    static bool isUnchanged(const TietokantaTiedotLuokka *saved, const KeyedRows &current);
     static std::optional<QString> acceptedKeyColumn(const QString &table, const QString &keyColumn);
 
     UndoDocument &m_document;

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <iterator>
 #include <variant>
 
 namespace {
@@ -59,12 +60,20 @@ const Column kColumns[] = {
     {"varinselitys", &T::varinselitys},
 };
 
-const QHash<QString, Member> &membersByLowerName()
+static_assert(std::size(kColumns) <= 64, "one bit of the NULL mask per column");
+
+struct Property
 {
-    static const QHash<QString, Member> map = [] {
-        QHash<QString, Member> m;
-        for (const Column &c : kColumns)
-            m.insert(QString::fromLatin1(c.name).toLower(), c.member);
+    Member member;
+    int position; // in kColumns: the column's bit in the NULL mask
+};
+
+const QHash<QString, Property> &membersByLowerName()
+{
+    static const QHash<QString, Property> map = [] {
+        QHash<QString, Property> m;
+        for (int i = 0; i < int(std::size(kColumns)); ++i)
+            m.insert(QString::fromLatin1(kColumns[i].name).toLower(), {kColumns[i].member, i});
         return m;
     }();
     return map;
@@ -109,6 +118,8 @@ void TietokantaTiedotLuokka::TallennaRSarvot(qint64 undoId, const QString &table
             if (it == members.constEnd())
                 continue;
             const QVariant value = row.value(field);
+            const quint64 bit = quint64(1) << it->position;
+            m_nullColumns = value.isNull() ? (m_nullColumns | bit) : (m_nullColumns & ~bit);
             std::visit(
                 [&](auto member) {
                     using M = std::decay_t<decltype(this->*member)>;
@@ -119,7 +130,7 @@ void TietokantaTiedotLuokka::TallennaRSarvot(qint64 undoId, const QString &table
                     else
                         this->*member = dateOf(value);
                 },
-                *it);
+                it->member);
         }
     }
 }
@@ -155,7 +166,23 @@ QVariant TietokantaTiedotLuokka::restoredValue(const QString &column) const
             else
                 return {};
         },
-        *it);
+        it->member);
+}
+
+bool TietokantaTiedotLuokka::isNullColumn(const QString &column) const
+{
+    const auto &members = membersByLowerName();
+    const auto it = members.constFind(column.toLower());
+    return it != members.constEnd() && (m_nullColumns & (quint64(1) << it->position)) != 0;
+}
+
+QVariant TietokantaTiedotLuokka::restoredBinding(const QString &column) const
+{
+    // A field that was NULL goes back as NULL: readers of the file tell it from 0 and the empty text.
+    if (isNullColumn(column))
+        return QVariant();
+    const QVariant v = restoredValue(column);
+    return isIntegerColumn(column) ? QVariant::fromValue<qint64>(v.toLongLong()) : QVariant(v.toString());
 }
 
 BoundSql TietokantaTiedotLuokka::PalautaTallennetutArvot() const
@@ -170,9 +197,7 @@ BoundSql TietokantaTiedotLuokka::PalautaTallennetutArvot() const
         if (column == QLatin1String("kirjaaja") || column == QLatin1String("muuttaja"))
             continue;
         items << column + QStringLiteral("=?");
-        const QVariant v = restoredValue(column);
-        out.values << (isIntegerColumn(column) ? QVariant::fromValue<qint64>(v.toLongLong())
-                                               : QVariant(v.toString()));
+        out.values << restoredBinding(column);
     }
     QString sql = QStringLiteral("UPDATE sivut SET ") + items.join(QStringLiteral(", "));
     auto appendDate = [&](const char *column) {
@@ -183,10 +208,10 @@ BoundSql TietokantaTiedotLuokka::PalautaTallennetutArvot() const
     };
     appendDate("kirjauspv");
     sql += QStringLiteral(", kirjaaja=?");
-    out.values << QVariant(kirjaaja);
+    out.values << restoredBinding(QStringLiteral("kirjaaja"));
     appendDate("muutospv");
     sql += QStringLiteral(", muuttaja=?");
-    out.values << QVariant(muuttaja);
+    out.values << restoredBinding(QStringLiteral("muuttaja"));
     sql += QStringLiteral(" WHERE ID=?");
     out.values << QVariant::fromValue<qint64>(ID);
     out.sql = sql;

@@ -79,6 +79,15 @@ public:
 
     // The columns of `sivut` the restoring UPDATE writes, in table order, without the dates.
     static const QStringList &restoredColumns();
-    // The value the restoring UPDATE would write into `column` (one of restoredColumns()).
+    // The saved value of `column` (one of restoredColumns()) as the program reads it: NULL as 0 or
+    // the empty text.
     QVariant restoredValue(const QString &column) const;
+    // True when the saved field of `column` was NULL; the restoring UPDATE writes NULL back there.
+    bool isNullColumn(const QString &column) const;
+
+private:
+    // The value the restoring UPDATE binds for `column`.
+    QVariant restoredBinding(const QString &column) const;
+
+    quint64 m_nullColumns = 0; // one bit per column property, in declaration order
 };

@@ -251,3 +251,82 @@ TEST_F(UndoJournalTest, PruningKeepsStepsWithAnyChangedRow)
     journal.prune();
     EXPECT_FALSE(journal.hasSteps());
 }
+
+TEST_F(UndoJournalTest, UndoGivesNullFieldsBackAsNull)
+{
+    // The plain pages hold NULL colours, texts and picture; the edit writes values over them.
+    exec(QStringLiteral("UPDATE sivut SET sivun_jakaminen=NULL, muuttaja=NULL WHERE ID=2"));
+    ASSERT_TRUE(record(QStringLiteral("Page Arrangement"), {1}));
+    exec(QStringLiteral("UPDATE sivut SET sivun_jakaminen=1, sivu0_vari='3', sivun_kuva='iVBORw0KGgo=', "
+                        "muuttaja='me' WHERE ID=2"));
+    ASSERT_TRUE(journal.undo());
+    sqlite::Connection db = sqlite::Connection::open(path);
+    const sqlite::Row row = db.query(QStringLiteral("SELECT * FROM sivut WHERE ID=2")).value(0);
+    for (const char *column : {"sivun_jakaminen", "sivu0_vari", "sivu0_teksti", "sivun_kuva", "muuttaja"})
+        EXPECT_TRUE(row.isNull(QLatin1String(column))) << column;
+    EXPECT_EQ(row.integer(QStringLiteral("sivunumero")), 1);
+
+    // Pruning compares NULL as it reads: an empty text written over NULL shows nothing to undo.
+    ASSERT_TRUE(record(QStringLiteral("Horizontal Text"), {1}));
+    exec(QStringLiteral("UPDATE sivut SET sivu0_teksti='' WHERE ID=2"));
+    journal.prune();
+    EXPECT_FALSE(journal.hasSteps());
+}
+
+// More keys than one select binds: each key still gets its own rows, in the order of the keys.
+TEST_F(UndoJournalTest, ManyKeysKeepTheirOrderAcrossSelects)
+{
+    constexpr int kPages = 1200;
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(testsupport::createPlainDocument(path, kPages));
+    // Descending, with a key that matches no page in the middle and one key given twice.
+    QList<qint64> keys;
+    for (qint64 k = kPages - 1; k >= 0; --k) {
+        keys << k;
+        if (k == 600)
+            keys << 5000 << 1100;
+    }
+    ASSERT_TRUE(record(QStringLiteral("Move"), keys));
+    const QList<TietokantaTiedotLuokka> &saved = journal.savedRows();
+    ASSERT_EQ(saved.size(), keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(saved.at(i).UndoTunnistenumero, i + 1);
+        const qint64 key = keys.at(i);
+        EXPECT_EQ(saved.at(i).ID, key == 5000 ? 0 : key + 1);
+        EXPECT_EQ(saved.at(i).sivunumero, key == 5000 ? 0 : key);
+    }
+
+    // Nothing changed: the step goes. A change on a page only the second select reads keeps it.
+    journal.prune();
+    EXPECT_FALSE(journal.hasSteps());
+    ASSERT_TRUE(record(QStringLiteral("Move"), keys));
+    setText(50, QStringLiteral("changed"));
+    journal.prune();
+    ASSERT_EQ(journal.steps().size(), 1);
+    // Undone after the whole order was reversed, every page is back.
+    exec(QStringLiteral("UPDATE sivut SET sivunumero=?1 - 1 - sivunumero"), {kPages});
+    ASSERT_TRUE(journal.undo());
+    sqlite::Connection db = sqlite::Connection::open(path);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT ID FROM sivut WHERE sivunumero <> ID - 1")).size(), 0);
+    EXPECT_EQ(text(50, "sivu0_teksti"), QStringLiteral(""));
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+// A key column holding other than integers (a foreign file's own column type) is matched as SQL
+// compares it: a real 4.0 equals the key 4, and the saved row is the last matching row.
+TEST_F(UndoJournalTest, KeysStoredAsRealsMatchAsSqlCompares)
+{
+    ASSERT_TRUE(QFile::remove(path));
+    {
+        sqlite::Connection db = sqlite::Connection::create(path);
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE sivut(ID integer PRIMARY KEY, sivunumero, "
+                                           "sivu0_teksti varchar)")));
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO sivut VALUES(1, 4, 'a'), (2, 4.0, 'b'), (3, '4', 'c'), "
+                                           "(4, 5, 'd')")));
+    }
+    ASSERT_TRUE(record(QStringLiteral("Move"), {4, 5}));
+    ASSERT_EQ(journal.savedRows().size(), 2);
+    EXPECT_EQ(journal.savedRows().at(0).sivu0_teksti, QStringLiteral("b"));
+    EXPECT_EQ(journal.savedRows().at(1).sivu0_teksti, QStringLiteral("d"));
+}

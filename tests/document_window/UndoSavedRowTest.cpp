@@ -65,6 +65,10 @@ TEST(UndoSavedRow, NullsReadAsZeroEmptyOrNoDate)
     saved.TallennaRSarvot(1, QStringLiteral("sivut"), &rows);
     EXPECT_EQ(saved.sivun_jakaminen, 0);
     EXPECT_TRUE(saved.sivu1_vari.isEmpty());
+    EXPECT_TRUE(saved.isNullColumn(QStringLiteral("sivun_jakaminen")));
+    EXPECT_TRUE(saved.isNullColumn(QStringLiteral("SIVU1_VARI")));
+    EXPECT_FALSE(saved.isNullColumn(QStringLiteral("ID")));
+    EXPECT_FALSE(saved.isNullColumn(QStringLiteral("sivu2_vari"))); // no field: not NULL either
     EXPECT_FALSE(saved.kirjauspv.has_value());
     ASSERT_TRUE(saved.muutospv.has_value());
     EXPECT_EQ(*saved.muutospv, QDateTime(QDate(2026, 5, 4), QTime(13, 14, 15)));
@@ -80,6 +84,14 @@ TEST(UndoSavedRow, SeveralRowsLeaveTheLastNoRowsOnlyTheKeysNoResultNothing)
     fromTwo.TallennaRSarvot(4, QStringLiteral("sivut"), &two);
     EXPECT_EQ(fromTwo.ID, 2);
     EXPECT_EQ(fromTwo.sivu0_teksti, QStringLiteral("second"));
+
+    // The last row decides NULL too, either way.
+    const QList<sqlite::Row> nullThenText{rowOf({{"sivu0_vari", QVariant()}, {"info", QStringLiteral("x")}}),
+                                          rowOf({{"sivu0_vari", QStringLiteral("2")}, {"info", QVariant()}})};
+    TietokantaTiedotLuokka mixed;
+    mixed.TallennaRSarvot(5, QStringLiteral("sivut"), &nullThenText);
+    EXPECT_FALSE(mixed.isNullColumn(QStringLiteral("sivu0_vari")));
+    EXPECT_TRUE(mixed.isNullColumn(QStringLiteral("info")));
 
     const QList<sqlite::Row> none;
     TietokantaTiedotLuokka fromNone;
@@ -144,15 +156,22 @@ TEST(UndoSavedRow, RoundTripThroughTheDocument)
         const char *name;
         QString column;
         QVariant stored;   // value in the row when it is saved
-        QVariant expected; // value after the write-back
+        QVariant expected; // value after the write-back; a null QVariant for NULL
     };
     const QList<Case> cases{
         {"quotes and commas", QStringLiteral("sivu0_teksti"), QStringLiteral("It's \"big\", really; ok"),
          QStringLiteral("It's \"big\", really; ok")},
         {"text reading like SQL", QStringLiteral("sivu1_teksti"), QStringLiteral("x', sivunumero=99 --"),
          QStringLiteral("x', sivunumero=99 --")},
-        {"NULL text becomes empty", QStringLiteral("sivu2_info"), QVariant(), QStringLiteral("")},
-        {"NULL integer becomes 0", QStringLiteral("integervara1"), QVariant(), 0},
+        {"NULL text goes back as NULL", QStringLiteral("sivu2_info"), QVariant(), QVariant()},
+        {"NULL integer goes back as NULL", QStringLiteral("integervara1"), QVariant(), QVariant()},
+        {"NULL page division", QStringLiteral("sivun_jakaminen"), QVariant(), QVariant()},
+        {"NULL colour", QStringLiteral("sivu0_vari"), QVariant(), QVariant()},
+        {"NULL picture", QStringLiteral("sivun_kuva"), QVariant(), QVariant()},
+        {"NULL changer", QStringLiteral("muuttaja"), QVariant(), QVariant()},
+        {"empty text stays empty text", QStringLiteral("sivu3_teksti"), QStringLiteral(""),
+         QStringLiteral("")},
+        {"0 stays 0", QStringLiteral("integervara1"), 0, 0},
         {"picture text", QStringLiteral("sivun_kuva"), QStringLiteral("iVBORw0KGgo="),
          QStringLiteral("iVBORw0KGgo=")},
         {"change date loses its time", QStringLiteral("muutospv"), QStringLiteral("2026-03-04 05:06:07"),
@@ -181,6 +200,7 @@ TEST(UndoSavedRow, RoundTripThroughTheDocument)
         const BoundSql restore = saved.PalautaTallennetutArvot();
         execSql(path, restore.sql, restore.values);
         const sqlite::Row after = selectRows(path, QStringLiteral("SELECT * FROM sivut WHERE ID=2")).value(0);
+        EXPECT_EQ(after.isNull(c.column), c.expected.isNull());
         EXPECT_EQ(after.text(c.column), c.expected.toString());
         EXPECT_EQ(after.integer(QStringLiteral("sivunumero")), 1);
         // Neighbours are untouched.
