@@ -134,6 +134,15 @@ TEST_F(WindowUserPathsTest, ClickShiftClickCommandClickAndRubberBand)
     send(QEvent::MouseButtonRelease, centre(4) + QPoint(0, 10), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(selection(), (QList<qint64>{1, 2, 3, 4}));
     EXPECT_EQ(testsupport::dialogs().total(), 0);
+
+    // A band from the empty space above page 5 starts at that press, not at page 1 pressed before;
+    // a band end on no page selects nothing.
+    const QPoint above = centre(5) - QPoint(0, 80);
+    ASSERT_LT(canvas->MikaGridiruutu(above.x(), above.y()), 0);
+    send(QEvent::MouseButtonPress, above, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, centre(6), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, centre(6), Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(selection().isEmpty());
 }
 
 TEST_F(WindowUserPathsTest, ContextMenuCommandsWriteTheRowsAndUndoRestoresThem)
