@@ -80,8 +80,11 @@ protected:
     // Builds the menu for a right-click on `page` and chooses the first item matching `match`.
     void choose(int page, const std::function<bool(const ContextMenuItem &)> &match)
     {
+        choose(centre(page), match);
+    }
+    void choose(const QPoint &p, const std::function<bool(const ContextMenuItem &)> &match)
+    {
         QMenu menu;
-        const QPoint p = centre(page);
         ASSERT_TRUE(window->contextMenu().Canvas1_ConstructContextualMenu(&menu, p.x(), p.y()));
         QAction *found = nullptr;
         const std::function<void(QMenu *)> search = [&](QMenu *m) {
@@ -200,6 +203,28 @@ TEST_F(WindowUserPathsTest, RightClickOnAnotherPageActsOnItAloneAndUndoes)
     EXPECT_EQ(page(3).integer("sivun_jakaminen"), 0);
     EXPECT_TRUE(window->_EditUndo_Action());
     EXPECT_EQ(page(7).integer("sivun_jakaminen"), 1);
+}
+
+TEST_F(WindowUserPathsTest, AColourOnACustomPageGoesIntoTheClickedAreaAndUndoes)
+{
+    const sqlite::Row original = page(12);
+    ASSERT_EQ(original.integer("sivun_jakaminen"), 3);
+    const QStringList lines = original.text("tekstivara1").split('\n');
+    ASSERT_GE(lines.size(), 3);
+    ASSERT_TRUE(lines.at(0).contains("&c4A90D9"));
+
+    const SivuGridiLuokka &cell = canvas->SivuGridiJoukko.at(12);
+    choose(QPoint(int(cell.Xkohta) + 5, int(cell.Ykohta) + 5), [](const ContextMenuItem &item) {
+        return item.command == FlatplanMenuCommand::Colour && item.colourIndex == 3;
+    });
+    const QStringList coloured = page(12).text("tekstivara1").split('\n');
+    ASSERT_EQ(coloured.size(), lines.size());
+    EXPECT_TRUE(coloured.at(0).contains("&c2ECC71", Qt::CaseInsensitive)) << coloured.at(0).toStdString();
+    for (int i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(coloured.at(i), lines.at(i)) << i;
+    EXPECT_TRUE(window->_EditUndo_Action());
+    EXPECT_EQ(page(12).text("tekstivara1"), original.text("tekstivara1"));
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
 }
 
 // The whole way of a right-click: the canvas's context-menu event, the menu the window shows and the
