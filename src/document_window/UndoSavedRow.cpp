@@ -68,22 +68,50 @@ struct Property
     int position; // in kColumns: the column's bit in the NULL mask
 };
 
-const QHash<QString, Property> &membersByLowerName()
+const QHash<QString, Property> &membersByName()
 {
     static const QHash<QString, Property> map = [] {
         QHash<QString, Property> m;
-        for (int i = 0; i < int(std::size(kColumns)); ++i)
-            m.insert(QString::fromLatin1(kColumns[i].name).toLower(), {kColumns[i].member, i});
+        // Under the declared name as well, so the usual field names are found without lowering them.
+        for (int i = 0; i < int(std::size(kColumns)); ++i) {
+            const QString name = QString::fromLatin1(kColumns[i].name);
+            m.insert(name, {kColumns[i].member, i});
+            m.insert(name.toLower(), {kColumns[i].member, i});
+        }
         return m;
     }();
     return map;
 }
 
-std::optional<QDateTime> dateOf(const QVariant &value)
+// "yyyy-MM-dd HH:mm:ss" (or with a 'T'), as the program writes its dates, read without the general
+// parser; anything else, or a time the local zone skips, is left to it.
+std::optional<QDateTime> writtenDate(const QString &text)
 {
-    if (value.isNull())
+    if (text.size() != 19 || text.at(4) != u'-' || text.at(7) != u'-' ||
+        (text.at(10) != u' ' && text.at(10) != u'T') || text.at(13) != u':' || text.at(16) != u':')
         return std::nullopt;
-    const QString text = value.toString().trimmed();
+    auto number = [&text](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const QChar c = text.at(i);
+            if (!c.isDigit() || c.unicode() > 0x7f)
+                return -1;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        return n;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    const QDateTime moment(date, time);
+    return moment.isValid() ? std::optional<QDateTime>(moment) : std::nullopt;
+}
+
+std::optional<QDateTime> parsedDate(const QString &text)
+{
+    if (const std::optional<QDateTime> written = writtenDate(text))
+        return written;
     QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid())
         dt = QDateTime::fromString(text, Qt::ISODate);
@@ -95,11 +123,35 @@ std::optional<QDateTime> dateOf(const QVariant &value)
     return dt.isValid() ? std::optional<QDateTime>(dt) : std::nullopt;
 }
 
+std::optional<QDateTime> dateOf(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    // The rows of one step mostly carry the same stamp: the last text read is answered again.
+    thread_local QString lastText;
+    thread_local std::optional<QDateTime> lastDate;
+    const QString text = value.toString().trimmed();
+    if (text != lastText || text.isEmpty()) {
+        lastDate = parsedDate(text);
+        lastText = text;
+    }
+    return lastDate;
+}
+
 // Integer columns of `sivut` the restoring UPDATE binds as integers; the rest are text.
 bool isIntegerColumn(const QString &column)
 {
     return column == QLatin1String("sivunumero") || column == QLatin1String("sivun_jakaminen") ||
            column == QLatin1String("integervara1") || column == QLatin1String("integervara2");
+}
+
+const Property *propertyOf(const QString &name)
+{
+    const auto &members = membersByName();
+    auto it = members.constFind(name);
+    if (it == members.constEnd())
+        it = members.constFind(name.toLower());
+    return it == members.constEnd() ? nullptr : &*it;
 }
 
 } // namespace
@@ -111,13 +163,13 @@ void TietokantaTiedotLuokka::TallennaRSarvot(qint64 undoId, const QString &table
         return;
     UndoTunnistenumero = undoId;
     table = tableName;
-    const auto &members = membersByLowerName();
     for (const sqlite::Row &row : *rows) {
-        for (const QString &field : row.columns()) {
-            const auto it = members.constFind(field.toLower());
-            if (it == members.constEnd())
+        const QStringList fields = row.columns();
+        for (int position = 0; position < fields.size(); ++position) {
+            const Property *it = propertyOf(fields.at(position));
+            if (!it)
                 continue;
-            const QVariant value = row.value(field);
+            const QVariant value = row.valueAt(position);
             const quint64 bit = quint64(1) << it->position;
             m_nullColumns = value.isNull() ? (m_nullColumns | bit) : (m_nullColumns & ~bit);
             std::visit(
@@ -152,9 +204,8 @@ const QStringList &TietokantaTiedotLuokka::restoredColumns()
 
 QVariant TietokantaTiedotLuokka::restoredValue(const QString &column) const
 {
-    const auto &members = membersByLowerName();
-    const auto it = members.constFind(column.toLower());
-    if (it == members.constEnd())
+    const Property *it = propertyOf(column);
+    if (!it)
         return {};
     return std::visit(
         [&](auto member) -> QVariant {
@@ -171,9 +222,8 @@ QVariant TietokantaTiedotLuokka::restoredValue(const QString &column) const
 
 bool TietokantaTiedotLuokka::isNullColumn(const QString &column) const
 {
-    const auto &members = membersByLowerName();
-    const auto it = members.constFind(column.toLower());
-    return it != members.constEnd() && (m_nullColumns & (quint64(1) << it->position)) != 0;
+    const Property *it = propertyOf(column);
+    return it && (m_nullColumns & (quint64(1) << it->position)) != 0;
 }
 
 QVariant TietokantaTiedotLuokka::restoredBinding(const QString &column) const
