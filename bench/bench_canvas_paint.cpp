@@ -2,6 +2,7 @@
 // picture pages mixed) into an image: once with the document's rows read on every paint, as the
 // canvas does, and once from rows already in memory. The difference is the database's share.
 #include "canvas/FlatplanModel.h"
+#include "BenchDocument.h"
 #include "document/DocumentFile.h"
 #include "document/Sqlite.h"
 #include "render/PaintSurface.h"
@@ -49,12 +50,7 @@ QString customAreas()
 
 QString makeDocument(const QTemporaryDir &dir, int pages)
 {
-    const QString path = dir.filePath(QStringLiteral("paint-%1.pstrdb").arg(pages));
-    QString error;
-    if (!document::createDocumentFile(path, &error)) {
-        std::fprintf(stderr, "cannot create the document: %s\n", qPrintable(error));
-        std::abort();
-    }
+    const QString path = createBenchDocument(dir, QStringLiteral("paint-%1.pstrdb").arg(pages));
     sqlite::Connection db = sqlite::Connection::open(path);
     sqlite::Transaction t(db);
     db.exec(

@@ -2,6 +2,7 @@
 // drop gap and the canvas paints the whole flatplan with the gap mark.
 #include "canvas/CanvasHost.h"
 #include "canvas/FPkangas.h"
+#include "BenchDocument.h"
 #include "document/DocumentFile.h"
 #include "document/Sqlite.h"
 #include "document_window/CanvasGesture.h"
@@ -25,12 +26,7 @@ constexpr int kSections = 32; // 512 pages
 
 QString makeDocument(const QTemporaryDir &dir)
 {
-    const QString path = dir.filePath("drag.pstrdb");
-    QString error;
-    if (!document::createDocumentFile(path, &error)) {
-        std::fprintf(stderr, "cannot create the document: %s\n", qPrintable(error));
-        std::abort();
-    }
+    const QString path = createBenchDocument(dir, "drag.pstrdb");
     sqlite::Connection db = sqlite::Connection::open(path);
     sqlite::Transaction t(db);
     db.exec("insert into varit(varikoodi, varinselitys) values('&cFF8080', 'Ads')");

@@ -1,4 +1,5 @@
 // A page move on a generated 512-page document: the last 8 pages go to the front.
+#include "BenchDocument.h"
 #include "canvas/UndoRecorder.h"
 #include "document/DocumentFile.h"
 #include "document/Sqlite.h"
@@ -20,12 +21,7 @@ constexpr int kPages = 512;
 
 QString makeDocument(const QTemporaryDir &dir)
 {
-    const QString path = dir.filePath("bench.pstrdb");
-    QString error;
-    if (!document::createDocumentFile(path, &error)) {
-        std::fprintf(stderr, "cannot create the document: %s\n", qPrintable(error));
-        std::abort();
-    }
+    const QString path = createBenchDocument(dir, "bench.pstrdb");
     sqlite::Connection db = sqlite::Connection::open(path);
     sqlite::Transaction t(db);
     for (int i = 0; i < kPages; ++i)

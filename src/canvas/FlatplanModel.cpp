@@ -121,6 +121,22 @@ void drawLegendItems(render::PaintSurface &g, const QList<LegendItem> &items, co
     }
 }
 
+// What the screen and the paper layout take alike from the document and the settings.
+template <typename Input>
+void fillLayoutInput(Input &in, const FlatplanData &data, qint64 S, qint64 A, bool coversSeparate,
+                     qint64 cellCount)
+{
+    in.pagesPerSection = S;
+    in.sections = A;
+    in.coversSeparate = coversSeparate;
+    in.titleRead = data.titleRead;
+    in.title = data.title;
+    in.legendOn = ui_text::appSettings().naytaLegendSivulla;
+    in.legend = legendEntries(data.rows);
+    in.fonts = FlatplanFonts::current();
+    in.cellCount = cellCount;
+}
+
 } // namespace
 
 FlatplanData readFlatplanData(const QString &path)
@@ -196,15 +212,7 @@ ScreenLayout FlatplanModel::asetteleNaytolle(const FlatplanData &data, qint64 S,
 
     ScreenLayoutInput in;
     in.width = kankaanLeveys;
-    in.pagesPerSection = S;
-    in.sections = A;
-    in.coversSeparate = coversSeparate;
-    in.titleRead = data.titleRead;
-    in.title = data.title;
-    in.legendOn = ui_text::appSettings().naytaLegendSivulla;
-    in.legend = legendEntries(data.rows);
-    in.fonts = FlatplanFonts::current();
-    in.cellCount = SivuGridiJoukko.size();
+    fillLayoutInput(in, data, S, A, coversSeparate, SivuGridiJoukko.size());
     ScreenLayout layout = layoutScreen(in);
 
     for (const PlacedPage &p : std::as_const(layout.pages)) {
@@ -302,15 +310,7 @@ bool FlatplanModel::PiirraSivutArkeittainTulostimeen(render::PaintSurface *g, Sh
     PrintLayoutInput in;
     in.paper = paper;
     in.canvasWidth = kankaanLeveys;
-    in.pagesPerSection = S;
-    in.sections = A;
-    in.coversSeparate = coversSeparate;
-    in.titleRead = data.titleRead;
-    in.title = data.title;
-    in.legendOn = ui_text::appSettings().naytaLegendSivulla;
-    in.legend = legendEntries(data.rows);
-    in.fonts = FlatplanFonts::current();
-    in.cellCount = SivuGridiJoukko.size();
+    fillLayoutInput(in, data, S, A, coversSeparate, SivuGridiJoukko.size());
     const PrintLayout layout = layoutPrint(in);
 
     // The cells keep the screen's corners: hit tests after a print must still match the screen.
