@@ -227,6 +227,30 @@ TEST_F(WindowUserPathsTest, AColourOnACustomPageGoesIntoTheClickedAreaAndUndoes)
     EXPECT_EQ(testsupport::dialogs().total(), 0);
 }
 
+// A Shift range dragged to the front (selection order 2, 5, 3, 4; gap in front of page 0), then Undo.
+TEST_F(WindowUserPathsTest, ShiftRangeDraggedToTheFrontAndUndone)
+{
+    QList<qint64> ids;
+    for (int i = 0; i < 6; ++i)
+        ids << page(i).integer("ID");
+    click(2);
+    click(5, Qt::ShiftModifier);
+    ASSERT_EQ(selection(), (QList<qint64>{2, 5, 3, 4}));
+    send(QEvent::MouseButtonPress, centre(3), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, centre(1), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, centre(0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, centre(0), Qt::LeftButton, Qt::NoButton);
+
+    const QList<int> after{4, 5, 0, 1, 2, 3}; // former index -> new index
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(page(after.at(i)).integer("ID"), ids.at(i)) << i;
+    EXPECT_TRUE(selection().isEmpty());
+    EXPECT_TRUE(window->_EditUndo_Action());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(page(i).integer("ID"), ids.at(i)) << i;
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
 // The whole way of a right-click: the canvas's context-menu event, the menu the window shows and the
 // item the user picks there.
 TEST_F(WindowUserPathsTest, RightClickShowsTheMenuAndThePickedItemRuns)
