@@ -120,8 +120,9 @@ void UndoJournal::readChunk(const QString &column, const QList<qint64> &chunk, K
     }
     // A key stored as text or a real number matches as SQL compares it: ask SQL key by key.
     for (qint64 key : chunk) {
-        const std::optional<QList<sqlite::Row>> own = m_document.select(
-            {QStringLiteral("SELECT * FROM sivut WHERE %1=?").arg(column), {QVariant::fromValue<qint64>(key)}});
+        const std::optional<QList<sqlite::Row>> own =
+            m_document.select({QStringLiteral("SELECT * FROM sivut WHERE %1=?").arg(column),
+                               {QVariant::fromValue<qint64>(key)}});
         if (own)
             out.rows.insert(key, *own);
         else

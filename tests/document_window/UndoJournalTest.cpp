@@ -322,8 +322,9 @@ TEST_F(UndoJournalTest, KeysStoredAsRealsMatchAsSqlCompares)
         sqlite::Connection db = sqlite::Connection::create(path);
         ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE sivut(ID integer PRIMARY KEY, sivunumero, "
                                            "sivu0_teksti varchar)")));
-        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO sivut VALUES(1, 4, 'a'), (2, 4.0, 'b'), (3, '4', 'c'), "
-                                           "(4, 5, 'd')")));
+        ASSERT_TRUE(
+            db.exec(QStringLiteral("INSERT INTO sivut VALUES(1, 4, 'a'), (2, 4.0, 'b'), (3, '4', 'c'), "
+                                   "(4, 5, 'd')")));
     }
     ASSERT_TRUE(record(QStringLiteral("Move"), {4, 5}));
     ASSERT_EQ(journal.savedRows().size(), 2);
