@@ -10,10 +10,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +252,33 @@ TEST_F(WindowUserPathsTest, ShiftRangeDraggedToTheFrontAndUndone)
     EXPECT_TRUE(window->_EditUndo_Action());
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(page(i).integer("ID"), ids.at(i)) << i;
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+// A picture file dropped from outside on page 6 of the window, then Edit > Undo.
+TEST_F(WindowUserPathsTest, PictureDroppedOnAPageAndUndone)
+{
+    ASSERT_TRUE(page(6).text("sivun_kuva").isEmpty());
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString file = dir.path("red.png");
+    ASSERT_TRUE(picture.save(file));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+
+    const QPointF at(centre(6));
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &drop);
+
+    EXPECT_FALSE(page(6).text("sivun_kuva").isEmpty());
+    EXPECT_TRUE(page(5).text("sivun_kuva").isEmpty());
+    EXPECT_TRUE(page(7).text("sivun_kuva").isEmpty());
+    EXPECT_TRUE(window->_EditUndo_Action());
+    EXPECT_TRUE(page(6).text("sivun_kuva").isEmpty());
     EXPECT_EQ(testsupport::dialogs().total(), 0);
 }
 
