@@ -45,6 +45,28 @@ QList<qint64> lastEight()
     return selection;
 }
 
+// A document window on the document, its pages laid out as 32 print sections of 16.
+FPkangas *openLaidOut(Window1 &window, const QString &path)
+{
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        db.exec("update julkaisu set arkin_sivumaara = 16, arkkien_kokonaismaara = 32");
+    }
+    window.latr_tietokantaTiedosto(path);
+    window.haeJulkaisunID();
+    window.HaeJulkaisunPerustiedot();
+    FPkangas *canvas = window.Canvas1();
+    canvas->paivitaAsettelu();
+    return canvas;
+}
+
+// The middle of a page's cell, odd pages shifted to their side of the spread.
+QPoint cellCentre(const FPkangas &canvas, int page)
+{
+    const SivuGridiLuokka &cell = canvas.SivuGridiJoukko.at(page);
+    return QPoint(int(cell.Xkohta) + 40 + (page % 2 ? 20 : 0), int(cell.Ykohta) + 50);
+}
+
 class JournalRecorder : public UndoRecorder
 {
 public:
@@ -103,7 +125,8 @@ void BM_PageMoveWithUndoJournal(benchmark::State &state)
     if (result.outcome != pagemove::Outcome::Moved)
         state.SkipWithError("the move failed");
     state.counters["rows"] = result.rowsWritten;
-    state.counters["statements"] = result.statements + savedRows; // one journal select per saved row
+    state.counters["statements"] = result.statements; // the move's own; the journal reads in few selects
+    state.counters["savedRows"] = savedRows;
 }
 BENCHMARK(BM_PageMoveWithUndoJournal)->Unit(benchmark::kMillisecond);
 
@@ -113,25 +136,13 @@ BENCHMARK(BM_PageMoveWithUndoJournal)->Unit(benchmark::kMillisecond);
 void BM_MoveReleaseInWindow(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = makeDocument(dir);
-    {
-        sqlite::Connection db = sqlite::Connection::open(path);
-        db.exec("update julkaisu set arkin_sivumaara = 16, arkkien_kokonaismaara = 32");
-    }
     Window1 window;
-    window.latr_tietokantaTiedosto(path);
-    window.haeJulkaisunID();
-    window.HaeJulkaisunPerustiedot();
-    FPkangas *canvas = window.Canvas1();
-    canvas->paivitaAsettelu();
+    FPkangas *canvas = openLaidOut(window, makeDocument(dir));
     if (canvas->SivuGridiJoukko.size() != kPages) {
         state.SkipWithError("the canvas did not lay out the pages");
         return;
     }
-    auto centre = [canvas](int page) {
-        const SivuGridiLuokka &cell = canvas->SivuGridiJoukko.at(page);
-        return QPoint(int(cell.Xkohta) + 40 + (page % 2 ? 20 : 0), int(cell.Ykohta) + 50);
-    };
+    auto centre = [canvas](int page) { return cellCentre(*canvas, page); };
     CanvasGesture &gesture = window.canvasGesture();
     for (auto _ : state) {
         state.PauseTiming();
@@ -158,21 +169,9 @@ BENCHMARK(BM_MoveReleaseInWindow)->Unit(benchmark::kMillisecond);
 void BM_ClickReleaseAfterMoveInWindow(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = makeDocument(dir);
-    {
-        sqlite::Connection db = sqlite::Connection::open(path);
-        db.exec("update julkaisu set arkin_sivumaara = 16, arkkien_kokonaismaara = 32");
-    }
     Window1 window;
-    window.latr_tietokantaTiedosto(path);
-    window.haeJulkaisunID();
-    window.HaeJulkaisunPerustiedot();
-    FPkangas *canvas = window.Canvas1();
-    canvas->paivitaAsettelu();
-    auto centre = [canvas](int page) {
-        const SivuGridiLuokka &cell = canvas->SivuGridiJoukko.at(page);
-        return QPoint(int(cell.Xkohta) + 40 + (page % 2 ? 20 : 0), int(cell.Ykohta) + 50);
-    };
+    FPkangas *canvas = openLaidOut(window, makeDocument(dir));
+    auto centre = [canvas](int page) { return cellCentre(*canvas, page); };
     CanvasGesture &gesture = window.canvasGesture();
     canvas->ValitutSivut = {canvas->SivuGridiJoukko.at(kPages - 1).kopio()};
     gesture.press(centre(kPages - 1), Qt::LeftButton);
@@ -186,8 +185,8 @@ void BM_ClickReleaseAfterMoveInWindow(benchmark::State &state)
 }
 BENCHMARK(BM_ClickReleaseAfterMoveInWindow)->Unit(benchmark::kMillisecond);
 
-// Where the journal's time goes: the same 512 row selects, each on a connection of its own (as every
-// journal select opens one) and all on one connection.
+// Why the journal reads a step's rows together: the same 512 row selects, each on a connection of its
+// own and all on one connection.
 void BM_RowSelectsOwnConnection(benchmark::State &state)
 {
     QTemporaryDir dir;
