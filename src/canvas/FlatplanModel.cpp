@@ -1,5 +1,7 @@
 #include "canvas/FlatplanModel.h"
 
+#include "document/laiterekisteriKyselyt_vajaa.h"
+
 #include "canvas/CanvasHost.h"
 #include "canvas/PagePicture.h"
 #include "canvas/PrinterSetup.h"
@@ -56,11 +58,6 @@ QString paperTooSmallText()
 QString printNotStartedText()
 {
     return ui_text::text("FPkangas.tulostusEiAlkanut", "Printing could not be started.");
-}
-
-QString fileNotOpenedText()
-{
-    return ui_text::text("FPkangas.tiedostoaEiVoitu", "Tiedostoa ei voitu avata.");
 }
 
 QString pictureNotStoredText()
@@ -641,7 +638,8 @@ PictureStore FlatplanModel::TallennaSivunKuva(const QString &file)
     const QString path = documentPathForPictures();
     if (path.isEmpty()) {
         platform::beep();
-        platform::dialogs().caution(fileNotOpenedText(), {}, parent);
+        platform::dialogs().caution(laiterekisteriKyselyt_vajaa::latr_text_tietokantaaEiVoituAvata(), {},
+                                    parent);
         return PictureStore::NoDocument;
     }
     QList<qint64> keys;

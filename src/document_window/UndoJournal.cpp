@@ -1,8 +1,8 @@
 #include "document_window/UndoJournal.h"
 
+#include "document/laiterekisteriKyselyt_vajaa.h"
 #include "platform/Dialogs.h"
 #include "platform/Sound.h"
-#include "ui_text/Text.h"
 
 #include <algorithm>
 
@@ -10,8 +10,7 @@
 
 QString FileUndoDocument::cannotOpenText()
 {
-    return ui_text::text("laiterekisteriKyselyt_vajaa.latr_text_tietokantaaEiVoituAvata",
-                         "Tiedostoa ei voitu avata.");
+    return laiterekisteriKyselyt_vajaa::latr_text_tietokantaaEiVoituAvata();
 }
 
 std::optional<QList<sqlite::Row>> FileUndoDocument::select(const BoundSql &query)
