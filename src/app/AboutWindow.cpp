@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "ui_text/Catalogue.h"
-#include "ui_text/MainMenuBar.h"
+#include "menus/MainMenuBar.h"
 #include "ui_text/Text.h"
 
 #include <QApplication>
@@ -62,13 +62,13 @@ About_ikkuna::About_ikkuna(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kielet::Menu_About());
     // The application's menus stay at hand above the window's own content of 304 by 212.
-    QMenuBar *bar = ui_text::MainMenuBar::instance().createFor(this);
+    QMenuBar *bar = menus::MainMenuBar::instance().createFor(this);
     const int top = bar->sizeHint().height();
     bar->setGeometry(0, 0, 304, top);
     auto *content = new QWidget(this);
     content->setGeometry(0, top, 304, 212);
     setFixedSize(304, 212 + top);
-    ui_text::MainMenuBar::instance().bind(this, QStringLiteral("FileCloseWindow"),
+    menus::MainMenuBar::instance().bind(this, QStringLiteral("FileCloseWindow"),
                                           [this] { return _FileCloseWindow_Action(); });
 
     m_icon = new QLabel(content);

@@ -1,24 +1,15 @@
 #include "app/App.h"
 
-#include "app/AboutWindow.h"
-#include "app/AppIcon.h"
 #include "app/AsetusModuuli.h"
-#include "app/FileTypes.h"
 #include "app/PreferenceFile.h"
 #include "app/RecentItems.h"
 #include "app/ShellPlatform.h"
-#include "app/ToolWindows.h"
-#include "custom_pages/CustomPageIkkuna.h"
 #include "document/DocumentFile.h"
 #include "document/Sivurakenneluokka.h"
-#include "document/laiterekisteriKyselyt_vajaa.h"
 #include "document_window/Window1.h"
-#include "platform/Dialogs.h"
+#include "menus/MainMenuBar.h"
 #include "platform/Keyboard.h"
-#include "preferences/Asetukset_ikkuna.h"
 #include "ui_text/AppSettings.h"
-#include "ui_text/Catalogue.h"
-#include "ui_text/MainMenuBar.h"
 #include "ui_text/Text.h"
 
 #include <QApplication>
@@ -26,10 +17,7 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QMenu>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
-#include <QUrl>
 
 #include <cmath>
 #include <exception>
@@ -37,7 +25,6 @@
 namespace {
 
 App *g_app = nullptr;
-QString g_resourcesOverride;
 
 // A start-up step that fails is logged and the next one still runs.
 template <typename F> void runStep(const char *name, F &&step)
@@ -49,31 +36,6 @@ template <typename F> void runStep(const char *name, F &&step)
     } catch (...) {
         qWarning("Palstora: start-up step \"%s\" failed", name);
     }
-}
-
-QString canonical(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString c = info.canonicalFilePath();
-    return c.isEmpty() ? info.absoluteFilePath() : c;
-}
-
-QString folderOf(const QString &path)
-{
-    return QFileInfo(path).absolutePath();
-}
-
-QString documentsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
-
-// The save dialog of File > New starts in "Documents" at the root of the start-up volume; where
-// there is no such folder (most Linux systems) the user's own Documents folder is nearer the intent.
-QString rootDocumentsFolder()
-{
-    const QString root = QDir::rootPath() + QStringLiteral("Documents");
-    return QFileInfo(root).isDir() ? root : documentsFolder();
 }
 
 } // namespace
@@ -114,8 +76,8 @@ App::~App()
         QCoreApplication::instance()->removeEventFilter(this);
     if (m_startWindow)
         delete m_startWindow.data();
-    ui_text::MainMenuBar::instance().setOpenRecentActions({});
-    ui_text::MainMenuBar::instance().unbindAll(nullptr);
+    menus::MainMenuBar::instance().setOpenRecentActions({});
+    menus::MainMenuBar::instance().unbindAll(nullptr);
     if (appServices() == this)
         setAppServices(nullptr);
     settings.locateCustomPageLibrary = nullptr;
@@ -191,7 +153,7 @@ void App::Event_Open()
         if (!RecentItems) {
             RecentItems = new RecentItemsManager;
             connect(RecentItems, &RecentItemsManager::entriesChanged, this, [this] {
-                ui_text::MainMenuBar::instance().setOpenRecentActions(RecentItems->entryActions());
+                menus::MainMenuBar::instance().setOpenRecentActions(RecentItems->entryActions());
             });
             connect(RecentItems, &RecentItemsManager::openRequested, this, &App::OpenDocument);
         }
@@ -341,274 +303,6 @@ bool App::eventFilter(QObject *watched, QEvent *event)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Menus
-
-void App::_ApplicationAddMenuHandlers()
-{
-    auto &bar = ui_text::MainMenuBar::instance();
-    bar.bind(nullptr, QStringLiteral("FileOpen"), [this] { return _FileOpen_Action(); });
-    bar.bind(nullptr, QStringLiteral("FileNew"), [this] { return _FileNew_Action(); });
-    bar.bindIndexed(nullptr, QStringLiteral("Menu_Item_Asetukset"),
-                    [this](int index) { return _Menu_Item_Asetukset_Action(index); });
-    bar.bind(nullptr, QStringLiteral("Menu_WindowMenuTextCustomPage"),
-             [this] { return _Menu_WindowMenuTextCustomPage_Action(); });
-    bar.bind(nullptr, QStringLiteral("Menu_Item_About"), [this] { return _Menu_Item_About_Action(); });
-    bar.bind(nullptr, QStringLiteral("HelpMenu_PalstoraOhjeet"),
-             [this] { return _HelpMenu_PalstoraOhjeet_Action(); });
-    bar.bind(nullptr, QStringLiteral("HelpMenu_webSivulle"),
-             [this] { return _HelpMenu_webSivulle_Action(); });
-    bar.bind(nullptr, QStringLiteral("HelpMenu_Palaute"), [this] { return _HelpMenu_Palaute_Action(); });
-    bar.bind(nullptr, QStringLiteral("OmppuTarkUudetVersiot"),
-             [this] { return _OmppuTarkUudetVersiot_Action(); });
-    bar.bind(
-        nullptr, QStringLiteral("AvaaAskeinenPutsaa"),
-        [this] {
-            if (RecentItems)
-                RecentItems->Clear();
-            return true;
-        },
-        [this] { return RecentItems && RecentItems->Count() > 0; });
-}
-
-bool App::_FileOpen_Action()
-{
-    latr_avaaPaikallinenTietokanta();
-    return true;
-}
-
-bool App::_FileNew_Action()
-{
-    latr_luoUusiTietokanta();
-    return true;
-}
-
-bool App::_Menu_Item_Asetukset_Action(int)
-{
-    toolwindows::showSingle<Asetukset_ikkuna>([] { return new Asetukset_ikkuna; });
-    return true;
-}
-
-bool App::_Menu_WindowMenuTextCustomPage_Action()
-{
-    toolwindows::showSingle<CustomPageIkkuna>([] { return new CustomPageIkkuna; });
-    return true;
-}
-
-bool App::_Menu_Item_About_Action()
-{
-    toolwindows::showSingle<About_ikkuna>([] { return new About_ikkuna; });
-    return true;
-}
-
-bool App::_HelpMenu_PalstoraOhjeet_Action()
-{
-    avaaOhjeTiedosto();
-    return true;
-}
-
-QString App::homePageUrl()
-{
-    return kielet::FP_ohjelmaKotisivuOsoite();
-}
-
-QString App::feedbackUrl()
-{
-    QSettings store;
-    return QStringLiteral("mailto:") +
-           store.value(QStringLiteral("FeedbackAddress"), QStringLiteral("feedback@palstora.org")).toString();
-}
-
-bool App::_HelpMenu_webSivulle_Action()
-{
-    shellPlatform().openUrl(QUrl(homePageUrl()));
-    return true;
-}
-
-bool App::_HelpMenu_Palaute_Action()
-{
-    shellPlatform().openUrl(QUrl(feedbackUrl()));
-    return true;
-}
-
-bool App::_OmppuTarkUudetVersiot_Action()
-{
-    PaivitaPalstora(true);
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Documents
-
-Window1 *App::windowForDocument(const QString &path) const
-{
-    if (path.isEmpty())
-        return nullptr;
-    const QString target = canonical(path);
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        auto *doc = qobject_cast<Window1 *>(w);
-        if (doc && !doc->documentPath().isEmpty() && canonical(doc->documentPath()) == target)
-            return doc;
-    }
-    return nullptr;
-}
-
-bool App::refuseUnlessDocument(const QString &path)
-{
-    QString message;
-    if (document::checkDocumentFile(path, &message))
-        return true;
-    platform::dialogs().caution(message.isEmpty() ? kielet::FP_vaara_Tiedostomuoto1() : message);
-    return false;
-}
-
-Window1 *App::openWindowFor(const QString &path, bool loadPublication, bool addToRecent)
-{
-    auto *w = new Window1;
-    w->latr_tietokantaTiedosto(path);
-    w->haeJulkaisunID();
-    w->nimeaIkkuna();
-    if (loadPublication)
-        w->HaeJulkaisunPerustiedot();
-    if (addToRecent && RecentItems)
-        RecentItems->Add(path);
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return w;
-}
-
-void App::latr_avaaPaikallinenTietokanta(const QString &given)
-{
-    QString path = given;
-    if (path.isEmpty()) {
-        const QString folder =
-            ViimeksiValittuDokumenttiKansio.isEmpty() ? documentsFolder() : ViimeksiValittuDokumenttiKansio;
-        path = shellPlatform().openFileName(QApplication::activeWindow(), latr_avaa_vanha_tiedosto(), folder);
-        if (path.isEmpty())
-            return;
-    }
-    if (!filetypes::hasDocumentExtension(path)) {
-        platform::dialogs().caution(kielet::FP_vaara_Tiedostomuoto1(), kielet::FP_vaara_Tiedostomuoto2());
-        return;
-    }
-    if (Window1 *open = windowForDocument(path)) {
-        viimeksiAvattuDokumentti = QFileInfo(path).absoluteFilePath();
-        ViimeksiValittuDokumenttiKansio = folderOf(path);
-        toolwindows::bringToFront(open);
-        return;
-    }
-    if (!refuseUnlessDocument(path))
-        return;
-    viimeksiAvattuDokumentti = QFileInfo(path).absoluteFilePath();
-    ViimeksiValittuDokumenttiKansio = folderOf(path);
-    openWindowFor(viimeksiAvattuDokumentti, true, false);
-}
-
-void App::Event_OpenDocument(const QString &given)
-{
-    if (given.isEmpty())
-        return;
-    const QString path = QFileInfo(given).absoluteFilePath();
-    if (Window1 *open = windowForDocument(path)) {
-        viimeksiAvattuDokumentti = path;
-        if (RecentItems)
-            RecentItems->Add(path);
-        toolwindows::bringToFront(open);
-        return;
-    }
-    if (!refuseUnlessDocument(path))
-        return;
-    viimeksiAvattuDokumentti = path;
-    openWindowFor(path, true, true);
-}
-
-void App::OpenDocument(const QString &path)
-{
-    if (!m_startupFinished) {
-        m_pendingDocuments << path;
-        return;
-    }
-    Event_OpenDocument(path);
-}
-
-void App::openDroppedDocument(const QString &path)
-{
-    // Open after the drop has finished, so that a message box does not run inside the drag.
-    QTimer::singleShot(0, this, [this, path] { OpenDocument(path); });
-}
-
-void App::latr_luoUusiTietokanta()
-{
-    const QString folder =
-        ViimeksiValittuDokumenttiKansio.isEmpty() ? rootDocumentsFolder() : ViimeksiValittuDokumenttiKansio;
-    const QString chosen = shellPlatform().saveFileName(
-        QApplication::activeWindow(), laiterekisteriKyselyt_vajaa::latr_nimi_uusiTietokanta(),
-        laiterekisteriKyselyt_vajaa::latr_nimi_annauudellenimi(), folder, latr_nimeton_oletusnimi(),
-        filetypes::newDocumentFilter());
-    if (chosen.isEmpty())
-        return;
-    const QString path = QFileInfo(chosen).absoluteFilePath();
-    ViimeksiValittuDokumenttiKansio = folderOf(path);
-
-    // Replacing the file of an open window would pull the document from under it.
-    if (windowForDocument(path)) {
-        platform::dialogs().caution(kUusiKohdeAvoinna().arg(QFileInfo(path).fileName()));
-        return;
-    }
-    if (!document::luoDokumenttiTiedosto(path))
-        return;
-
-    auto *w = new Window1;
-    w->latr_tietokantaTiedosto(path);
-    w->haeJulkaisunID();
-    w->nimeaIkkuna();
-    if (RecentItems)
-        RecentItems->Add(path);
-    w->show();
-    w->raise();
-    w->activateWindow();
-    viimeksiAvattuDokumentti = path;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Custom-page library
-
-QString App::PalstoraAppSupportKansio()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (folder.isEmpty())
-        return {};
-    QDir().mkpath(folder);
-    return folder;
-}
-
-void App::AvaaCustomPageTietokanta()
-{
-    const QString folder = PalstoraAppSupportKansio();
-    if (folder.isEmpty())
-        return;
-    const QString file = QDir(folder).filePath(QStringLiteral("PalstoraCustomPages.pstrcu"));
-    if (QFileInfo::exists(file))
-        CustomPageTietokantaTiedosto = file;
-    else
-        latr_luoUusiCustomPageTietokanta();
-}
-
-void App::latr_luoUusiCustomPageTietokanta()
-{
-    const QString folder = PalstoraAppSupportKansio();
-    if (folder.isEmpty())
-        return;
-    const QString file = QDir(folder).filePath(QStringLiteral("PalstoraCustomPages.pstrcu"));
-    QString error;
-    if (!document::createCustomPageLibraryFile(file, &error)) {
-        platform::dialogs().caution(laiterekisteriKyselyt_vajaa::latr_text_tietokantaaEiLuotu(), error);
-        return;
-    }
-    CustomPageTietokantaTiedosto = file;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Preference file
 
 void App::luePreferenssit()
@@ -653,124 +347,4 @@ QString App::TiedostoPolusta(const QString &path)
     if (path.isEmpty())
         return {};
     return QDir::fromNativeSeparators(path);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Commands
-
-QPoint App::centredPosition(const QSize &screen, const QSize &window)
-{
-    const qint64 left = qint64(std::trunc((double(screen.width()) - window.width()) / 2.0));
-    qint64 top = qint64(std::trunc((double(screen.height()) - window.height()) / 3.0));
-    if (top < 110)
-        top = 110;
-    return QPoint(int(left), int(top));
-}
-
-void App::keskitaIkkuna(QWidget *window)
-{
-    if (!window)
-        return;
-    const QRect screen = shellPlatform().mainScreenGeometry();
-    if (screen.isEmpty())
-        return;
-    const QPoint p = centredPosition(screen.size(), window->size());
-    window->setGeometry(QRect(screen.topLeft() + p, window->size()));
-}
-
-void App::setResourcesFolder(const QString &folder)
-{
-    g_resourcesOverride = folder;
-}
-
-QString App::resourcesFolder()
-{
-    if (!g_resourcesOverride.isEmpty())
-        return QFileInfo(g_resourcesOverride).isDir() ? g_resourcesOverride : QString();
-    const QString exe = QCoreApplication::applicationDirPath();
-    const QStringList candidates = {
-        exe + QStringLiteral("/resources"),         // build tree
-        exe + QStringLiteral("/../share/palstora"), // installed
-        exe + QStringLiteral("/../Resources"),      // macOS bundle
-    };
-    for (const QString &c : candidates) {
-        if (QFileInfo(c).isDir())
-            return QDir::cleanPath(c);
-    }
-    return {};
-}
-
-void App::avaaOhjeTiedosto()
-{
-    const QString resources = resourcesFolder();
-    if (resources.isEmpty()) {
-        platform::dialogs().message(QStringLiteral("The help file is not available. [1]"));
-        return;
-    }
-    const QString language = kielet::LocalResurssiKansio();
-    const QString name = kielet::LocalReadMeTiedosto();
-    // The names come from the translations: each must be one plain name inside the folder.
-    auto plain = [](const QString &n) {
-        return !n.isEmpty() && n != QLatin1String(".") && n != QLatin1String("..") &&
-               !n.contains(QLatin1Char('/')) && !n.contains(QLatin1Char('\\'));
-    };
-    if (!plain(language) || !plain(name)) {
-        platform::dialogs().message(QStringLiteral("The help file is not available. [2]"));
-        return;
-    }
-    const QString file = QDir(QDir(resources).filePath(language)).filePath(name);
-    if (!QFileInfo(file).isFile()) {
-        platform::dialogs().message(QStringLiteral("The help file is not available. [3]"));
-        return;
-    }
-    shellPlatform().openUrl(QUrl::fromLocalFile(QFileInfo(file).canonicalFilePath()));
-}
-
-void App::PaivitaPalstora(bool interactive)
-{
-    try {
-        const QString folder = PalstoraAppSupportKansio();
-        if (folder.isEmpty()) {
-            qWarning("Palstora: no application data folder for the update check");
-            return;
-        }
-        QSettings store;
-        const QString key = store.value(QStringLiteral("Updater/ServerPublicRSAKey")).toString();
-        const QString url =
-            store
-                .value(QStringLiteral("Updater/UpdateURL"),
-                       QStringLiteral("https://www.palstora.org/fpup/Updater/PalstoraUpdateInformation.json"))
-                .toString();
-        const int result = updateCheck().execute(folder, QStringLiteral("Updater_Preferences"), key, url);
-        if (interactive && result == UpdateCheck::NoUpdate)
-            platform::dialogs().caution(kielet::Paivityksia_ei_ole_saata(),
-                                        kielet::Palstoraista_on_kaytossa_u());
-    } catch (const std::exception &e) {
-        qWarning("Palstora: the update check failed: %s", e.what());
-    } catch (...) {
-        qWarning("Palstora: the update check failed");
-    }
-}
-
-QAction *App::WindowMenu()
-{
-    return ui_text::MainMenuBar::instance().action(QStringLiteral("WindowMenu"));
-}
-
-QAction *App::Menu_OpenRecent_Item()
-{
-    return ui_text::MainMenuBar::instance().action(QStringLiteral("Menu_OpenRecent_Item"));
-}
-
-QImage App::palstoraicon_64()
-{
-    static QImage held;
-    if (held.isNull()) {
-        const QString folder = resourcesFolder();
-        QImage loaded;
-        if (!folder.isEmpty())
-            loaded.load(QDir(folder).filePath(QStringLiteral("palstoraicon_64.png")));
-        held = loaded.isNull() ? appicon::draw(64) : loaded;
-    }
-    return held;
 }

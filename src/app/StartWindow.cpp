@@ -1,7 +1,7 @@
 #include "app/StartWindow.h"
 
 #include "ui_text/Catalogue.h"
-#include "ui_text/MainMenuBar.h"
+#include "menus/MainMenuBar.h"
 #include "ui_text/Text.h"
 
 #include <QDragEnterEvent>
@@ -200,7 +200,7 @@ aloitusIkkuna::aloitusIkkuna(StartWindowHost *host, QWidget *parent)
     setWindowTitle(QString());
     // Every window carries the application's menus (on macOS the global bar shows them over
     // this panel); the canvas keeps its own size below the bar.
-    QMenuBar *bar = ui_text::MainMenuBar::instance().createFor(this);
+    QMenuBar *bar = menus::MainMenuBar::instance().createFor(this);
     const int top = bar->sizeHint().height();
     bar->setGeometry(0, 0, startwindow::kWidth, top);
     m_canvas = new AloitussivupohjaLuokka(host, this);

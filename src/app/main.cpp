@@ -1,7 +1,7 @@
 #include "app/App.h"
 #include "app/InstanceChannel.h"
 #include "platform/Localization.h"
-#include "ui_text/MainMenuBar.h"
+#include "menus/MainMenuBar.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -27,7 +27,7 @@ int main(int argc, char **argv)
         return 0;
 
     App application;
-    ui_text::MainMenuBar::instance();
+    menus::MainMenuBar::instance();
     application._ApplicationAddMenuHandlers();
 
     channel.listen();

@@ -1,104 +1,21 @@
 #include "document_window/Window1.h"
 
-#include "canvas/PrinterSetup.h"
 #include "document_window/AppServices.h"
 #include "document_window/CanvasGesture.h"
-#include "document_window/CanvasGestureFlatplan.h"
 #include "document_window/ContextMenu.h"
-#include "document_window/ContextMenuCanvasHost.h"
-#include "document_window/PageCommand.h"
 #include "document_window/TextField.h"
-#include "document_window/WindowImport.h"
+#include "document_window/Window1Hosts.h"
+#include "menus/MainMenuBar.h"
 #include "platform/Appearance.h"
 #include "platform/Keyboard.h"
-#include "render/CustomAreaLines.h"
-#include "ui_text/AppSettings.h"
-#include "ui_text/MainMenuBar.h"
-#include "ui_text/Text.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPrinter>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWheelEvent>
-
-// The content area under the menu bar: the window's own background and the controls' parent.
-class WindowArea : public QWidget
-{
-public:
-    explicit WindowArea(Window1 *window) : QWidget(window), m_window(window) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        m_window->Event_Paint(p);
-    }
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton &&
-            m_window->Event_MouseDown(int(e->position().x()), int(e->position().y())))
-            e->accept();
-        else
-            QWidget::mousePressEvent(e);
-    }
-    void resizeEvent(QResizeEvent *e) override
-    {
-        QWidget::resizeEvent(e);
-        m_window->layoutArea(e->size());
-        m_window->Event_Resized();
-    }
-
-private:
-    Window1 *m_window;
-};
-
-// The window half of the canvas gestures: text field, context menu, scrolling, undo pruning.
-class WindowGestureHost : public FlatplanGestureHost
-{
-public:
-    WindowGestureHost(Window1 &window, FPkangas &canvas) : FlatplanGestureHost(canvas), m_window(window) {}
-
-    void pruneUnchangedUndoSteps() override { m_window.PoistaTurhaPeruArrayMerkinta(); }
-    void hideTextField() override { m_window.TekstinsyottokenttaNakymattomaksi(); }
-    void beginTextEntry(const QPoint &point) override { m_window.Canvas1_DoubleClick(point.x(), point.y()); }
-    void showContextMenu(const QPoint &point) override { m_window.showCanvasContextMenu(point); }
-    int scrollValue() const override { return m_window.ScrollBarPysty()->value(); }
-    void setScrollValue(int value) override { m_window.ScrollBarPysty()->setValue(value); }
-
-private:
-    Window1 &m_window;
-};
-
-// The window half of the context menu: the document, the journal, the tools panel.
-class WindowContextMenuHost : public ContextMenuCanvasHost
-{
-public:
-    WindowContextMenuHost(Window1 &window, FPkangas &canvas) : ContextMenuCanvasHost(canvas), m_window(window)
-    {
-    }
-
-    QString contextMenuDocumentPath() const override { return m_window.latr_tietokantaTiedosto(); }
-    UndoRecorder *contextMenuUndoRecorder() override { return &m_window; }
-    bool isColoursTabShown() const override
-    {
-        return m_window.ContainerControlTyokalut1()->TabPanel1()->currentIndex() == 1;
-    }
-    void NaytaVarit() override { m_window.NaytaVarit(); }
-    // The single-page editor comes with its own window; until then the command does nothing.
-    void openPageEditor(qint64, double, double) override {}
-
-private:
-    Window1 &m_window;
-};
 
 namespace {
 
@@ -115,7 +32,7 @@ const QRect kTextFieldRect(-94, -62, 31, 26);
 Window1::Window1(QWidget *parent) : QMainWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    ui_text::MainMenuBar::instance().createFor(this);
+    menus::MainMenuBar::instance().createFor(this);
     CreateControls();
     AddMenuHandlers();
     Event_Open();
@@ -123,7 +40,7 @@ Window1::Window1(QWidget *parent) : QMainWindow(parent)
 
 Window1::~Window1()
 {
-    ui_text::MainMenuBar::instance().unbindAll(this);
+    menus::MainMenuBar::instance().unbindAll(this);
     // The controls outlive this part of the window while QWidget deletes them: no calls back here.
     m_timer->stop();
     m_canvas->Isantaikkuna = nullptr;
@@ -430,183 +347,6 @@ void Window1::TekstinsyottokenttaNakymattomaksi()
     refreshMenus();
 }
 
-// ---- Menus
-
-QString Window1::undoItemText()
-{
-    return ui_text::text("kielet.Menu_EditUndo_ItemText", "Undo");
-}
-
-void Window1::AddMenuHandlers()
-{
-    auto &bar = ui_text::MainMenuBar::instance();
-    bar.bind(this, QStringLiteral("FileCloseWindow"), [this] { return _FileCloseWindow_Action(); });
-    bar.bind(this, QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
-    bar.bind(this, QStringLiteral("Menu_WindowMenuTextJulkaisunTiedot"),
-             [this] { return _Menu_WindowMenuTextJulkaisunTiedot_Action(); });
-    bar.bind(this, QStringLiteral("Menu_WindowMenuTextVarit"),
-             [this] { return _Menu_WindowMenuTextVarit_Action(); });
-    bar.bind(
-        this, QStringLiteral("EditUndo"), [this] { return _EditUndo_Action(); },
-        [this] { return !tekstikentallaFocus && m_journal.hasSteps(); });
-    bar.bind(this, QStringLiteral("Edit_lataaJulkaisuJaVariTiedot"),
-             [this] { return _Edit_lataaJulkaisuJaVariTiedot_Action(); });
-    bar.bind(this, QStringLiteral("Edit_LataaJulkaisuTiedot"),
-             [this] { return _Edit_LataaJulkaisuTiedot_Action(); });
-    bar.bind(this, QStringLiteral("Edit_LataaVarit"), [this] { return _Edit_LataaVarit_Action(); });
-    bar.bind(this, QStringLiteral("FilePageSetUp"), [this] { return _FilePageSetUp_Action(); });
-    bar.bind(this, QStringLiteral("FileTallennauutena"), [this] { return _FileTallennauutena_Action(); });
-    bar.setMenuEnabler(this, [this] { Event_EnableMenuItems(); });
-}
-
-void Window1::Event_EnableMenuItems()
-{
-    auto &bar = ui_text::MainMenuBar::instance();
-    const QString undo = undoItemText();
-    if (!tekstikentallaFocus && m_journal.hasSteps())
-        bar.setEntryText(QStringLiteral("EditUndo"), undo + QLatin1Char(' ') + m_journal.newestName());
-    else
-        bar.setEntryText(QStringLiteral("EditUndo"), undo);
-    const int tab = m_panel->TabPanel1()->currentIndex();
-    bar.setEntryChecked(QStringLiteral("Menu_WindowMenuTextJulkaisunTiedot"), tab == 0);
-    bar.setEntryChecked(QStringLiteral("Menu_WindowMenuTextVarit"), tab == 1);
-}
-
-void Window1::refreshMenus()
-{
-    // The entries are shared by all windows; the bar lets only the front window set them.
-    ui_text::MainMenuBar::instance().refreshEnabled();
-}
-
-bool Window1::_FileCloseWindow_Action()
-{
-    close();
-    return true;
-}
-
-bool Window1::_FilePrint_Action()
-{
-    TulostaArkeittain();
-    return true;
-}
-
-bool Window1::_FilePageSetUp_Action()
-{
-    canvasPageSetup();
-    return true;
-}
-
-bool Window1::_FileTallennauutena_Action()
-{
-    TeeKopioTietokannasta();
-    return true;
-}
-
-bool Window1::_EditUndo_Action()
-{
-    if (!m_journal.hasSteps())
-        return true;
-    m_journal.undo();
-    m_canvas->update();
-    refreshMenus();
-    return true;
-}
-
-bool Window1::_Edit_LataaJulkaisuTiedot_Action()
-{
-    tuoToisestaDokumentista(0);
-    return true;
-}
-
-bool Window1::_Edit_LataaVarit_Action()
-{
-    tuoToisestaDokumentista(1);
-    return true;
-}
-
-bool Window1::_Edit_lataaJulkaisuJaVariTiedot_Action()
-{
-    tuoToisestaDokumentista(2);
-    return true;
-}
-
-// ---- Save as new and import
-
-void Window1::tuoToisestaDokumentista(int mode)
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString file = documentFileDialogs().openDocument(this, windowimport::kSelectFileToLoad(), folder);
-    if (file.isEmpty())
-        return;
-    if (mode == 0 || mode == 2)
-        tuoJulkaisutiedotToisestaDokumentista(file);
-    if (mode == 1 || mode == 2)
-        tuoVaritToisestaDokumentista(file);
-}
-
-void Window1::tuoJulkaisutiedotToisestaDokumentista(const QString &file)
-{
-    const QString target = latr_tietokantaTiedosto();
-    if (target.isEmpty() || !windowimport::importPublication(target, julkaisunID(), file))
-        return;
-    nimeaIkkuna();
-    paivitaNakyma();
-}
-
-void Window1::tuoVaritToisestaDokumentista(const QString &file)
-{
-    const QString target = latr_tietokantaTiedosto();
-    if (target.isEmpty() || !windowimport::importColours(target, file))
-        return;
-    paivitaNakyma();
-}
-
-void Window1::TeeKopioTietokannasta()
-{
-    const QString source = latr_tietokantaTiedosto();
-    if (source.isEmpty())
-        return;
-    const QString suggested = QFileInfo(source).dir().filePath(latr_oletusnimi());
-    const QString target = documentFileDialogs().saveDocument(this, suggested);
-    if (target.isEmpty() || !windowimport::saveAsNew(source, target))
-        return;
-    if (AppServices *services = appServices())
-        services->openDocumentWindow(target);
-}
-
-bool Window1::_Menu_WindowMenuTextJulkaisunTiedot_Action()
-{
-    m_panel->TabPanel1()->setCurrentIndex(0);
-    m_panel->CCnakyviin();
-    return true;
-}
-
-bool Window1::_Menu_WindowMenuTextVarit_Action()
-{
-    NaytaVarit();
-    return true;
-}
-
-// ---- Printing
-
-void Window1::TulostaArkeittain()
-{
-    canvas::PrinterSetup setup;
-    ui_text::AppSettings &settings = ui_text::appSettings();
-    printing::PrintSteps steps;
-    steps.storedSetup = &settings.printteriAsetukset;
-    steps.setupAccepted = [](const QString &setup) {
-        if (AppServices *services = appServices()) {
-            services->printerSetupChanged(setup);
-            services->storePrinterSetupPreference(setup);
-        }
-    };
-    steps.draw = [this](canvas::PrinterSetup &s) { return canvasPrint(s); };
-    steps.afterDrawing = [this] { canvasRelayout(); };
-    steps.dialogParent = this;
-    printing::runPrint(setup, steps);
-}
-
 // ---- Undo journal
 
 bool Window1::TeeUndoTapahtumaKirjaus(const QString &operation, const QString &table,
@@ -655,137 +395,4 @@ bool Window1::writeAll(const QList<BoundSql> &statements)
         }
         return true;
     });
-}
-
-// ---- The canvas's side
-
-bool Window1::canvasEvent(FPkangas *, QEvent *event)
-{
-    return dispatchCanvasGestureEvent(*m_gesture, event);
-}
-
-bool Window1::paintCanvas(FPkangas *, QPainter &painter)
-{
-    // A window that was never given a document has no flatplan to draw (and nothing to beep about).
-    if (documentPath().isEmpty())
-        return true;
-    m_gesture->paint(painter);
-    return true;
-}
-
-void Window1::showCanvasContextMenu(const QPoint &point)
-{
-    QMenu menu(this);
-    if (!m_contextMenu->Canvas1_ConstructContextualMenu(&menu, point.x(), point.y()))
-        return;
-    sivunContextuaaliNumero = m_contextMenu->sivunContextuaaliNumero();
-    if (QAction *chosen = menu.exec(m_canvas->mapToGlobal(point)))
-        m_contextMenu->Canvas1_ContextualMenuAction(chosen);
-}
-
-void Window1::Canvas1_DoubleClick(int x, int y)
-{
-    KuvaNakymasta();
-    const qint64 pageId = m_canvas->MikaGridiruutu(x, y);
-    const SivuGridiLuokka *cell = nullptr;
-    for (const SivuGridiLuokka &c : std::as_const(m_canvas->SivuGridiJoukko)) {
-        if (c.IDnumero == pageId && c.OnkoAlueella(x, y)) {
-            cell = &c;
-            break;
-        }
-    }
-    if (pageId <= 0 || !cell)
-        return;
-    const document::QueryResult rows = m_store.latr_kysyTietokannasta(
-        QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {QVariant::fromValue(pageId)});
-    if (!rows || rows->isEmpty())
-        return;
-    const sqlite::Row &row = rows->first();
-
-    // The parts area of the page: 80 by 88 units from the page's corner (odd pages 20 to the right).
-    const QPointF page(cell->Xkohta + (cell->Sivunumero % 2 != 0 ? 20 : 0), cell->Ykohta);
-    const qint64 division = row.integer(QStringLiteral("sivun_jakaminen"));
-    const int quarter = m_canvas->osumapaikkaGridiRuudulla(x, y);
-    QRectF place;
-    QString text;
-    int part = 0;
-    sivuIDjaSuorakaide.clear();
-    if (division == 3) {
-        const QList<render::CustomAreaLine> areas =
-            render::parseCustomAreaLines(row.text(QStringLiteral("tekstivara1")));
-        const int px = int(x - page.x());
-        const int py = int(y - page.y());
-        int index = -1;
-        for (int i = 0; i < areas.size(); ++i) {
-            const render::CustomAreaLine &a = areas.at(i);
-            if (pagecommand::areaContains(a.column, a.row, a.width, a.height, px, py)) {
-                index = i;
-                break;
-            }
-        }
-        if (index < 0)
-            return;
-        const render::CustomAreaLine &a = areas.at(index);
-        place = QRectF(page.x() + a.column * 10, page.y() + a.row * 11, a.width * 10, a.height * 11);
-        text = a.text;
-        sivuIDjaSuorakaide << pageId << index;
-    } else {
-        part = pagecommand::colourColumnFor(division, quarter);
-        if (division == 1)
-            place = QRectF(page.x(), page.y() + part * 44, 80, 44);
-        else if (division == 2)
-            place = QRectF(page.x() + (part >= 2 ? 40 : 0), page.y() + (part % 2) * 44, 40, 44);
-        else
-            place = QRectF(page.x(), page.y(), 80, 88);
-        text = row.text(QStringLiteral("sivu%1_teksti").arg(part));
-    }
-    scrollbarPystyAlku = m_scroll->value();
-    const QPoint topLeft = m_canvas->mapTo(m_area, place.topLeft().toPoint());
-    m_textField->TietueenNumero = pageId;
-    m_textField->osumapaikka = part;
-    m_textField->IsantaIkkuna = this;
-    m_textField->setGeometry(QRect(topLeft, place.size().toSize()));
-    m_textField->setPlainText(text);
-    m_textField->show();
-    m_textField->raise();
-    m_textField->selectAll();
-    m_textField->setFocus(Qt::MouseFocusReason);
-}
-
-void Window1::canvasSetDocument(const QString &path)
-{
-    m_canvas->tietokantatiedosto = path;
-}
-
-void Window1::canvasSetScroll(double value)
-{
-    m_canvas->ylhaalla = value;
-    m_canvas->ScrolliArvoY = value;
-}
-
-void Window1::canvasClearSelection()
-{
-    m_canvas->ValitutSivut.clear();
-}
-
-int Window1::canvasFlatplanHeight() const
-{
-    return m_canvas->height();
-}
-
-bool Window1::canvasPrint(canvas::PrinterSetup &setup)
-{
-    return m_canvas->tulostaTulostimelle(setup.printer(), setup);
-}
-
-void Window1::canvasPageSetup()
-{
-    m_canvas->arkinMaarittely();
-    if (AppServices *services = appServices())
-        services->printerSetupChanged(ui_text::appSettings().printteriAsetukset);
-}
-
-void Window1::canvasRelayout()
-{
-    m_canvas->Invalidate();
 }

@@ -13,7 +13,7 @@
 #include "preferences/Asetukset_ikkuna.h"
 #include "support/DocumentFixture.h"
 #include "ui_text/AppSettings.h"
-#include "ui_text/MainMenuBar.h"
+#include "menus/MainMenuBar.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -602,7 +602,7 @@ TEST_F(AppCommands, MenuEntriesAndHandlersAreBoundByName)
     ASSERT_NE(App::WindowMenu(), nullptr);
     ASSERT_NE(App::Menu_OpenRecent_Item(), nullptr);
     app->_ApplicationAddMenuHandlers();
-    auto &bar = ui_text::MainMenuBar::instance();
+    auto &bar = menus::MainMenuBar::instance();
     for (const char *name :
          {"FileOpen", "FileNew", "Menu_Item_Asetukset", "Menu_WindowMenuTextCustomPage", "Menu_Item_About",
           "HelpMenu_PalstoraOhjeet", "HelpMenu_webSivulle", "HelpMenu_Palaute", "OmppuTarkUudetVersiot"})
@@ -680,7 +680,7 @@ TEST_F(AppDocuments, OpenRecentEntriesFollowTheirFilesWhenTheMenuOpens)
     ASSERT_TRUE(testsupport::createPlainDocument(doc, 4));
     app->RecentItems->Add(doc);
     QAction *entry = app->RecentItems->entryActions().first();
-    EXPECT_EQ(ui_text::MainMenuBar::instance().openRecentActions(), app->RecentItems->entryActions());
+    EXPECT_EQ(menus::MainMenuBar::instance().openRecentActions(), app->RecentItems->entryActions());
     QFile::remove(doc);
     QMenu menu;
     menu.setObjectName(QStringLiteral("Menu_OpenRecent_Item"));
@@ -753,7 +753,7 @@ TEST_F(AppTest, NewDocumentOfTheFirstRunReopensFromOpenRecentInTheNextRun)
     EXPECT_TRUE(windowsOf<Window1>().isEmpty());
     ASSERT_EQ(app->RecentItems->Count(), 1);
     EXPECT_EQ(app->viimeksiAvattuDokumentti, QFileInfo(path).absoluteFilePath());
-    QList<QAction *> entries = ui_text::MainMenuBar::instance().openRecentActions();
+    QList<QAction *> entries = menus::MainMenuBar::instance().openRecentActions();
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.first()->text(), QStringLiteral("First.pstrdb"));
     entries.first()->trigger();

@@ -6,7 +6,7 @@
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
-#include "ui_text/MainMenuBar.h"
+#include "menus/MainMenuBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -188,7 +188,7 @@ TEST_F(WindowTest, UndoEntryFollowsTheJournalAndTheTextField)
     w->show();
     QApplication::setActiveWindow(w.get());
     QApplication::processEvents();
-    auto &bar = ui_text::MainMenuBar::instance();
+    auto &bar = menus::MainMenuBar::instance();
     QAction *undo = bar.action(QStringLiteral("EditUndo"));
     ASSERT_NE(undo, nullptr);
     w->Event_EnableMenuItems();
@@ -237,7 +237,7 @@ TEST_F(WindowTest, TabCheckMarksAndExpandingThePanel)
     auto w = openWindow(path);
     w->show();
     QApplication::setActiveWindow(w.get());
-    auto &bar = ui_text::MainMenuBar::instance();
+    auto &bar = menus::MainMenuBar::instance();
     w->_Menu_WindowMenuTextVarit_Action();
     EXPECT_EQ(w->ContainerControlTyokalut1()->TabPanel1()->currentIndex(), 1);
     EXPECT_TRUE(bar.action(QStringLiteral("Menu_WindowMenuTextVarit"))->isChecked());

@@ -2,7 +2,7 @@
 #include "ui_text/Globaalit.h"
 #include "ui_text/Text.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ui_text/Globaalit.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

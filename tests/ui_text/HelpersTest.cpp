@@ -1,7 +1,7 @@
 #include "ui_text/Globaalit.h"
 #include "ui_text/Zplit.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "ui_text/MainMenuBar.h"
+#include "menus/MainMenuBar.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +16,7 @@
 
 #include <memory>
 
-using ui_text::MainMenuBar;
+using menus::MainMenuBar;
 
 namespace {
 

@@ -16,7 +16,7 @@ class QMenu;
 class QMenuBar;
 class QWidget;
 
-namespace ui_text {
+namespace menus {
 
 // The application's menu bar: File, Edit, Window and Help with their fixed entries. The entries are
 // built once per run as shared QActions keyed by entry name; every top-level window gets its own
@@ -164,4 +164,4 @@ private:
     QList<QPointer<QWidget>> m_seen;       // in order of first activation
 };
 
-} // namespace ui_text
+} // namespace menus

@@ -1,0 +1,182 @@
+// Opening and creating documents and finding their windows.
+#include "app/App.h"
+
+#include "app/FileTypes.h"
+#include "app/RecentItems.h"
+#include "app/ShellPlatform.h"
+#include "app/ToolWindows.h"
+#include "document/DocumentFile.h"
+#include "document/laiterekisteriKyselyt_vajaa.h"
+#include "document_window/Window1.h"
+#include "platform/Dialogs.h"
+#include "platform/Keyboard.h"
+#include "ui_text/Catalogue.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+QString canonical(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString c = info.canonicalFilePath();
+    return c.isEmpty() ? info.absoluteFilePath() : c;
+}
+
+QString folderOf(const QString &path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+// The save dialog of File > New starts in "Documents" at the root of the start-up volume; where
+// there is no such folder (most Linux systems) the user's own Documents folder is nearer the intent.
+QString rootDocumentsFolder()
+{
+    const QString root = QDir::rootPath() + QStringLiteral("Documents");
+    return QFileInfo(root).isDir() ? root : documentsFolder();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Documents
+
+Window1 *App::windowForDocument(const QString &path) const
+{
+    if (path.isEmpty())
+        return nullptr;
+    const QString target = canonical(path);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *doc = qobject_cast<Window1 *>(w);
+        if (doc && !doc->documentPath().isEmpty() && canonical(doc->documentPath()) == target)
+            return doc;
+    }
+    return nullptr;
+}
+
+bool App::refuseUnlessDocument(const QString &path)
+{
+    QString message;
+    if (document::checkDocumentFile(path, &message))
+        return true;
+    platform::dialogs().caution(message.isEmpty() ? kielet::FP_vaara_Tiedostomuoto1() : message);
+    return false;
+}
+
+Window1 *App::openWindowFor(const QString &path, bool loadPublication, bool addToRecent)
+{
+    auto *w = new Window1;
+    w->latr_tietokantaTiedosto(path);
+    w->haeJulkaisunID();
+    w->nimeaIkkuna();
+    if (loadPublication)
+        w->HaeJulkaisunPerustiedot();
+    if (addToRecent && RecentItems)
+        RecentItems->Add(path);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+void App::latr_avaaPaikallinenTietokanta(const QString &given)
+{
+    QString path = given;
+    if (path.isEmpty()) {
+        const QString folder =
+            ViimeksiValittuDokumenttiKansio.isEmpty() ? documentsFolder() : ViimeksiValittuDokumenttiKansio;
+        path = shellPlatform().openFileName(QApplication::activeWindow(), latr_avaa_vanha_tiedosto(), folder);
+        if (path.isEmpty())
+            return;
+    }
+    if (!filetypes::hasDocumentExtension(path)) {
+        platform::dialogs().caution(kielet::FP_vaara_Tiedostomuoto1(), kielet::FP_vaara_Tiedostomuoto2());
+        return;
+    }
+    if (Window1 *open = windowForDocument(path)) {
+        viimeksiAvattuDokumentti = QFileInfo(path).absoluteFilePath();
+        ViimeksiValittuDokumenttiKansio = folderOf(path);
+        toolwindows::bringToFront(open);
+        return;
+    }
+    if (!refuseUnlessDocument(path))
+        return;
+    viimeksiAvattuDokumentti = QFileInfo(path).absoluteFilePath();
+    ViimeksiValittuDokumenttiKansio = folderOf(path);
+    openWindowFor(viimeksiAvattuDokumentti, true, false);
+}
+
+void App::Event_OpenDocument(const QString &given)
+{
+    if (given.isEmpty())
+        return;
+    const QString path = QFileInfo(given).absoluteFilePath();
+    if (Window1 *open = windowForDocument(path)) {
+        viimeksiAvattuDokumentti = path;
+        if (RecentItems)
+            RecentItems->Add(path);
+        toolwindows::bringToFront(open);
+        return;
+    }
+    if (!refuseUnlessDocument(path))
+        return;
+    viimeksiAvattuDokumentti = path;
+    openWindowFor(path, true, true);
+}
+
+void App::OpenDocument(const QString &path)
+{
+    if (!m_startupFinished) {
+        m_pendingDocuments << path;
+        return;
+    }
+    Event_OpenDocument(path);
+}
+
+void App::openDroppedDocument(const QString &path)
+{
+    // Open after the drop has finished, so that a message box does not run inside the drag.
+    QTimer::singleShot(0, this, [this, path] { OpenDocument(path); });
+}
+
+void App::latr_luoUusiTietokanta()
+{
+    const QString folder =
+        ViimeksiValittuDokumenttiKansio.isEmpty() ? rootDocumentsFolder() : ViimeksiValittuDokumenttiKansio;
+    const QString chosen = shellPlatform().saveFileName(
+        QApplication::activeWindow(), laiterekisteriKyselyt_vajaa::latr_nimi_uusiTietokanta(),
+        laiterekisteriKyselyt_vajaa::latr_nimi_annauudellenimi(), folder, latr_nimeton_oletusnimi(),
+        filetypes::newDocumentFilter());
+    if (chosen.isEmpty())
+        return;
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    ViimeksiValittuDokumenttiKansio = folderOf(path);
+
+    // Replacing the file of an open window would pull the document from under it.
+    if (windowForDocument(path)) {
+        platform::dialogs().caution(kUusiKohdeAvoinna().arg(QFileInfo(path).fileName()));
+        return;
+    }
+    if (!document::luoDokumenttiTiedosto(path))
+        return;
+
+    auto *w = new Window1;
+    w->latr_tietokantaTiedosto(path);
+    w->haeJulkaisunID();
+    w->nimeaIkkuna();
+    if (RecentItems)
+        RecentItems->Add(path);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    viimeksiAvattuDokumentti = path;
+}
