@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <limits>
+
 namespace {
 
 const QString kSeparatorText = QStringLiteral("-");
@@ -162,11 +164,15 @@ void FlatplanContextMenu::readColours()
     document::DocumentStore store(m_host.contextMenuDocumentPath());
     const document::QueryResult rows =
         store.latr_kysyTietokannasta(QStringLiteral("select varinselitys,ID,varikoodi from varit"));
-    if (!rows)
-        return;
+    // A failed query offers no colours: the lists of an earlier menu may name colours the document
+    // no longer has.
     m_colourMeanings.clear();
     m_colourIds.clear();
     m_colourCodes.clear();
+    if (!rows) {
+        m_host.contextColoursStored(m_colourMeanings, m_colourIds, m_colourCodes);
+        return;
+    }
     for (const sqlite::Row &row : *rows) {
         m_colourMeanings << row.text(QStringLiteral("varinselitys"));
         m_colourIds << row.integer(QStringLiteral("ID"));
@@ -239,8 +245,14 @@ bool FlatplanContextMenu::Canvas1_ContextualMenuAction(QAction *chosen)
         temporarySelection = true;
     }
     state.clickedPart = m_host.osumapaikkaGridiRuudulla(m_clickX, m_clickY);
-    state.px = m_clickX - m_host.osumapaikanVasenReuna(m_clickX);
-    state.py = m_clickY - m_host.osumapaikanYlaReuna(m_clickY);
+    // Custom areas are measured from the page drawing's corner, as the renderer draws them.
+    // Without a page under the click no area is hit (NaN compares false with every border).
+    if (const std::optional<QPointF> corner = m_host.pageCornerAt(m_clickX, m_clickY)) {
+        state.px = m_clickX - corner->x();
+        state.py = m_clickY - corner->y();
+    } else {
+        state.px = state.py = std::numeric_limits<double>::quiet_NaN();
+    }
 
     if (item.command == FlatplanMenuCommand::AddPicture) {
         m_host.AvaaKuvatiedosto();

@@ -4,8 +4,11 @@
 
 #include <QList>
 #include <QMetaType>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -35,9 +38,8 @@ public:
     virtual void clearSelection() = 0;
     // PagePart of the page thumbnail under the point (0 when on none).
     virtual int osumapaikkaGridiRuudulla(int x, int y) const = 0;
-    // Text-field corner of the page column / row holding the coordinate (0 when none).
-    virtual int osumapaikanVasenReuna(int x) const = 0;
-    virtual int osumapaikanYlaReuna(int y) const = 0;
+    // Corner of the page drawing whose cell holds the point (canvas::pageCorner); nothing when none.
+    virtual std::optional<QPointF> pageCornerAt(int x, int y) const = 0;
     virtual double xScaleFactor() const = 0;
     virtual double yScaleFactor() const = 0;
     virtual void repaintCanvas() = 0;

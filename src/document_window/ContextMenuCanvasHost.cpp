@@ -1,5 +1,6 @@
 #include "document_window/ContextMenuCanvasHost.h"
 
+#include "canvas/CustomAreaAt.h"
 #include "canvas/FlatplanModel.h"
 #include "document_window/AppServices.h"
 
@@ -45,14 +46,13 @@ int ContextMenuCanvasHost::osumapaikkaGridiRuudulla(int x, int y) const
     return m_canvas.osumapaikkaGridiRuudulla(x, y);
 }
 
-int ContextMenuCanvasHost::osumapaikanVasenReuna(int x) const
+std::optional<QPointF> ContextMenuCanvasHost::pageCornerAt(int x, int y) const
 {
-    return m_canvas.osumapaikanVasenReuna(x);
-}
-
-int ContextMenuCanvasHost::osumapaikanYlaReuna(int y) const
-{
-    return m_canvas.osumapaikanYlaReuna(y);
+    for (const SivuGridiLuokka &cell : m_canvas.SivuGridiJoukko) {
+        if (cell.OnkoAlueella(double(x), double(y)))
+            return canvas::pageCorner(cell);
+    }
+    return std::nullopt;
 }
 
 double ContextMenuCanvasHost::xScaleFactor() const

@@ -22,8 +22,7 @@ public:
     // As a plain click on the one selected page: nothing selected, no anchor.
     void clearSelection() override;
     int osumapaikkaGridiRuudulla(int x, int y) const override;
-    int osumapaikanVasenReuna(int x) const override;
-    int osumapaikanYlaReuna(int y) const override;
+    std::optional<QPointF> pageCornerAt(int x, int y) const override;
     double xScaleFactor() const override;
     double yScaleFactor() const override;
     void repaintCanvas() override;

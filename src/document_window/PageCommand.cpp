@@ -1,18 +1,8 @@
 #include "document_window/PageCommand.h"
 
+#include "canvas/CustomAreaAt.h"
 #include "render/CustomAreaLines.h"
 #include "ui_text/Text.h"
-
-namespace {
-
-// A custom area's grid cell on the flatplan: 8 by 8 cells over the 80 by 88 parts area.
-constexpr double kCellWidth = 10.0;
-constexpr double kCellHeight = 11.0;
-
-// Fields 0-3 are the area's place, 4 and 5 its colours.
-constexpr int kAreaFieldsNeeded = 6;
-
-} // namespace
 
 namespace pagecommand {
 
@@ -39,31 +29,17 @@ int colourColumnFor(qint64 division, int part)
     return 0;
 }
 
-bool areaContains(double column, double row, double width, double height, int px, int py)
+std::optional<QString> colourAreaAt(const QString &areas, double px, double py, const QString &colourCode)
 {
-    return px >= column * kCellWidth && px <= (column + width) * kCellWidth && py >= row * kCellHeight &&
-           py <= (row + height) * kCellHeight;
-}
-
-std::optional<QString> colourAreaAt(const QString &areas, int px, int py, const QString &colourCode)
-{
-    if (areas.isEmpty())
+    const std::optional<canvas::CustomAreaHit> hit =
+        canvas::customAreaAtOffset(render::parseCustomAreaLines(areas), QPointF(px, py));
+    if (!hit)
         return std::nullopt;
-    // Lines and fields are read as the renderer reads them (a CR is a line end of its own).
-    QStringList lines = render::splitAreaText(areas);
-    for (QString &line : lines) {
-        QStringList fields = render::splitAreaFields(line);
-        if (fields.size() < kAreaFieldsNeeded)
-            continue;
-        if (!areaContains(render::readAreaNumber(fields.at(0)), render::readAreaNumber(fields.at(1)),
-                          render::readAreaNumber(fields.at(2)), render::readAreaNumber(fields.at(3)), px, py))
-            continue;
-        fields[4] = colourCode;
-        fields[5] = render::colourToText(render::contrastingTextColour(render::colourFromText(colourCode)));
-        line = fields.join(render::areaFieldSeparator());
-        return lines.join(QLatin1Char('\n'));
-    }
-    return std::nullopt;
+    const QString textColour =
+        render::colourToText(render::contrastingTextColour(render::colourFromText(colourCode)));
+    return render::setCustomAreaFields(
+        areas, hit->areaIndex,
+        {{render::AreaBackgroundField, colourCode}, {render::AreaTextColourField, textColour}});
 }
 
 } // namespace pagecommand

@@ -41,9 +41,10 @@ struct PageCommandState
     int division = 0; // 0 whole, 1 halves, 2 quarters
 
     int clickedPart = 0; // PagePart under the click point
-    // Click point relative to the text-field corner of the page under it; the same for every page.
-    int px = 0;
-    int py = 0;
+    // Click point relative to the corner of the page drawing under it (canvas::pageCorner); the same
+    // offset picks the area on every selected page.
+    double px = 0;
+    double py = 0;
 };
 
 namespace pagecommand {
@@ -55,13 +56,10 @@ QString operationName(const PageCommandState &state);
 // the given division when `part` was clicked.
 int colourColumnFor(qint64 division, int part);
 
-// Whether an area of the 8 by 8 grid (in cells) holds the point (in flatplan units relative to the
-// page's text-field corner). All borders count; a negative width or height holds nothing.
-bool areaContains(double column, double row, double width, double height, int px, int py);
-
-// Colours the first area of `areas` that holds the point: its background becomes `colourCode`, its
-// text colour the contrasting black or white; every other field and line stays as it was. Lines too
-// short to be an area (an empty last line included) are passed over. Nothing when no area is hit.
-std::optional<QString> colourAreaAt(const QString &areas, int px, int py, const QString &colourCode);
+// Colours the area of `areas` under the point (flatplan units from the page drawing's corner, as
+// canvas::customAreaAt finds it): its background becomes `colourCode`, its text colour the
+// contrasting black or white. Only that line changes; every other line and line end stays as it was.
+// Nothing when no area is hit.
+std::optional<QString> colourAreaAt(const QString &areas, double px, double py, const QString &colourCode);
 
 } // namespace pagecommand

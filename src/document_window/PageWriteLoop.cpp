@@ -84,6 +84,23 @@ bool PageWriteLoop::run(const QString &documentPath, UndoRecorder *recorder, con
         return false;
     }
 
+    // A colour that hits no custom area on any selected page changes nothing and is no undo step.
+    if (state.colourMark) {
+        bool changesSomething = false;
+        for (const qint64 pageNumber : pages) {
+            bool ok = false;
+            const QList<sqlite::Row> rows =
+                db.query(QStringLiteral("select * from sivut where sivunumero=?1 order by ID limit 1"),
+                         {pageNumber}, &ok);
+            if (!ok || (!rows.isEmpty() && !pageChanges(rows.first(), state).isEmpty())) {
+                changesSomething = true; // a failing read is reported by the write below
+                break;
+            }
+        }
+        if (!changesSomething)
+            return true;
+    }
+
     const bool recorded = recorder && recorder->TeeUndoTapahtumaKirjaus(pagecommand::operationName(state),
                                                                         QStringLiteral("sivut"),
                                                                         QStringLiteral("sivunumero"), pages);

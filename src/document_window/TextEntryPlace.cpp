@@ -1,36 +1,25 @@
 #include "document_window/TextEntryPlace.h"
 
+#include "canvas/CustomAreaAt.h"
 #include "canvas/SivuGridiLuokka.h"
 #include "document/Sqlite.h"
 #include "document_window/PageCommand.h"
-#include "render/CustomAreaLines.h"
 
 std::optional<TextEntryPlace> TextEntryPlace::find(const SivuGridiLuokka &cell, const sqlite::Row &row,
                                                    const QPoint &point, int quarter)
 {
-    // The parts area of the page: 80 by 88 units from the page's corner (odd pages 20 to the right).
-    const QPointF page(cell.Xkohta + (cell.Sivunumero % 2 != 0 ? 20 : 0), cell.Ykohta);
+    // The parts area of the page: 80 by 88 units from the page drawing's corner.
+    const QPointF page = canvas::pageCorner(cell);
     const qint64 division = row.integer(QStringLiteral("sivun_jakaminen"));
     TextEntryPlace result;
     if (division == 3) {
-        const QList<render::CustomAreaLine> areas =
-            render::parseCustomAreaLines(row.text(QStringLiteral("tekstivara1")));
-        const int px = int(point.x() - page.x());
-        const int py = int(point.y() - page.y());
-        int index = -1;
-        for (int i = 0; i < areas.size(); ++i) {
-            const render::CustomAreaLine &a = areas.at(i);
-            if (pagecommand::areaContains(a.column, a.row, a.width, a.height, px, py)) {
-                index = i;
-                break;
-            }
-        }
-        if (index < 0)
+        const std::optional<canvas::CustomAreaHit> hit =
+            canvas::customAreaAt(cell, QPointF(point), row.text(QStringLiteral("tekstivara1")));
+        if (!hit)
             return std::nullopt;
-        const render::CustomAreaLine &a = areas.at(index);
-        result.frame = QRectF(page.x() + a.column * 10, page.y() + a.row * 11, a.width * 10, a.height * 11);
-        result.text = a.text;
-        result.customArea = index;
+        result.frame = hit->rect;
+        result.text = hit->area.text;
+        result.customArea = hit->areaIndex;
         return result;
     }
     const int part = pagecommand::colourColumnFor(division, quarter);

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kHiddenLeft = -200;
-constexpr int kAreaTextField = 6;
 
 const char *const kPartTextColumns[] = {"sivu0_teksti", "sivu1_teksti", "sivu2_teksti", "sivu3_teksti"};
 
@@ -22,21 +21,7 @@ namespace textfield {
 
 std::optional<QString> setAreaText(const QString &areas, int index, const QString &text)
 {
-    if (index < 0)
-        return std::nullopt;
-    QStringList lines = render::splitAreaText(areas);
-    int area = 0;
-    for (QString &line : lines) {
-        QStringList fields = render::splitAreaFields(line);
-        if (fields.size() < render::kMinimumAreaFields)
-            continue;
-        if (area++ != index)
-            continue;
-        fields[kAreaTextField] = text;
-        line = fields.join(render::areaFieldSeparator());
-        return lines.join(QLatin1Char('\n'));
-    }
-    return std::nullopt;
+    return render::setCustomAreaFields(areas, index, {{render::AreaTextField, text}});
 }
 
 } // namespace textfield

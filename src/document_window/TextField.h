@@ -38,8 +38,9 @@ private:
 
 namespace textfield {
 
-// Sets the text of area `index` (0-based line) of a custom page's area list; other lines and fields
-// stay as they are. Nothing when the line does not exist or is too short to be an area.
+// Sets the text of area `index` (canvas/CustomAreaAt.h tells how areas are counted) of a custom
+// page's area list; other lines, line ends and fields stay as they are. Nothing when there is no
+// such area.
 std::optional<QString> setAreaText(const QString &areas, int index, const QString &text);
 
 } // namespace textfield

@@ -118,6 +118,56 @@ QString writeCustomAreaLines(const QList<CustomAreaLine> &areas)
     return lines.join(QLatin1Char('\n'));
 }
 
+std::optional<QString> setCustomAreaFields(const QString &text, int areaIndex,
+                                           const QList<std::pair<int, QString>> &fields)
+{
+    if (areaIndex < 0)
+        return std::nullopt;
+    for (const auto &field : fields) {
+        if (field.first < 0 || field.first >= kMinimumAreaFields)
+            return std::nullopt;
+    }
+    const QString &separator = areaFieldSeparator();
+    int area = 0;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        // A line ends at the next CR or LF, as splitAreaText reads it.
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
+            ++end;
+        const QString line = text.mid(start, end - start);
+        if (splitAreaFields(line).size() >= kMinimumAreaFields && area++ == areaIndex) {
+            // Field spans of the line, found as splitAreaFields finds them.
+            QList<std::pair<qsizetype, qsizetype>> spans;
+            qsizetype from = 0;
+            for (;;) {
+                const qsizetype at = line.indexOf(separator, from, Qt::CaseInsensitive);
+                if (at < 0) {
+                    spans.append({from, line.size() - from});
+                    break;
+                }
+                spans.append({from, at - from});
+                from = at + separator.size();
+            }
+            QString changed = line;
+            QList<std::pair<int, QString>> ordered = fields;
+            // From the last field back, so earlier spans keep their places.
+            std::stable_sort(ordered.begin(), ordered.end(),
+                             [](const auto &a, const auto &b) { return a.first > b.first; });
+            int previous = -1;
+            for (const auto &[number, value] : ordered) {
+                if (number == previous)
+                    continue; // the first value given for a field wins
+                previous = number;
+                changed.replace(spans.at(number).first, spans.at(number).second, value);
+            }
+            return text.left(start) + changed + text.mid(end);
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
 QColor colourFromText(const QString &text, bool *ok)
 {
     return globaalit::variTekstista(text, ok);

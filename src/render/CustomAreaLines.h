@@ -70,6 +70,21 @@ QString writeCustomAreaLine(const CustomAreaLine &area);
 // Lines joined with LF, no line end after the last one; the empty text for no areas.
 QString writeCustomAreaLines(const QList<CustomAreaLine> &areas);
 
+// Field numbers of an area line, for setCustomAreaFields.
+enum CustomAreaField {
+    AreaBackgroundField = 4,
+    AreaTextColourField = 5,
+    AreaTextField = 6,
+};
+
+// Sets fields of one area of `text` and answers the new text. `areaIndex` counts the areas as
+// parseCustomAreaLines lists them (lines with fewer than kMinimumAreaFields fields are not counted).
+// Only that line changes, and in it only the given fields: every other line, every line end (LF, CR
+// or CR LF) and the spelling of the separators stay as they were. Nothing when there is no such area
+// or a field number is not below kMinimumAreaFields.
+std::optional<QString> setCustomAreaFields(const QString &text, int areaIndex,
+                                           const QList<std::pair<int, QString>> &fields);
+
 // Colour texts, read and written by the program's one colour-text reader (globaalit): "&c" and six
 // hexadecimal digits (red, green, blue) in either case, or QColor's own forms. A text that is no
 // colour reads as black with *ok false.

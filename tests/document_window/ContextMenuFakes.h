@@ -1,8 +1,11 @@
 #pragma once
 
+#include "canvas/CanvasTestSupport.h"
+#include "canvas/FlatplanModel.h"
 #include "canvas/UndoRecorder.h"
 #include "document/Sqlite.h"
 #include "document_window/ContextMenu.h"
+#include "document_window/ContextMenuCanvasHost.h"
 
 #include <QAction>
 #include <QList>
@@ -84,60 +87,51 @@ private:
     QString m_path;
 };
 
-// A canvas of `pageCount` cells in one row, 100 by 120 units each; page n sits at x = n * 100 and
-// its row's ID is n + 1 (as the fixture documents number them).
-class FakeHost : public ContextMenuHost
+// The window and application half of the menu's host, over a real canvas model whose grid holds
+// `pageCount` pages laid out by the screen's layout pass (one section, no covers). Page n has the row
+// ID n + 1, as the fixture documents number them. The page hit tests, the page corner and the
+// selection are the real ones of the canvas model.
+class FakeHost : public ContextMenuCanvasHost
 {
 public:
-    FakeHost(QString path, int pageCount) : path(path), recorder(path), pageCount(pageCount) {}
+    FakeHost(QString path, int pageCount) : ContextMenuCanvasHost(model), path(path), recorder(path)
+    {
+        canvastest::layOutPlainGrid(model, pageCount);
+        for (SivuGridiLuokka &cell : model.SivuGridiJoukko)
+            cell.IDnumero = cell.Sivunumero + 1;
+    }
 
-    static int pointX(int page, int dx = 40) { return page * 100 + dx; }
+    const SivuGridiLuokka &cell(int page) const { return model.SivuGridiJoukko.at(page); }
+    // A point (dx, dy) from the top left corner of page `page`'s cell.
+    int pointX(int page, int dx = 40) const { return int(cell(page).Xkohta) + dx; }
+    int pointY(int page, int dy = 30) const { return int(cell(page).Ykohta) + dy; }
+
+    // The model's selection as running page numbers, and a selection made of such numbers.
+    QList<qint64> selection() const { return selectedPageNumbers(); }
+    void select(const QList<qint64> &pages)
+    {
+        model.ValitutSivut.clear();
+        for (qint64 page : pages)
+            model.ValitutSivut << cell(int(page)).kopio();
+    }
 
     QString contextMenuDocumentPath() const override { return path; }
     UndoRecorder *contextMenuUndoRecorder() override { return &recorder; }
 
-    qint64 MikaGridiruutu(int x, int y) const override
-    {
-        if (pageCount == 0)
-            return 0;
-        const int page = pageAt(x, y);
-        return page < 0 ? -1 : page + 1;
-    }
-    bool onkoGridiRuutuValittu(int x, int y) const override
-    {
-        const int page = pageAt(x, y);
-        return page >= 0 && selection.contains(page);
-    }
-    QList<qint64> selectedPageNumbers() const override { return selection; }
     void selectOnlyPageAt(int x, int y) override
     {
-        selection.clear();
-        const int page = pageAt(x, y);
-        if (page >= 0)
-            selection << page;
-        selectedDuringCommand = selection;
+        ContextMenuCanvasHost::selectOnlyPageAt(x, y);
+        selectedDuringCommand = selection();
     }
-    void clearSelection() override { selection.clear(); }
-    int osumapaikkaGridiRuudulla(int x, int y) const override
+    void repaintCanvas() override
     {
-        if (pageAt(x, y) < 0)
-            return 0;
-        const int dx = x % 100;
-        if (dx > 80 || y > 100)
-            return 0;
-        if (dx <= 40)
-            return y > 50 ? 1 : 0;
-        return y <= 50 ? 2 : 3;
+        ContextMenuCanvasHost::repaintCanvas();
+        ++repaints;
     }
-    int osumapaikanVasenReuna(int x) const override { return pageAt(x, 0) < 0 ? 0 : (x / 100) * 100 + 3; }
-    int osumapaikanYlaReuna(int y) const override { return (y >= 0 && y <= 100) ? 5 : 0; }
-    double xScaleFactor() const override { return 1.0; }
-    double yScaleFactor() const override { return 1.0; }
-    void repaintCanvas() override { ++repaints; }
     void AvaaKuvatiedosto() override
     {
         ++pictureDialogs;
-        selectedDuringCommand = selection;
+        selectedDuringCommand = selection();
     }
 
     bool isColoursTabShown() const override { return coloursTab; }
@@ -152,10 +146,9 @@ public:
     void showCustomPageLibrary() override { ++libraryWindows; }
     bool isCustomPageLibraryOpen() const override { return libraryOpen; }
 
+    canvas::FlatplanModel model;
     QString path;
     FakeUndoRecorder recorder;
-    int pageCount = 0;
-    QList<qint64> selection;
     QList<qint64> selectedDuringCommand;
     bool coloursTab = false;
     bool libraryOpen = false;
@@ -165,15 +158,6 @@ public:
     int libraryWindows = 0;
     QList<qint64> editorPages;
     QList<int> preferencePages;
-
-private:
-    int pageAt(int x, int y) const
-    {
-        if (x < 0 || y < 0 || y > 120)
-            return -1;
-        const int page = x / 100;
-        return page < pageCount ? page : -1;
-    }
 };
 
 // The menu as lines: an item's text (a submenu's children indented by two blanks, "-" for a line).

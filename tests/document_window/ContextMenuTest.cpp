@@ -1,4 +1,5 @@
 #include "document_window/ContextMenu.h"
+#include "canvas/CustomAreaAt.h"
 #include "document/Sivurakenneluokka.h"
 #include "document_window/PageWriteLoop.h"
 
@@ -50,7 +51,8 @@ protected:
     QStringList build(int page, int dx = 40, int dy = 30)
     {
         base = std::make_unique<QMenu>();
-        EXPECT_TRUE(menu->Canvas1_ConstructContextualMenu(base.get(), FakeHost::pointX(page, dx), dy));
+        EXPECT_TRUE(menu->Canvas1_ConstructContextualMenu(base.get(), host->pointX(page, dx),
+                                                          host->pointY(page, dy)));
         return describe(base.get());
     }
 
@@ -187,33 +189,23 @@ TEST_F(ContextMenuTest, OffThePagesOnlyFontsAndTheLastClickPointStays)
 {
     makeDocument(QList<FixturePage>(2), {{"&cFF0000", "Red"}});
     build(1, 60, 70);
-    EXPECT_EQ(menu->contextuaaliosumaX(), 160);
-    EXPECT_EQ(menu->contextuaaliosumaY(), 70);
+    const int x = host->pointX(1, 60);
+    const int y = host->pointY(1, 70);
+    EXPECT_EQ(menu->contextuaaliosumaX(), x);
+    EXPECT_EQ(menu->contextuaaliosumaY(), y);
 
     base = std::make_unique<QMenu>();
     EXPECT_TRUE(menu->Canvas1_ConstructContextualMenu(base.get(), 900, 10));
     EXPECT_EQ(describe(base.get()), QStringList{"Fonts"});
     EXPECT_EQ(menu->sivunContextuaaliNumero(), -1);
-    EXPECT_EQ(menu->contextuaaliosumaX(), 160);
-    EXPECT_EQ(menu->contextuaaliosumaY(), 70);
+    EXPECT_EQ(menu->contextuaaliosumaX(), x);
+    EXPECT_EQ(menu->contextuaaliosumaY(), y);
     EXPECT_EQ(menu->contextuaaliVarit(), QStringList{"Red"});
 
     choose("Fonts");
     EXPECT_EQ(host->preferencePages, QList<int>{1});
     EXPECT_TRUE(host->recorder.steps.isEmpty());
-    EXPECT_TRUE(host->selection.isEmpty());
-}
-
-TEST_F(ContextMenuTest, ACanvasWithoutCellsGetsThePageMenuForId0)
-{
-    makeDocument({}, {});
-    const QStringList lines = build(0);
-    EXPECT_EQ(menu->sivunContextuaaliNumero(), 0);
-    EXPECT_TRUE(lines.contains("Page Arrangement"));
-
-    choose("Whole Page");
-    EXPECT_TRUE(host->recorder.steps.isEmpty());
-    EXPECT_EQ(testsupport::dialogs().total(), 0);
+    EXPECT_TRUE(host->selection().isEmpty());
 }
 
 TEST_F(ContextMenuTest, PasteIsOfferedOnlyAfterACopyInAnyWindow)
@@ -227,7 +219,7 @@ TEST_F(ContextMenuTest, PasteIsOfferedOnlyAfterACopyInAnyWindow)
     FakeHost other(docPath, 2);
     FlatplanContextMenu otherMenu(other);
     QMenu otherBase;
-    otherMenu.Canvas1_ConstructContextualMenu(&otherBase, FakeHost::pointX(1), 30);
+    otherMenu.Canvas1_ConstructContextualMenu(&otherBase, other.pointX(1), other.pointY(1));
     EXPECT_EQ(describe(&otherBase).last(), "Paste Page Composition");
 }
 
@@ -245,7 +237,7 @@ TEST_F(ContextMenuTest, ColourChangesShowAtTheNextClick)
     EXPECT_EQ(menu->contextuaaliVariArvot(), (QStringList{"&cFF0000", "&c00FF00"}));
 }
 
-TEST_F(ContextMenuTest, AFailedColourQueryKeepsThePreviousListsAndAMissingLibraryIsReported)
+TEST_F(ContextMenuTest, AFailedColourQueryOffersNoColoursAndAMissingLibraryIsReported)
 {
     makeDocument(QList<FixturePage>(1), {{"&cFF0000", "Red"}});
     build(0);
@@ -255,19 +247,60 @@ TEST_F(ContextMenuTest, AFailedColourQueryKeepsThePreviousListsAndAMissingLibrar
     }
     ui_text::appSettings().CustomPageTietokantaTiedosto = dir.path("gone.pstrcu");
     const QStringList lines = build(0);
-    EXPECT_EQ(menu->contextuaaliVarit(), QStringList{"Red"});
-    EXPECT_EQ(lines.mid(0, 8), (QStringList{"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page",
-                                            "  -", "  -", "  Custom Pages", "Colors"}));
+    EXPECT_TRUE(menu->contextuaaliVarit().isEmpty());
+    EXPECT_TRUE(menu->contextuaaliVariKoodit().isEmpty());
+    EXPECT_TRUE(host->model.contextuaaliVarit.isEmpty());
+    EXPECT_EQ(lines.mid(0, 10), (QStringList{"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page",
+                                             "  -", "  -", "  Custom Pages", "Colors", "  -", "  Colors"}));
     EXPECT_EQ(testsupport::dialogs().cautions.size(), 1); // the library that cannot be opened
     EXPECT_EQ(testsupport::sound().beeps, 1);
 }
 
 // ---- dispatch
 
+TEST_F(ContextMenuTest, AColourLandsInTheCustomAreaDrawnUnderTheClick)
+{
+    // Left and right halves on even page 0 and odd page 1.
+    const QString areas = areaLine("0", "0", "4", "8", "L") + "\n" + areaLine("4", "0", "4", "8", "R");
+    FixturePage custom;
+    custom.division = 3;
+    custom.customAreas = areas;
+    struct Case
+    {
+        int page;
+        double dx, dy;    // from the page drawing's corner
+        QString coloured; // text of the area that takes the colour, empty for none
+    };
+    const Case cases[] = {
+        {0, 41, 2, "R"}, // just inside the right area's left edge and the page's top
+        {1, 41, 2, "R"},  {0, 39, 4, "L"}, {1, 39, 4, "L"}, {1, 0, 0, "L"}, // the page drawing's own corner
+        {1, 80, 88, "R"},                                                   // its far corner
+        {1, -1, 10, ""},                                                    // the gutter left of the odd page
+        {0, 10, 89, ""},                                                    // below the areas
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("page %1 at %2,%3").arg(c.page).arg(c.dx).arg(c.dy).toStdString());
+        makeDocument({custom, custom}, {{"&cFF0000", "Red"}});
+        const QPointF corner = canvas::pageCorner(host->cell(c.page));
+        base = std::make_unique<QMenu>();
+        ASSERT_TRUE(menu->Canvas1_ConstructContextualMenu(base.get(), int(corner.x() + c.dx),
+                                                          int(corner.y() + c.dy)));
+        choose("Red");
+        const QStringList lines = pageText(docPath, c.page, "tekstivara1").split('\n');
+        ASSERT_EQ(lines.size(), 2);
+        for (const QString &line : lines) {
+            const QStringList f = line.split(kSep);
+            EXPECT_EQ(f.at(4), f.at(6) == c.coloured ? "&cFF0000" : "&cFFFFFF") << f.at(6).toStdString();
+        }
+        // Nothing coloured is no undo step.
+        EXPECT_EQ(host->recorder.steps.size(), c.coloured.isEmpty() ? 0 : 1);
+    }
+}
+
 TEST_F(ContextMenuTest, ASelectedRightClickedPageActsOnTheWholeSelection)
 {
     makeDocument(QList<FixturePage>(4), {{"&cFF0000", "Red"}});
-    host->selection = {3, 1, 2};
+    host->select({3, 1, 2});
     build(1, 70, 80); // lower right quarter
     choose("Red");
     ASSERT_EQ(host->recorder.steps.size(), 1);
@@ -276,7 +309,7 @@ TEST_F(ContextMenuTest, ASelectedRightClickedPageActsOnTheWholeSelection)
     for (int page : {1, 2, 3})
         EXPECT_EQ(pageText(docPath, page, "sivu0_vari"), "1") << page; // whole pages: part 0
     EXPECT_EQ(pageText(docPath, 0, "sivu0_vari"), "");
-    EXPECT_EQ(host->selection, (QList<qint64>{3, 1, 2}));
+    EXPECT_EQ(host->selection(), (QList<qint64>{3, 1, 2}));
 }
 
 TEST_F(ContextMenuTest, AnUnselectedRightClickedPageIsTheOnlyPageWhateverKeysAreHeld)
@@ -286,7 +319,7 @@ TEST_F(ContextMenuTest, AnUnselectedRightClickedPageIsTheOnlyPageWhateverKeysAre
           Qt::KeyboardModifiers(Qt::ControlModifier)}) {
         SCOPED_TRACE(int(held));
         makeDocument(QList<FixturePage>(4), {});
-        host->selection = {0, 3};
+        host->select({0, 3});
         build(2);
         testsupport::keyboard().held = held;
         choose("Half Page");
@@ -297,18 +330,18 @@ TEST_F(ContextMenuTest, AnUnselectedRightClickedPageIsTheOnlyPageWhateverKeysAre
         EXPECT_EQ(pageValue(docPath, 2, "sivun_jakaminen").toInt(), 1);
         EXPECT_EQ(pageValue(docPath, 0, "sivun_jakaminen").toInt(), 0);
         EXPECT_EQ(pageValue(docPath, 3, "sivun_jakaminen").toInt(), 0);
-        EXPECT_TRUE(host->selection.isEmpty());
+        EXPECT_TRUE(host->selection().isEmpty());
     }
 }
 
 TEST_F(ContextMenuTest, WindowCommandsOpenTheirWindows)
 {
     makeDocument(QList<FixturePage>(3), {});
-    host->selection = {0};
+    host->select({0});
     build(2);
     choose("Edit Page");
     EXPECT_EQ(host->editorPages, QList<qint64>{3});
-    EXPECT_TRUE(host->selection.isEmpty()); // the page selected before is not selected again
+    EXPECT_TRUE(host->selection().isEmpty()); // the page selected before is not selected again
 
     build(1);
     choose("Colors");
@@ -330,13 +363,13 @@ TEST_F(ContextMenuTest, WindowCommandsOpenTheirWindows)
 TEST_F(ContextMenuTest, AddPictureOpensTheDialogOnTheClickedPageOnly)
 {
     makeDocument(QList<FixturePage>(3), {});
-    host->selection = {0};
+    host->select({0});
     build(2);
     choose("Add picture");
     EXPECT_EQ(host->pictureDialogs, 1);
     EXPECT_EQ(host->selectedDuringCommand, QList<qint64>{2});
     EXPECT_TRUE(host->recorder.steps.isEmpty());
-    EXPECT_TRUE(host->selection.isEmpty());
+    EXPECT_TRUE(host->selection().isEmpty());
 }
 
 TEST_F(ContextMenuTest, ALibraryDesignIsAppliedByItsOwnId)
@@ -367,7 +400,7 @@ TEST_F(ContextMenuTest, ADesignGoneFromTheLibraryLeavesThePagesAndSaysSo)
     EXPECT_EQ(allPages(docPath), before);
     EXPECT_TRUE(host->recorder.steps.isEmpty());
     EXPECT_EQ(testsupport::dialogs().cautions, QStringList{FlatplanContextMenu::kDesignNotFound()});
-    EXPECT_TRUE(host->selection.isEmpty());
+    EXPECT_TRUE(host->selection().isEmpty());
 }
 
 TEST_F(ContextMenuTest, TwoColoursOfTheSameMeaningEachApplyTheirOwn)
@@ -399,7 +432,7 @@ TEST_P(ContextMenuNameCollision, AppliesTheColourOrDesignOnly)
     makeDocument({page, page}, c.design ? QList<FixtureColour>{} : QList<FixtureColour>{{"&cFF0000", c.name}},
                  c.design ? QList<std::pair<QString, QString>>{{c.name, areas}}
                           : QList<std::pair<QString, QString>>{});
-    host->selection = {1};
+    host->select({1});
     build(0);
     const QList<QAction *> same = findActions(base.get(), c.name);
     QAction *named = nullptr;

@@ -28,33 +28,6 @@ TEST(PageCommandColourColumn, FollowsTheDivisionAndTheClickedPart)
             << "division " << c.division << " part " << c.part;
 }
 
-TEST(PageCommandAreaHit, BordersAreInclusiveAndEmptyAreasAreRarelyHit)
-{
-    struct Case
-    {
-        double column, row, width, height;
-        int px, py;
-        bool hit;
-    };
-    const Case cases[] = {
-        {0, 0, 4, 4, 0, 0, true},    // top left corner
-        {0, 0, 4, 4, 40, 44, true},  // bottom right corner
-        {0, 0, 4, 4, 41, 20, false}, // right of it
-        {0, 0, 4, 4, 20, 45, false}, // below it
-        {2, 2, 2, 2, 19, 30, false}, // left of it
-        {2, 2, 2, 2, 20, 21, false}, // above it
-        {2, 0, 0, 8, 20, 40, true},  // zero width: only on its line
-        {2, 0, 0, 8, 21, 40, false},  {2, 0, 0, 8, 19, 40, false},
-        {4, 0, -2, 8, 30, 40, false},                               // negative width
-        {4, 0, -2, 8, 40, 40, false}, {0, 4, 8, -1, 40, 44, false}, // negative height
-        {2.5, 0, 1, 1, 25, 5, true},                                // fractions as they are
-        {2.5, 0, 1, 1, 24, 5, false},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(pagecommand::areaContains(c.column, c.row, c.width, c.height, c.px, c.py), c.hit)
-            << c.column << "," << c.row << " " << c.width << "x" << c.height << " at " << c.px << "," << c.py;
-}
-
 TEST(PageCommandCustomArea, ColoursTheFirstAreaThatHoldsThePoint)
 {
     const QString left = areaLine("0", "0", "4", "8", "L");
@@ -112,7 +85,36 @@ TEST(PageCommandCustomArea, KeepsTheLineStructureAndSkipsLinesTooShort)
     QStringList colouredLower = lower.split(kSep);
     colouredLower[4] = "&c00FF00";
     const std::optional<QString> fromCr = pagecommand::colourAreaAt(upper + "\r" + lower, 5, 60, "&c00FF00");
-    EXPECT_EQ(fromCr, upper + "\n" + colouredLower.join(kSep));
+    EXPECT_EQ(fromCr, upper + "\r" + colouredLower.join(kSep));
+}
+
+TEST(PageCommandCustomArea, RewritesOnlyTheColouredLine)
+{
+    const QString a = areaLine("0", "0", "8", "2");
+    const QString b = areaLine("0", "2", "8", "2");
+    const QString c = areaLine("0", "4", "8", "4");
+    QStringList colouredB = b.split(kSep);
+    colouredB[4] = "&c00FF00";
+    // Line ends of every kind around the changed line stay as they were, the last one included.
+    const QString text = a + "\r\n" + b + "\r" + c + "\r\n";
+    EXPECT_EQ(pagecommand::colourAreaAt(text, 5, 30, "&c00FF00"),
+              a + "\r\n" + colouredB.join(kSep) + "\r" + c + "\r\n");
+    // A separator spelled in another case in an untouched line stays so.
+    const QString lower = QString(c).replace(kSep, kSep.toLower());
+    EXPECT_EQ(pagecommand::colourAreaAt(lower + "\n" + b, 5, 30, "&c00FF00"),
+              lower + "\n" + colouredB.join(kSep));
+}
+
+TEST(PageCommandCustomArea, ASixFieldLineIsNoAreaAsTheRendererReadsIt)
+{
+    const QString six = QStringList{"0", "0", "8", "8", "&cFFFFFF", "&c000000"}.join(kSep);
+    EXPECT_EQ(pagecommand::colourAreaAt(six, 5, 5, "&c00FF00"), std::nullopt);
+    // The seven-field line after it is the one coloured.
+    const QString seven = six + kSep + "T";
+    const std::optional<QString> result = pagecommand::colourAreaAt(six + "\n" + seven, 5, 5, "&c00FF00");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->split('\n').at(0), six);
+    EXPECT_EQ(result->split('\n').at(1).split(kSep).at(4), "&c00FF00");
 }
 
 } // namespace

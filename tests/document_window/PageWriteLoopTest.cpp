@@ -177,6 +177,19 @@ TEST_F(PageWriteLoopTest, DamagedAreaListsNeverStopAColour)
     EXPECT_EQ(third.split('\n').first().split(kSep).at(4), "&c112233");
 }
 
+TEST_F(PageWriteLoopTest, AColourThatHitsNoAreaOnAnyPageIsNoStep)
+{
+    make({page(3, {}, areaLine("2", "2", "4", "4")), page(3, {}, "")});
+    const QList<QVariantList> before = allPages(path);
+    // Left of the area on the first page, nothing at all on the second.
+    EXPECT_TRUE(run({0, 1}, colour("1", "&c112233", 0, 10, 10)));
+    EXPECT_TRUE(recorder->steps.isEmpty());
+    EXPECT_EQ(allPages(path), before);
+    // The same colour inside the area is one step.
+    EXPECT_TRUE(run({0, 1}, colour("1", "&c112233", 0, 30, 30)));
+    EXPECT_EQ(recorder->steps.size(), 1);
+}
+
 TEST_F(PageWriteLoopTest, CopyKeepsTheLastPageAndPasteKeepsWhatTheCopyLacks)
 {
     FixturePage source = page(0, {"5"});
