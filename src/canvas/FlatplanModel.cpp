@@ -649,6 +649,9 @@ PictureStore FlatplanModel::TallennaSivunKuva(const QString &file)
 
     const bool recorded = LisaaIsantaIkkunanUndoTapahtumiin(addPictureUndoName(), QStringLiteral("sivut"),
                                                             QStringLiteral("sivunumero"), keys);
+    // A picture Undo could not take back is not stored; the journal has told the user why.
+    if (!recorded && Isantaikkuna && Isantaikkuna->canvasUndoRecorder())
+        return PictureStore::WriteFailed;
     QString error;
     if (!writePagePicture(path, keys, base64, changeDate, &error)) {
         if (recorded && Isantaikkuna && Isantaikkuna->canvasUndoRecorder())

@@ -23,4 +23,11 @@ void DocumentChanges::notifyChanged(const QString &path)
     emit changed(key(path));
 }
 
+void DocumentChanges::notifyPagesWrittenWithoutUndo(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    emit pagesWrittenWithoutUndo(key(path));
+}
+
 } // namespace document

@@ -18,15 +18,27 @@ public:
     static QString key(const QString &path);
 
     void notifyChanged(const QString &path);
+    // For a write of page rows that records no undo step (an import, a change of the page count):
+    // the undo journals of that document forget their steps, whose saved rows no longer fit. Call it
+    // after the commit, besides notifyChanged.
+    void notifyPagesWrittenWithoutUndo(const QString &path);
 
 signals:
     void changed(const QString &canonicalPath);
+    void pagesWrittenWithoutUndo(const QString &canonicalPath);
 
 private:
     DocumentChanges() = default;
 };
 
 // Shorthand for writers.
-inline void notifyDocumentChanged(const QString &path) { DocumentChanges::instance().notifyChanged(path); }
+inline void notifyDocumentChanged(const QString &path)
+{
+    DocumentChanges::instance().notifyChanged(path);
+}
+inline void notifyPagesWrittenWithoutUndo(const QString &path)
+{
+    DocumentChanges::instance().notifyPagesWrittenWithoutUndo(path);
+}
 
 } // namespace document

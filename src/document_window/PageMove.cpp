@@ -1,6 +1,7 @@
 #include "document_window/PageMove.h"
 
 #include "canvas/UndoRecorder.h"
+#include "document/PageNumbering.h"
 #include "document/Sqlite.h"
 #include "platform/Dialogs.h"
 #include "platform/Sound.h"
@@ -141,9 +142,16 @@ Result Writer::write(const QString &documentPath, const Plan &plan, UndoRecorder
     }
 
     // The journal saves the rows as they are now, before anything changes.
-    if (undo)
+    if (undo) {
         result.undoRecorded = undo->TeeUndoTapahtumaKirjaus(undoOperationName(), QStringLiteral("sivut"),
                                                             QStringLiteral("sivunumero"), plan.undoKeys);
+        // A move Undo could not take back is not made; the journal has told the user why.
+        if (!result.undoRecorded) {
+            result.outcome = Outcome::Failed;
+            result.error = QStringLiteral("undo step not recorded");
+            return result;
+        }
+    }
     auto failAndForget = [&](const QString &detail) {
         if (result.undoRecorded && undo)
             undo->discardLastUndoStep();
@@ -176,19 +184,11 @@ Result Writer::write(const QString &documentPath, const Plan &plan, UndoRecorder
         }
 
         // The move only reorders: afterwards every running index 0 .. n-1 must stand exactly once.
-        const QList<sqlite::Row> check =
-            db.query("select count(*) as rowcount, count(distinct sivunumero) as distinctcount, "
-                     "min(sivunumero) as lowest, max(sivunumero) as highest from sivut",
-                     {}, &ok);
+        const std::optional<bool> intact = document::pageNumberingIntact(db);
         ++result.statements;
-        if (!ok || check.isEmpty())
+        if (!intact)
             return failAndForget(db.error());
-        const sqlite::Row &c = check.first();
-        const qint64 count = c.integer("rowcount");
-        const bool permutation =
-            count == c.integer("distinctcount") &&
-            (count == 0 || (c.integer("lowest") == 0 && c.integer("highest") == count - 1));
-        if (!permutation)
+        if (!*intact)
             return failAndForget(
                 ui_text::text("PageMove.kNumerointiRikki", "The page numbering of the document is damaged."));
         ++result.statements;

@@ -104,6 +104,9 @@ bool PageWriteLoop::run(const QString &documentPath, UndoRecorder *recorder, con
     const bool recorded = recorder && recorder->TeeUndoTapahtumaKirjaus(pagecommand::operationName(state),
                                                                         QStringLiteral("sivut"),
                                                                         QStringLiteral("sivunumero"), pages);
+    // A change Undo could not take back is not made; the journal has told the user why.
+    if (recorder && !recorded)
+        return false;
     sqlite::Transaction transaction(db);
     auto fail = [&](const QString &error) {
         transaction.rollback();

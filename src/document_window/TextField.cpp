@@ -132,7 +132,9 @@ bool tekstinsyottokenttaluokka::writeText(const QString &text)
             textfield::setAreaText(rows->first().text(QStringLiteral("tekstivara1")), areaIndex, text);
         if (!areas)
             return false;
-        w.TeeUndoTapahtumaKirjaus(typing, QStringLiteral("sivut"), QStringLiteral("ID"), pageId);
+        // Text Undo could not take back is not written (the journal told the user why).
+        if (!w.TeeUndoTapahtumaKirjaus(typing, QStringLiteral("sivut"), QStringLiteral("ID"), pageId))
+            return false;
         if (!store.latr_lisaaTietokantaan(
                 QStringLiteral("UPDATE sivut SET tekstivara1=?, muutospv=? WHERE ID=?"),
                 {*areas, document::nowText(), QVariant::fromValue(pageId)})) {
@@ -144,7 +146,8 @@ bool tekstinsyottokenttaluokka::writeText(const QString &text)
     }
 
     const int part = qBound(0, osumapaikka, 3);
-    w.TeeUndoTapahtumaKirjaus(typing, QStringLiteral("sivut"), QStringLiteral("ID"), TietueenNumero);
+    if (!w.TeeUndoTapahtumaKirjaus(typing, QStringLiteral("sivut"), QStringLiteral("ID"), TietueenNumero))
+        return false;
     // The column name comes from the fixed list above.
     const QString sql = QStringLiteral("UPDATE sivut SET %1=?, muutospv=? WHERE ID=?")
                             .arg(QLatin1String(kPartTextColumns[part]));

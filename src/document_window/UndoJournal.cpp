@@ -1,8 +1,10 @@
 #include "document_window/UndoJournal.h"
 
+#include "document/PageNumbering.h"
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "platform/Dialogs.h"
 #include "platform/Sound.h"
+#include "ui_text/Text.h"
 
 #include <algorithm>
 
@@ -28,7 +30,7 @@ std::optional<QList<sqlite::Row>> FileUndoDocument::select(const BoundSql &query
     return rows;
 }
 
-bool FileUndoDocument::writeAll(const QList<BoundSql> &statements)
+bool FileUndoDocument::writeAll(const QList<BoundSql> &statements, const WriteCheck &check)
 {
     sqlite::Connection db = sqlite::Connection::open(m_path());
     if (!db.isOpen()) {
@@ -49,6 +51,10 @@ bool FileUndoDocument::writeAll(const QList<BoundSql> &statements)
             return false;
         }
     }
+    if (check && !check(db)) {
+        transaction.rollback();
+        return false;
+    }
     if (!transaction.commit()) {
         platform::dialogs().message(db.error());
         return false;
@@ -57,6 +63,19 @@ bool FileUndoDocument::writeAll(const QList<BoundSql> &statements)
 }
 
 // ---- UndoJournal
+
+QString UndoJournal::notRecordedText()
+{
+    return ui_text::text("UndoJournal.kEiTallennettu",
+                         "The change was not made: the pages could not be read to keep the change undoable.");
+}
+
+QString UndoJournal::numberingDamagedText()
+{
+    return ui_text::text(
+        "UndoJournal.kNumerointiRikki",
+        "Undo was not carried out: it would have damaged the page numbering of the document.");
+}
 
 std::optional<QString> UndoJournal::acceptedKeyColumn(const QString &table, const QString &keyColumn)
 {
@@ -155,10 +174,12 @@ bool UndoJournal::record(const QString &operation, const QString &table, const Q
     step.ToimenpiteenNimi = operation;
     step.serial = ++m_lastSerial;
     const KeyedRows read = readByKeys(*column, keys);
+    if (!read.unread.isEmpty()) {
+        // A step missing a row could not take the edit back: no step, and the caller writes nothing.
+        platform::dialogs().caution(notRecordedText());
+        return false;
+    }
     for (qint64 key : keys) {
-        // A key whose select failed saves nothing and uses no undo id.
-        if (read.unread.contains(key))
-            continue;
         const QList<sqlite::Row> rows = read.rows.value(key);
         const qint64 id = nextUndoId();
         step.UndoTunnisteNumerot.append(id);
@@ -180,6 +201,12 @@ void UndoJournal::discardLastRecorded()
 {
     if (!m_steps.isEmpty() && m_steps.last().serial == m_lastRecordedSerial)
         m_steps.removeLast();
+    m_lastRecordedSerial = 0;
+}
+
+void UndoJournal::clear()
+{
+    m_steps.clear();
     m_lastRecordedSerial = 0;
 }
 
@@ -207,8 +234,20 @@ bool UndoJournal::undo()
         if (!restore.isEmpty())
             statements.append(restore);
     }
-    if (statements.isEmpty() || m_document.writeAll(statements))
+    if (statements.isEmpty())
         return true;
+    bool numberingDamaged = false;
+    const auto keepsNumbering = [&numberingDamaged](sqlite::Connection &db) {
+        const std::optional<bool> intact = document::pageNumberingIntact(db);
+        numberingDamaged = intact.has_value() && !*intact;
+        return intact.value_or(false);
+    };
+    if (m_document.writeAll(statements, keepsNumbering))
+        return true;
+    if (numberingDamaged) {
+        platform::beep();
+        platform::dialogs().caution(numberingDamagedText());
+    }
     // Nothing was written: the step stays so the user can try again.
     m_steps.append(std::move(step));
     return false;
@@ -225,20 +264,8 @@ bool UndoJournal::isUnchanged(const TietokantaTiedotLuokka *saved, const KeyedRo
     const auto found = current.rows.constFind(saved->ID);
     if (found == current.rows.constEnd() || found->isEmpty())
         return true; // the row is gone: restoring it writes nothing
-    const sqlite::Row &row = found->first();
-    // Every column the restoring UPDATE writes, compared exactly. The change and entry dates are left
-    // out: each edit stamps them, and Undo writes them back with the day only. NULL compares as the
-    // program reads it, as 0 or the empty text.
-    for (const QString &column : TietokantaTiedotLuokka::restoredColumns()) {
-        const QVariant savedValue = saved->restoredValue(column);
-        if (savedValue.typeId() == QMetaType::LongLong) {
-            if (row.integer(column) != savedValue.toLongLong())
-                return false;
-        } else if (row.text(column) != savedValue.toString()) {
-            return false;
-        }
-    }
-    return true;
+    // Exactly as stored, dates included: a step dropped here must lose nothing Undo would give back.
+    return saved->matchesStored(found->first());
 }
 
 bool UndoJournal::isUnchanged(qint64 undoId)
@@ -252,26 +279,23 @@ bool UndoJournal::isUnchanged(qint64 undoId)
 
 void UndoJournal::prune()
 {
-    // Every page row the steps saved, read once for all of them.
-    QList<qint64> ids;
-    for (const FlatplanUndoLuokka &step : std::as_const(m_steps)) {
+    // Only from the newest end: the saved rows of a step hold the state just before it, so a step
+    // may go only once every step after it has gone.
+    while (!m_steps.isEmpty()) {
+        const FlatplanUndoLuokka &step = m_steps.last();
+        if (step.UndoTunnisteNumerot.isEmpty())
+            return;
+        QList<qint64> ids;
         for (qint64 undoId : step.UndoTunnisteNumerot) {
             const TietokantaTiedotLuokka *saved = savedRow(undoId);
             if (saved && saved->table.compare(QLatin1String("sivut"), Qt::CaseInsensitive) == 0)
                 ids << saved->ID;
         }
-    }
-    const KeyedRows current = readByKeys(QStringLiteral("ID"), ids);
-    for (qsizetype i = m_steps.size() - 1; i >= 0; --i) {
-        const FlatplanUndoLuokka &step = m_steps.at(i);
-        if (step.UndoTunnisteNumerot.isEmpty())
-            continue;
-        int same = 0;
+        const KeyedRows current = readByKeys(QStringLiteral("ID"), ids);
         for (qint64 id : step.UndoTunnisteNumerot) {
-            if (isUnchanged(savedRow(id), current))
-                ++same;
+            if (!isUnchanged(savedRow(id), current))
+                return;
         }
-        if (same == step.UndoTunnisteNumerot.size())
-            m_steps.removeAt(i);
+        m_steps.removeLast();
     }
 }

@@ -26,9 +26,13 @@ public:
     virtual ~UndoDocument() = default;
     // The copied rows of a select, or nothing when it failed (a failed connection is reported here).
     virtual std::optional<QList<sqlite::Row>> select(const BoundSql &query) = 0;
-    // Runs every statement in one transaction; on any failure nothing is kept, the failure is
-    // reported and the answer is false.
-    virtual bool writeAll(const QList<BoundSql> &statements) = 0;
+    // What a write must still hold before it is committed: checked on the writing connection inside
+    // the transaction; false keeps nothing of the write.
+    using WriteCheck = std::function<bool(sqlite::Connection &)>;
+    // Runs every statement in one transaction and commits only when `check` (when given) holds; on
+    // any failure nothing is kept and the answer is false. Database failures are reported here; a
+    // check that does not hold is the caller's to report.
+    virtual bool writeAll(const QList<BoundSql> &statements, const WriteCheck &check) = 0;
 };
 
 // The document at a path: connection failures beep and show the database's message.
@@ -37,7 +41,7 @@ class FileUndoDocument : public UndoDocument
 public:
     explicit FileUndoDocument(std::function<QString()> path) : m_path(std::move(path)) {}
     std::optional<QList<sqlite::Row>> select(const BoundSql &query) override;
-    bool writeAll(const QList<BoundSql> &statements) override;
+    bool writeAll(const QList<BoundSql> &statements, const WriteCheck &check) override;
 
     static QString cannotOpenText();
 
@@ -53,24 +57,36 @@ public:
 
     // Records one step for the rows of `table` whose `keyColumn` equals one of `keys`. Only table
     // "sivut" with key column "sivunumero" or "ID" is accepted (letter case aside). With no keys, or
-    // names not accepted, no step is recorded and the answer is false.
+    // names not accepted, no step is recorded and the answer is false. When the rows of a key cannot
+    // be read, no step is recorded either, the user is told, and the answer is false: the caller then
+    // writes nothing, since the edit could not be undone.
     bool record(const QString &operation, const QString &table, const QString &keyColumn,
                 const QList<qint64> &keys);
-    // The same for one key; with accepted names a step is always recorded.
+    // The same for one key.
     bool record(const QString &operation, const QString &table, const QString &keyColumn, qint64 key);
 
     qint64 nextUndoId() { return ++m_lastUndoId; }
 
-    // Writes the newest step's rows back in one transaction. On failure the step stays newest and
-    // the answer is false; with no step nothing happens and the answer is false.
+    // Writes the newest step's rows back in one transaction, committed only when the running page
+    // indexes are afterwards 0 .. n-1, each once. On failure nothing is written, the step stays newest,
+    // the user is told and the answer is false; with no step nothing happens and the answer is false.
     bool undo();
     // Drops the newest step when it is the one recorded last (its write failed).
     void discardLastRecorded();
+    // Forgets every step: the document's page rows were written without one, so no saved row may be
+    // written back over them.
+    void clear();
 
-    // Drops every step whose restoring would change nothing in the document.
+    // Drops steps from the newest end while restoring them would change nothing in the document, and
+    // stops at the first step that would still change something: an older step is only ever undone
+    // over the state its own write left.
     void prune();
     // True when writing back the saved row with this undo id would change nothing.
     bool isUnchanged(qint64 undoId);
+
+    // Texts the journal tells the user.
+    static QString notRecordedText();
+    static QString numberingDamagedText();
 
     bool hasSteps() const { return !m_steps.isEmpty(); }
     QString newestName() const { return m_steps.isEmpty() ? QString() : m_steps.last().ToimenpiteenNimi; }

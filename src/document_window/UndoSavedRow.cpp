@@ -60,12 +60,10 @@ const Column kColumns[] = {
     {"varinselitys", &T::varinselitys},
 };
 
-static_assert(std::size(kColumns) <= 64, "one bit of the NULL mask per column");
-
 struct Property
 {
     Member member;
-    int position; // in kColumns: the column's bit in the NULL mask
+    int position; // in kColumns
 };
 
 const QHash<QString, Property> &membersByName()
@@ -170,8 +168,7 @@ void TietokantaTiedotLuokka::TallennaRSarvot(qint64 undoId, const QString &table
             if (!it)
                 continue;
             const QVariant value = row.valueAt(position);
-            const quint64 bit = quint64(1) << it->position;
-            m_nullColumns = value.isNull() ? (m_nullColumns | bit) : (m_nullColumns & ~bit);
+            m_stored.insert(QString::fromLatin1(kColumns[it->position].name), value);
             std::visit(
                 [&](auto member) {
                     using M = std::decay_t<decltype(this->*member)>;
@@ -223,14 +220,19 @@ QVariant TietokantaTiedotLuokka::restoredValue(const QString &column) const
 bool TietokantaTiedotLuokka::isNullColumn(const QString &column) const
 {
     const Property *it = propertyOf(column);
-    return it && (m_nullColumns & (quint64(1) << it->position)) != 0;
+    if (!it)
+        return false;
+    const auto stored = m_stored.constFind(QString::fromLatin1(kColumns[it->position].name));
+    return stored != m_stored.constEnd() && stored->isNull();
 }
 
 QVariant TietokantaTiedotLuokka::restoredBinding(const QString &column) const
 {
-    // A field that was NULL goes back as NULL: readers of the file tell it from 0 and the empty text.
-    if (isNullColumn(column))
-        return QVariant();
+    // A field read from the row goes back as it was stored: readers of the file tell NULL from 0 and
+    // the empty text, and a number from its text.
+    const auto stored = m_stored.constFind(column);
+    if (stored != m_stored.constEnd())
+        return *stored;
     const QVariant v = restoredValue(column);
     return isIntegerColumn(column) ? QVariant::fromValue<qint64>(v.toLongLong()) : QVariant(v.toString());
 }
@@ -268,17 +270,86 @@ BoundSql TietokantaTiedotLuokka::PalautaTallennetutArvot() const
     return out;
 }
 
-std::optional<BoundSql> TietokantaTiedotLuokka::PalautaPaivamaaraOsa(const QString &column) const
+std::optional<QVariant> TietokantaTiedotLuokka::dateBinding(const QString &column) const
 {
     const std::optional<QDateTime> *date = nullptr;
     if (column == QLatin1String("kirjauspv"))
         date = &kirjauspv;
     else if (column == QLatin1String("muutospv"))
         date = &muutospv;
-    if (!date || !date->has_value())
+    if (!date)
+        return std::nullopt;
+    // Read from the row, NULL included: written back as stored, time of day and all.
+    const auto stored = m_stored.constFind(column);
+    if (stored != m_stored.constEnd())
+        return *stored;
+    if (!date->has_value())
+        return std::nullopt;
+    return QVariant((*date)->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+std::optional<BoundSql> TietokantaTiedotLuokka::PalautaPaivamaaraOsa(const QString &column) const
+{
+    const std::optional<QVariant> value = dateBinding(column);
+    if (!value)
         return std::nullopt;
     BoundSql item;
     item.sql = QStringLiteral(", ") + column + QStringLiteral("=?");
-    item.values << QVariant((*date)->date().toString(QStringLiteral("yyyy-MM-dd")));
+    item.values << *value;
     return item;
+}
+
+namespace {
+
+// Equal as stored: both NULL, or the same storage class holding the same value.
+bool sameStored(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    const auto storage = [](const QVariant &v) {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            return 1;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return 2;
+        case QMetaType::QByteArray:
+            return 4;
+        default:
+            return 3;
+        }
+    };
+    const int kind = storage(a);
+    if (kind != storage(b))
+        return false;
+    switch (kind) {
+    case 1:
+        return a.toLongLong() == b.toLongLong();
+    case 2:
+        return a.toDouble() == b.toDouble();
+    case 4:
+        return a.toByteArray() == b.toByteArray();
+    default:
+        return a.toString() == b.toString();
+    }
+}
+
+} // namespace
+
+bool TietokantaTiedotLuokka::matchesStored(const sqlite::Row &current) const
+{
+    for (const QString &column : restoredColumns()) {
+        if (!sameStored(restoredBinding(column), current.value(column)))
+            return false;
+    }
+    for (const char *name : {"kirjauspv", "muutospv"}) {
+        const QString column = QString::fromLatin1(name);
+        const std::optional<QVariant> value = dateBinding(column);
+        if (value && !sameStored(*value, current.value(column)))
+            return false;
+    }
+    return true;
 }

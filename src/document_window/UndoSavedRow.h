@@ -3,6 +3,7 @@
 #include "document/Sqlite.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -71,10 +72,13 @@ public:
     // rows leave the last one. Without a result (nullptr) nothing changes at all.
     void TallennaRSarvot(qint64 undoId, const QString &tableName, const QList<sqlite::Row> *rows);
 
-    // The UPDATE that writes the saved `sivut` row back by its ID; empty for any other table.
+    // The UPDATE that writes the saved `sivut` row back by its ID; empty for any other table. Each
+    // column read from the row goes back exactly as it was stored (same value, same storage class,
+    // NULL as NULL), the two dates included.
     BoundSql PalautaTallennetutArvot() const;
 
-    // The SET item (", column=?") and its value for a date column that is set; nothing otherwise.
+    // The SET item (", column=?") and its value for a date column that was read from the row or
+    // set; nothing otherwise.
     std::optional<BoundSql> PalautaPaivamaaraOsa(const QString &column) const;
 
     // The columns of `sivut` the restoring UPDATE writes, in table order, without the dates.
@@ -85,9 +89,18 @@ public:
     // True when the saved field of `column` was NULL; the restoring UPDATE writes NULL back there.
     bool isNullColumn(const QString &column) const;
 
+    // True when writing the saved row back over `current` (the row as it is now) would change no
+    // stored value: every column the restoring UPDATE writes holds the same value of the same
+    // storage class.
+    bool matchesStored(const sqlite::Row &current) const;
+
 private:
     // The value the restoring UPDATE binds for `column`.
     QVariant restoredBinding(const QString &column) const;
+    // The restoring UPDATE's value for a date column, when it writes one.
+    std::optional<QVariant> dateBinding(const QString &column) const;
 
-    quint64 m_nullColumns = 0; // one bit per column property, in declaration order
+    // The fields as the document stored them, by column property name: the restoring UPDATE
+    // writes these back, not the typed properties, which lose the storage class and NULL.
+    QHash<QString, QVariant> m_stored;
 };

@@ -1,5 +1,6 @@
 #include "document_window/Window1.h"
 
+#include "document/DocumentChanges.h"
 #include "document_window/AppServices.h"
 #include "document_window/CanvasGesture.h"
 #include "document_window/ContextMenu.h"
@@ -10,6 +11,7 @@
 #include "platform/Keyboard.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScrollBar>
@@ -36,6 +38,16 @@ Window1::Window1(QWidget *parent) : QMainWindow(parent)
     CreateControls();
     AddMenuHandlers();
     Event_Open();
+    // Page rows written without an undo step leave this journal's saved rows stale: Undo must not
+    // write them back over the new rows.
+    connect(&document::DocumentChanges::instance(), &document::DocumentChanges::pagesWrittenWithoutUndo, this,
+            [this](const QString &key) {
+                const QString path = latr_tietokantaTiedosto();
+                if (!path.isEmpty() && document::DocumentChanges::key(path) == key) {
+                    m_journal.clear();
+                    refreshMenus();
+                }
+            });
 }
 
 Window1::~Window1()
@@ -239,6 +251,20 @@ bool Window1::eventFilter(QObject *watched, QEvent *e)
     return QMainWindow::eventFilter(watched, e);
 }
 
+void Window1::closeEvent(QCloseEvent *e)
+{
+    // Typed text still in the field is saved as Return would save it; when that fails the window
+    // stays open with the text, so nothing typed is lost.
+    if (m_textField->isVisibleTo(m_area) && m_textField->document()->isModified()) {
+        const QString text = m_textField->toPlainText();
+        if (!text.isEmpty() && !m_textField->TallennaTeksti(text)) {
+            e->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(e);
+}
+
 void Window1::Event_Paint(QPainter &painter)
 {
     if (!Pohjakuva.isNull())
@@ -386,13 +412,16 @@ std::optional<QList<sqlite::Row>> Window1::select(const BoundSql &query)
     return m_store.latr_kysyTietokannasta(query.sql, query.values);
 }
 
-bool Window1::writeAll(const QList<BoundSql> &statements)
+bool Window1::writeAll(const QList<BoundSql> &statements, const WriteCheck &check)
 {
-    return m_store.runInTransaction([&](sqlite::Connection &db) {
+    const bool written = m_store.runInTransaction([&](sqlite::Connection &db) {
         for (const BoundSql &statement : statements) {
             if (!db.exec(statement.sql, statement.values))
                 return false;
         }
-        return true;
+        return !check || check(db);
     });
+    if (written)
+        document::notifyDocumentChanged(latr_tietokantaTiedosto());
+    return written;
 }

@@ -166,9 +166,12 @@ public:
 protected:
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     friend class WindowArea;
+    // Places the in-place field over the part or area at the point; false when there is none.
+    bool openTextFieldAt(int x, int y);
     void CreateControls();
     void layoutArea(const QSize &newSize);
     void closeStartWindows();
@@ -187,7 +190,7 @@ private:
 
     // UndoDocument
     std::optional<QList<sqlite::Row>> select(const BoundSql &query) override;
-    bool writeAll(const QList<BoundSql> &statements) override;
+    bool writeAll(const QList<BoundSql> &statements, const WriteCheck &check) override;
 
     document::DocumentStore m_store;
     UndoJournal m_journal{*this};

@@ -128,6 +128,14 @@ void Window1::showCanvasContextMenu(const QPoint &point)
 void Window1::Canvas1_DoubleClick(int x, int y)
 {
     KuvaNakymasta();
+    // A double-click that opens no field (title area, empty space) gives the view back at once, so
+    // the next click reaches the canvas.
+    if (!openTextFieldAt(x, y))
+        KuvaNakymastaPalautus();
+}
+
+bool Window1::openTextFieldAt(int x, int y)
+{
     const qint64 pageId = m_canvas->MikaGridiruutu(x, y);
     const SivuGridiLuokka *cell = nullptr;
     for (const SivuGridiLuokka &c : std::as_const(m_canvas->SivuGridiJoukko)) {
@@ -137,16 +145,16 @@ void Window1::Canvas1_DoubleClick(int x, int y)
         }
     }
     if (pageId <= 0 || !cell)
-        return;
+        return false;
     const document::QueryResult rows = m_store.latr_kysyTietokannasta(
         QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {QVariant::fromValue(pageId)});
     if (!rows || rows->isEmpty())
-        return;
+        return false;
     sivuIDjaSuorakaide.clear();
     const std::optional<TextEntryPlace> place =
         TextEntryPlace::find(*cell, rows->first(), QPoint(x, y), m_canvas->osumapaikkaGridiRuudulla(x, y));
     if (!place)
-        return;
+        return false;
     if (place->customArea >= 0)
         sivuIDjaSuorakaide << pageId << place->customArea;
     scrollbarPystyAlku = m_scroll->value();
@@ -160,6 +168,7 @@ void Window1::Canvas1_DoubleClick(int x, int y)
     m_textField->raise();
     m_textField->selectAll();
     m_textField->setFocus(Qt::MouseFocusReason);
+    return true;
 }
 
 void Window1::canvasSetDocument(const QString &path)

@@ -1,5 +1,6 @@
 // The window's menu handlers: binding and enabling its entries, and the commands behind them.
 #include "canvas/PrinterSetup.h"
+#include "document/DocumentChanges.h"
 #include "document_window/AppServices.h"
 #include "document_window/Window1.h"
 #include "document_window/WindowImport.h"
@@ -131,6 +132,8 @@ void Window1::tuoJulkaisutiedotToisestaDokumentista(const QString &file)
     const QString target = latr_tietokantaTiedosto();
     if (target.isEmpty() || !windowimport::importPublication(target, julkaisunID(), file))
         return;
+    // The page count may have changed: rows came and went without an undo step.
+    document::notifyPagesWrittenWithoutUndo(target);
     nimeaIkkuna();
     paivitaNakyma();
 }

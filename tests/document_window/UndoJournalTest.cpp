@@ -109,15 +109,45 @@ TEST_F(UndoJournalTest, TwoUndosTakeTheNewestFirst)
 
 TEST_F(UndoJournalTest, StepWhoseRowWasDeletedRestoresTheOthersSilently)
 {
-    ASSERT_TRUE(record(QStringLiteral("Colors"), {0, 1}));
-    setText(1, QStringLiteral("a"));
-    setText(2, QStringLiteral("b"));
-    exec(QStringLiteral("DELETE FROM sivut WHERE ID=1"));
+    ASSERT_TRUE(record(QStringLiteral("Colors"), {4, 5}));
+    setText(5, QStringLiteral("a"));
+    setText(6, QStringLiteral("b"));
+    exec(QStringLiteral("DELETE FROM sivut WHERE ID=6")); // the last page: the numbering stays whole
     ASSERT_TRUE(journal.undo());
-    EXPECT_EQ(text(2, "sivu0_teksti"), QStringLiteral(""));
+    EXPECT_TRUE(text(5, "sivu0_teksti").isEmpty());
     sqlite::Connection db = sqlite::Connection::open(path);
-    EXPECT_TRUE(db.query(QStringLiteral("SELECT * FROM sivut WHERE ID=1")).isEmpty()); // not recreated
+    EXPECT_TRUE(db.query(QStringLiteral("SELECT * FROM sivut WHERE ID=6")).isEmpty()); // not recreated
     EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+// Undo commits only a whole numbering 0 .. n-1; otherwise nothing is written and the step stays.
+TEST_F(UndoJournalTest, UndoThatWouldDamageTheNumberingWritesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        const char *damage; // written after the step was recorded, outside the journal
+    };
+    const QList<Case> cases{
+        {"another page took the saved index", "UPDATE sivut SET sivunumero=1 WHERE ID=3"},
+        {"a page in front was deleted", "DELETE FROM sivut WHERE ID=1"},
+        {"an index was written as text", "UPDATE sivut SET sivunumero='x' WHERE ID=4"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(testsupport::createPlainDocument(path, 6));
+        testsupport::resetPlatform();
+        UndoJournal fresh{document};
+        ASSERT_TRUE(fresh.record(QStringLiteral("Colors"), QStringLiteral("sivut"),
+                                 QStringLiteral("sivunumero"), QList<qint64>{1}));
+        setText(2, QStringLiteral("typed"));
+        exec(QString::fromLatin1(c.damage));
+        EXPECT_FALSE(fresh.undo());
+        EXPECT_EQ(text(2, "sivu0_teksti"), QStringLiteral("typed")); // rolled back
+        EXPECT_EQ(fresh.steps().size(), 1);
+        EXPECT_EQ(testsupport::dialogs().cautions.value(0), UndoJournal::numberingDamagedText());
+    }
 }
 
 TEST_F(UndoJournalTest, FailedUndoRollsBackReportsAndKeepsTheStep)
@@ -140,16 +170,15 @@ TEST_F(UndoJournalTest, FailedUndoRollsBackReportsAndKeepsTheStep)
     EXPECT_EQ(text(3, "sivu0_teksti"), QStringLiteral(""));
 }
 
-TEST_F(UndoJournalTest, VanishedFileRecordsAnEmptyStepAndIsNeverRecreated)
+TEST_F(UndoJournalTest, VanishedFileRecordsNoStepAndIsNeverRecreated)
 {
     ASSERT_TRUE(QFile::remove(path));
-    EXPECT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 4));
-    ASSERT_EQ(journal.steps().size(), 1);
-    EXPECT_TRUE(journal.steps().first().UndoTunnisteNumerot.isEmpty());
+    // The edit could not be undone, so no step: the caller writes nothing, and the user is told.
+    EXPECT_FALSE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 4));
+    EXPECT_FALSE(journal.hasSteps());
+    EXPECT_EQ(journal.lastUndoId(), 0);
     EXPECT_EQ(testsupport::sound().beeps, 1);
-    journal.prune(); // a step without ids stays
-    EXPECT_EQ(journal.steps().size(), 1);
-    EXPECT_TRUE(journal.undo()); // writes nothing
+    EXPECT_EQ(testsupport::dialogs().cautions.value(0), UndoJournal::notRecordedText());
     EXPECT_FALSE(QFile::exists(path));
 
     // A step with saved rows whose file is gone: the write fails, is reported, and the step stays.
@@ -179,12 +208,20 @@ TEST_F(UndoJournalTest, PruningScenarios)
     journal.prune(); // empty journal
     EXPECT_FALSE(journal.hasSteps());
 
-    // The same text saved again changes nothing.
-    setText(1, QStringLiteral("Title"));
+    // The same text saved again within the same second changes nothing.
+    exec(QStringLiteral("UPDATE sivut SET sivu0_teksti='Title', muutospv='2031-01-01 10:00:00' WHERE ID=1"));
     ASSERT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 1));
     exec(QStringLiteral("UPDATE sivut SET sivu0_teksti='Title', muutospv='2031-01-01 10:00:00' WHERE ID=1"));
     journal.prune();
     EXPECT_FALSE(journal.hasSteps());
+
+    // Saved again later, it stamped a new change time, which Undo gives back: the step stays.
+    ASSERT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 1));
+    exec(QStringLiteral("UPDATE sivut SET sivu0_teksti='Title', muutospv='2031-01-01 10:00:05' WHERE ID=1"));
+    journal.prune();
+    EXPECT_EQ(journal.steps().size(), 1);
+    ASSERT_TRUE(journal.undo());
+    EXPECT_EQ(text(1, "muutospv"), QStringLiteral("2031-01-01 10:00:00"));
 
     // A change of letter case is a change Undo would revert, so the step stays.
     ASSERT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 1));
@@ -193,7 +230,9 @@ TEST_F(UndoJournalTest, PruningScenarios)
     EXPECT_EQ(journal.steps().size(), 1);
 }
 
-TEST_F(UndoJournalTest, RedToBlueToRedDropsTheFirstStep)
+// An older step is never dropped over a newer one: the newer step's saved rows hold the state the
+// older step's write left, and undoing them out of order would bring back what was undone.
+TEST_F(UndoJournalTest, RedToBlueToRedKeepsBothSteps)
 {
     auto setColour = [&](const char *c) {
         exec(QStringLiteral("UPDATE sivut SET sivu0_vari=? WHERE ID=1"), {c});
@@ -205,11 +244,32 @@ TEST_F(UndoJournalTest, RedToBlueToRedDropsTheFirstStep)
     ASSERT_TRUE(record(QStringLiteral("Colors"), {0}));
     setColour("1"); // red again
     journal.prune();
-    ASSERT_EQ(journal.steps().size(), 1);
-    EXPECT_EQ(journal.steps().first().UndoTunnisteNumerot, (QList<qint64>{2}));
+    ASSERT_EQ(journal.steps().size(), 2);
     ASSERT_TRUE(journal.undo());
     EXPECT_EQ(text(1, "sivu0_vari"), QStringLiteral("2"));
+    journal.prune(); // the first step would still change the colour: it stays
+    ASSERT_TRUE(journal.undo());
+    EXPECT_EQ(text(1, "sivu0_vari"), QStringLiteral("1"));
     EXPECT_FALSE(journal.hasSteps());
+}
+
+// Pruning stops at the first step that would still change something, newest first.
+TEST_F(UndoJournalTest, PruningTakesOnlyFromTheNewestEnd)
+{
+    ASSERT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 1));
+    setText(1, QStringLiteral("changed"));
+    ASSERT_TRUE(record(QStringLiteral("Colors"), {2})); // changes nothing
+    ASSERT_TRUE(record(QStringLiteral("Move"), {3}));
+    exec(QStringLiteral("UPDATE sivut SET sivu0_vari='5' WHERE ID=4"));
+    ASSERT_TRUE(record(QStringLiteral("Colors"), {4})); // changes nothing
+    journal.prune();
+    // The newest went; the move stops the pruning, so the unchanged step behind it stays.
+    ASSERT_EQ(journal.steps().size(), 3);
+    EXPECT_EQ(journal.newestName(), QStringLiteral("Move"));
+    ASSERT_TRUE(journal.undo());
+    journal.prune();
+    ASSERT_EQ(journal.steps().size(), 1);
+    EXPECT_EQ(journal.newestName(), QStringLiteral("Typing"));
 }
 
 TEST_F(UndoJournalTest, PictureAfterColourStaysSoUndoNeverDropsThePictureUnasked)
@@ -244,7 +304,7 @@ TEST_F(UndoJournalTest, PruningKeepsStepsWithAnyChangedRow)
     // A row that cannot be read counts as changed.
     sqlite::testing::setStatementFault(
         [](const QString &sql) { return sql.startsWith(QLatin1String("SELECT")); });
-    setText(2, QStringLiteral(""));
+    exec(QStringLiteral("UPDATE sivut SET sivu0_teksti=NULL WHERE ID=2"));
     journal.prune();
     EXPECT_EQ(journal.steps().size(), 1);
     sqlite::testing::setStatementFault(nullptr);
@@ -266,11 +326,16 @@ TEST_F(UndoJournalTest, UndoGivesNullFieldsBackAsNull)
         EXPECT_TRUE(row.isNull(QLatin1String(column))) << column;
     EXPECT_EQ(row.integer(QStringLiteral("sivunumero")), 1);
 
-    // Pruning compares NULL as it reads: an empty text written over NULL shows nothing to undo.
+    // Pruning compares as stored: an empty text written over NULL is a change Undo takes back.
     ASSERT_TRUE(record(QStringLiteral("Horizontal Text"), {1}));
     exec(QStringLiteral("UPDATE sivut SET sivu0_teksti='' WHERE ID=2"));
     journal.prune();
-    EXPECT_FALSE(journal.hasSteps());
+    ASSERT_TRUE(journal.hasSteps());
+    ASSERT_TRUE(journal.undo());
+    EXPECT_TRUE(sqlite::Connection::open(path)
+                    .query(QStringLiteral("SELECT * FROM sivut WHERE ID=2"))
+                    .value(0)
+                    .isNull(QStringLiteral("sivu0_teksti")));
 }
 
 // More keys than one select binds: each key still gets its own rows, in the order of the keys.

@@ -128,7 +128,7 @@ TEST(UndoSavedRow, RestoringStatementListsColumnsAndDatesInTableOrder)
                        "muuttaja=? WHERE ID=?"));
     ASSERT_EQ(restore.values.size(), 26);
     EXPECT_EQ(restore.values.at(0).toLongLong(), 3);
-    EXPECT_EQ(restore.values.at(23).toString(), QStringLiteral("2026-01-02")); // the day alone
+    EXPECT_EQ(restore.values.at(23).toString(), QStringLiteral("2026-01-02 10:11:12")); // with its time
     EXPECT_EQ(restore.values.at(25).toLongLong(), 12);
 
     EXPECT_FALSE(saved.PalautaPaivamaaraOsa(QStringLiteral("kirjauspv")).has_value());
@@ -174,10 +174,14 @@ TEST(UndoSavedRow, RoundTripThroughTheDocument)
         {"0 stays 0", QStringLiteral("integervara1"), 0, 0},
         {"picture text", QStringLiteral("sivun_kuva"), QStringLiteral("iVBORw0KGgo="),
          QStringLiteral("iVBORw0KGgo=")},
-        {"change date loses its time", QStringLiteral("muutospv"), QStringLiteral("2026-03-04 05:06:07"),
+        {"change date keeps its time", QStringLiteral("muutospv"), QStringLiteral("2026-03-04 05:06:07"),
+         QStringLiteral("2026-03-04 05:06:07")},
+        {"date alone stays a date alone", QStringLiteral("muutospv"), QStringLiteral("2026-03-04"),
          QStringLiteral("2026-03-04")},
-        {"unset entry date keeps the current one", QStringLiteral("kirjauspv"), QVariant(),
-         QStringLiteral("2030-01-01 00:00:00")},
+        {"NULL entry date goes back as NULL", QStringLiteral("kirjauspv"), QVariant(), QVariant()},
+        {"NULL change date goes back as NULL", QStringLiteral("muutospv"), QVariant(), QVariant()},
+        {"a date in another form stays as written", QStringLiteral("muutospv"),
+         QStringLiteral("4.3.2026 klo 5.06"), QStringLiteral("4.3.2026 klo 5.06")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,6 +206,7 @@ TEST(UndoSavedRow, RoundTripThroughTheDocument)
         const sqlite::Row after = selectRows(path, QStringLiteral("SELECT * FROM sivut WHERE ID=2")).value(0);
         EXPECT_EQ(after.isNull(c.column), c.expected.isNull());
         EXPECT_EQ(after.text(c.column), c.expected.toString());
+        EXPECT_EQ(after.value(c.column).typeId(), before.value(0).value(c.column).typeId()); // storage class
         EXPECT_EQ(after.integer(QStringLiteral("sivunumero")), 1);
         // Neighbours are untouched.
         EXPECT_EQ(selectRows(path, QStringLiteral("SELECT sivunumero FROM sivut ORDER BY ID"))

@@ -290,12 +290,14 @@ TEST_F(WindowTest, WindowWhoseFileVanishedNeverRecreatesIt)
     testsupport::resetPlatform();
     EXPECT_FALSE(w->TeeUndoTapahtumaKirjaus(QStringLiteral("Move"), QStringLiteral("sivut"),
                                             QStringLiteral("sivunumero"), QList<qint64>{}));
-    EXPECT_TRUE(w->TeeUndoTapahtumaKirjaus(QStringLiteral("Typing"), QStringLiteral("sivut"),
-                                           QStringLiteral("ID"), 1));
+    // The row cannot be read, so there is no step to take the edit back: the edit must not be made.
+    EXPECT_FALSE(w->TeeUndoTapahtumaKirjaus(QStringLiteral("Typing"), QStringLiteral("sivut"),
+                                            QStringLiteral("ID"), 1));
+    EXPECT_TRUE(testsupport::dialogs().cautions.contains(UndoJournal::notRecordedText()));
     testsupport::resetPlatform();
-    w->PoistaTurhaPeruArrayMerkinta(); // quietly keeps the step
+    w->PoistaTurhaPeruArrayMerkinta();
     EXPECT_EQ(testsupport::dialogs().total(), 0);
-    EXPECT_TRUE(w->undoJournal().hasSteps());
+    EXPECT_FALSE(w->undoJournal().hasSteps());
     w->_EditUndo_Action();
     w->Canvas1()->Invalidate();
     w->grab();
