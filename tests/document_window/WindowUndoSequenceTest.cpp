@@ -1,0 +1,227 @@
+// Sequences of edits and Undos in a real document window on the sample issue, driven by Qt events
+// on the canvas and the text field: the document must come out of them whole.
+#include "document_window/TextField.h"
+#include "document_window/Window1.h"
+
+#include "document/DocumentChanges.h"
+#include "document/Sqlite.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+#include "ui_text/MainMenuBar.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class WindowUndoSequenceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetPlatform();
+        path = dir.copySample("sample-issue.pstrdb");
+        original = quotedRows();
+        window = std::make_unique<Window1>();
+        window->latr_tietokantaTiedosto(path);
+        window->haeJulkaisunID();
+        window->nimeaIkkuna();
+        window->HaeJulkaisunPerustiedot();
+        window->show();
+        QApplication::processEvents();
+        canvas = window->Canvas1();
+        canvas->paivitaAsettelu();
+        ASSERT_GT(canvas->SivuGridiJoukko.size(), 12);
+    }
+    void TearDown() override { testsupport::resetPlatform(); }
+
+    // Every column of every page row as SQL quotes it (value and storage class), in ID order.
+    QStringList quotedRows() const
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        QStringList columns;
+        for (const sqlite::Row &c : db.query(QStringLiteral("PRAGMA table_info(sivut)")))
+            columns << QStringLiteral("quote(\"%1\")").arg(c.text(QStringLiteral("name")));
+        QStringList out;
+        for (const sqlite::Row &row : db.query(
+                 QStringLiteral("SELECT %1 FROM sivut ORDER BY ID").arg(columns.join(QLatin1Char(','))))) {
+            QStringList fields;
+            for (int i = 0; i < row.fieldCount(); ++i)
+                fields << row.textAt(i);
+            out << fields.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    // True when the running indexes are 0 .. n-1, each once.
+    bool numberingWhole() const
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        const QList<sqlite::Row> rows =
+            db.query(QStringLiteral("SELECT sivunumero FROM sivut ORDER BY sivunumero"));
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).isNull(QStringLiteral("sivunumero")) ||
+                rows.at(i).integer(QStringLiteral("sivunumero")) != i)
+                return false;
+        }
+        return true;
+    }
+
+    qint64 indexOfText(const QString &text) const
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        return db.query(QStringLiteral("SELECT sivunumero FROM sivut WHERE sivu0_teksti=?"), {text})
+            .value(0)
+            .integer(QStringLiteral("sivunumero"));
+    }
+
+    QPoint centre(qint64 page) const
+    {
+        const SivuGridiLuokka &cell = canvas->SivuGridiJoukko.at(page);
+        return QPoint(int(cell.Xkohta) + 30 + (page % 2 ? 20 : 0), int(cell.Ykohta) + 50);
+    }
+
+    // A point of the canvas on no page.
+    QPoint emptySpace() const
+    {
+        for (int y = canvas->height() - 2; y > 0; y -= 7) {
+            for (int x = canvas->width() - 2; x > 0; x -= 7) {
+                if (canvas->MikaGridiruutu(x, y) <= 0)
+                    return QPoint(x, y);
+            }
+        }
+        ADD_FAILURE() << "no empty space on the canvas";
+        return {};
+    }
+
+    void send(QEvent::Type type, const QPoint &p, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        QMouseEvent e(type, QPointF(p), QPointF(canvas->mapToGlobal(p)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &e);
+    }
+    void click(const QPoint &p)
+    {
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    }
+    void doubleClick(const QPoint &p)
+    {
+        click(p);
+        send(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    }
+    // Click the page, then drag it in front of the page at `gap`.
+    void drag(qint64 page, qint64 gap)
+    {
+        click(centre(page));
+        send(QEvent::MouseButtonPress, centre(page), Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, centre(page) + QPoint(5, 5), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, centre(gap), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, centre(gap), Qt::LeftButton, Qt::NoButton);
+    }
+    void typeInto(qint64 page, const QString &text)
+    {
+        doubleClick(centre(page));
+        tekstinsyottokenttaluokka *field = window->tekstinsyottoKentta();
+        ASSERT_TRUE(field->isVisible());
+        QTest::keyClicks(field, text);
+    }
+
+    // Ctrl+Z until Edit > Undo is disabled; the number of undos.
+    int undoAll()
+    {
+        int undos = 0;
+        while (undos < 50 && ui_text::MainMenuBar::instance().trigger(QStringLiteral("EditUndo")))
+            ++undos;
+        return undos;
+    }
+
+    testsupport::TempDir dir;
+    QString path;
+    QStringList original;
+    std::unique_ptr<Window1> window;
+    FPkangas *canvas = nullptr;
+};
+
+} // namespace
+
+// Type into a page, drag it to the front and back again, click empty space, undo everything.
+TEST_F(WindowUndoSequenceTest, TypingThenMovingThereAndBackUndoesToTheOriginal)
+{
+    const QString title = QStringLiteral("Travel: the coast road");
+    const qint64 travel = indexOfText(title);
+    const qint64 third = travel - 3; // the page labelled 3 when this one is labelled 6
+    const qint64 seventh = travel + 1;
+    typeInto(travel, QStringLiteral("Changed"));
+    QTest::keyClick(window->tekstinsyottoKentta(), Qt::Key_Return);
+    ASSERT_EQ(indexOfText(QStringLiteral("Changed")), travel);
+
+    drag(travel, third);
+    ASSERT_EQ(indexOfText(QStringLiteral("Changed")), third);
+    drag(third, seventh);
+    ASSERT_EQ(indexOfText(QStringLiteral("Changed")), travel);
+    click(emptySpace());
+
+    EXPECT_EQ(undoAll(), 3);
+    EXPECT_TRUE(numberingWhole());
+    EXPECT_EQ(indexOfText(title), travel);
+    const QStringList after = quotedRows();
+    ASSERT_EQ(after.size(), original.size());
+    for (qsizetype i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after.at(i).toStdString(), original.at(i).toStdString()) << "row " << i;
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+
+    // Later moves are still taken.
+    drag(travel, third);
+    EXPECT_EQ(indexOfText(title), third);
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+// Page rows written without an undo step (an import changing the page count) leave nothing to undo.
+TEST_F(WindowUndoSequenceTest, PagesWrittenWithoutAStepClearTheJournal)
+{
+    drag(5, 2);
+    ASSERT_TRUE(window->undoJournal().hasSteps());
+    const QString other = dir.path(QStringLiteral("other.pstrdb"));
+    ASSERT_TRUE(QFile::copy(path, other));
+    document::notifyPagesWrittenWithoutUndo(other); // another document: this journal stays
+    EXPECT_TRUE(window->undoJournal().hasSteps());
+    document::notifyPagesWrittenWithoutUndo(path);
+    EXPECT_FALSE(window->undoJournal().hasSteps());
+    EXPECT_FALSE(ui_text::MainMenuBar::instance().trigger(QStringLiteral("EditUndo")));
+}
+
+// Text still in the field when the window closes is saved as Return saves it, as one step.
+TEST_F(WindowUndoSequenceTest, ClosingSavesTypedText)
+{
+    const qint64 travel = indexOfText(QStringLiteral("Travel: the coast road"));
+    typeInto(travel, QStringLiteral("Typed before closing"));
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(indexOfText(QStringLiteral("Typed before closing")), travel);
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+// A field opened and left unchanged writes nothing on close.
+TEST_F(WindowUndoSequenceTest, ClosingWithAnUnchangedFieldWritesNothing)
+{
+    typeInto(indexOfText(QStringLiteral("Travel: the coast road")), QString());
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(quotedRows(), original);
+}
+
+// A double-click that opens no field gives the view back at once; the next click selects.
+TEST_F(WindowUndoSequenceTest, DoubleClickOnEmptySpaceRestoresTheViewAtOnce)
+{
+    doubleClick(emptySpace());
+    EXPECT_FALSE(window->tekstinsyottoKentta()->isVisible());
+    EXPECT_TRUE(window->Pohjakuva.isNull());
+    EXPECT_TRUE(canvas->isVisible());
+    click(centre(4));
+    ASSERT_EQ(canvas->ValitutSivut.size(), 1);
+    EXPECT_EQ(canvas->ValitutSivut.first().Sivunumero, 4);
+}
