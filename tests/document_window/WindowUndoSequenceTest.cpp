@@ -7,7 +7,7 @@
 #include "document/Sqlite.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
-#include "ui_text/MainMenuBar.h"
+#include "menus/MainMenuBar.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -136,7 +136,7 @@ protected:
     int undoAll()
     {
         int undos = 0;
-        while (undos < 50 && ui_text::MainMenuBar::instance().trigger(QStringLiteral("EditUndo")))
+        while (undos < 50 && menus::MainMenuBar::instance().trigger(QStringLiteral("EditUndo")))
             ++undos;
         return undos;
     }
@@ -193,7 +193,7 @@ TEST_F(WindowUndoSequenceTest, PagesWrittenWithoutAStepClearTheJournal)
     EXPECT_TRUE(window->undoJournal().hasSteps());
     document::notifyPagesWrittenWithoutUndo(path);
     EXPECT_FALSE(window->undoJournal().hasSteps());
-    EXPECT_FALSE(ui_text::MainMenuBar::instance().trigger(QStringLiteral("EditUndo")));
+    EXPECT_FALSE(menus::MainMenuBar::instance().trigger(QStringLiteral("EditUndo")));
 }
 
 // Text still in the field when the window closes is saved as Return saves it, as one step.
