@@ -42,3 +42,7 @@ void CustomPageIkkuna::moveEvent(QMoveEvent *event)
     ui_text::appSettings().CustomSivutPaikka[0] = x();
     ui_text::appSettings().CustomSivutPaikka[1] = y();
 }
+
+void CustomPageIkkuna::commitAreaText() {}
+
+void CustomPageIkkuna::AvaaSyottokenttaEditoitavaksi(CustomPageValintakangas *, qint64, qint64) {}
