@@ -66,6 +66,7 @@ App::App(QObject *parent)
     resetSettings();
     g_app = this;
     setAppServices(this);
+    setCustomPagesHost(this);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
 }
@@ -80,6 +81,8 @@ App::~App()
     menus::MainMenuBar::instance().unbindAll(nullptr);
     if (appServices() == this)
         setAppServices(nullptr);
+    if (customPagesHost() == this)
+        setCustomPagesHost(nullptr);
     settings.locateCustomPageLibrary = nullptr;
     if (g_app == this)
         g_app = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/StartWindow.h"
+#include "custom_pages/CustomPagesHost.h"
 #include "document_window/AppServices.h"
 
 #include <QImage>
@@ -29,7 +30,7 @@ struct AppSettings;
 // windows, the application's events and the document-level commands. One exists per run; main()
 // creates it after the QApplication. The settings that windows below read live in
 // ui_text::appSettings(); the properties here are references to those very fields.
-class App : public QObject, public AppServices, public StartWindowHost
+class App : public QObject, public AppServices, public StartWindowHost, public CustomPagesHost
 {
     Q_OBJECT
 public:
@@ -170,6 +171,9 @@ public:
     // The fresh copy after Save As New opens as File > Open opens a file.
     void openDocumentWindow(const QString &path) override;
     bool isStartWindow(const QWidget *window) const override;
+
+    // --- CustomPagesHost -------------------------------------------------------------------
+    QString lastActiveDocumentPath() const override;
 
     // --- StartWindowHost -------------------------------------------------------------------
     void newDocumentFromStart() override { latr_luoUusiTietokanta(); }

@@ -3,6 +3,7 @@
 #include "app/ToolWindows.h"
 #include "custom_pages/CustomPageIkkuna.h"
 #include "document_window/Window1.h"
+#include "menus/MainMenuBar.h"
 #include "preferences/Asetukset_ikkuna.h"
 
 #include <QApplication>
@@ -60,4 +61,12 @@ void App::openDocumentWindow(const QString &path)
 bool App::isStartWindow(const QWidget *window) const
 {
     return qobject_cast<const aloitusIkkuna *>(window);
+}
+
+QString App::lastActiveDocumentPath() const
+{
+    for (QWidget *w : menus::MainMenuBar::instance().windowsByActivation())
+        if (auto *doc = qobject_cast<Window1 *>(w))
+            return doc->documentPath();
+    return {};
 }
