@@ -1,6 +1,6 @@
 #include "custom_pages/CustomPageDesign.h"
 
-#include "custom_pages/AreaLineEdits.h"
+#include "custom_pages/CustomAreaList.h"
 #include "document/Sivurakenneluokka.h"
 #include "render/CustomAreaLines.h"
 #include "render/PageRenderer.h"
@@ -13,10 +13,8 @@ namespace custompages {
 
 namespace {
 
-constexpr int kBackgroundField = 4;
-constexpr int kTextColourField = 5;
-constexpr int kTextField = 6;
-constexpr int kDirectionField = 7;
+constexpr int kTextField = render::AreaTextField;
+constexpr int kDirectionField = render::AreaDirectionField;
 constexpr int kGridCells = 8;
 
 const QColor kGuideColour(0x00, 0x92, 0xD1);
@@ -64,7 +62,7 @@ QList<qint64> CustomPageDesign::MikaGridiLinja(qint64 x, qint64 y) const
 
 int CustomPageDesign::areaCount() const
 {
-    return custompages::areaCount(suorakaiteet);
+    return render::customAreaCount(suorakaiteet);
 }
 
 qint64 CustomPageDesign::MikaSuorakaideAlue(qint64 x, qint64 y) const
@@ -78,7 +76,7 @@ QList<qint64> CustomPageDesign::SuorakaiteenMitat(qint64 i) const
 {
     if (i < 0 || i >= suorakaiteet.size())
         return {};
-    const int position = areaLinePosition(suorakaiteet, int(i));
+    const int position = render::customAreaLinePosition(suorakaiteet, int(i));
     if (position < 0)
         return {};
     const auto a = render::parseCustomAreaLine(suorakaiteet.at(position));
@@ -91,7 +89,7 @@ QString CustomPageDesign::HaeSuorakaiteenTeksti(qint64 i) const
 {
     if (i < 0 || i >= suorakaiteet.size())
         return {};
-    const int position = areaLinePosition(suorakaiteet, int(i));
+    const int position = render::customAreaLinePosition(suorakaiteet, int(i));
     if (position < 0)
         return {};
     return render::parseCustomAreaLine(suorakaiteet.at(position))->text;
@@ -101,10 +99,10 @@ bool CustomPageDesign::SijoitaSuorakaiteenTeksti(qint64 i, const QString &text)
 {
     if (i < 0 || i >= suorakaiteet.size())
         return false;
-    const int position = areaLinePosition(suorakaiteet, int(i));
+    const int position = render::customAreaLinePosition(suorakaiteet, int(i));
     if (position < 0)
         return false;
-    const auto line = rewriteAreaFields(suorakaiteet.at(position), {{kTextField, cleanAreaText(text)}});
+    const auto line = render::setCustomAreaLineFields(suorakaiteet.at(position), {{kTextField, text}});
     if (!line)
         return false;
     suorakaiteet[position] = *line;
@@ -305,25 +303,22 @@ DesignMenuResult CustomPageDesign::choose(const DesignMenuItem &item)
     }
 
     const qint64 area = MikaSuorakaideAlue(contextuaaliOsumaX, contextuaaliOsumaY);
-    const int position = areaLinePosition(suorakaiteet, int(area));
+    const int position = render::customAreaLinePosition(suorakaiteet, int(area));
     if (position < 0)
         return result;
     const QString line = suorakaiteet.at(position);
     std::optional<QString> rewritten;
     switch (item.command) {
     case DesignMenuCommand::HorizontalText:
-        rewritten = rewriteAreaFields(line, {{kDirectionField, QStringLiteral("0")}});
+        rewritten = render::setCustomAreaLineFields(line, {{kDirectionField, QStringLiteral("0")}});
         break;
     case DesignMenuCommand::VerticalText:
-        rewritten = rewriteAreaFields(line, {{kDirectionField, QStringLiteral("270")}});
+        rewritten = render::setCustomAreaLineFields(line, {{kDirectionField, QStringLiteral("270")}});
         break;
     case DesignMenuCommand::Colour: {
         if (item.colourIndex < 0 || item.colourIndex >= contextuaaliVariArvo.size())
             return result;
-        const QColor background = render::colourFromText(contextuaaliVariArvo.at(item.colourIndex));
-        rewritten = rewriteAreaFields(
-            line, {{kBackgroundField, render::colourToText(background)},
-                   {kTextColourField, render::colourToText(render::contrastingTextColour(background))}});
+        rewritten = render::setCustomAreaColour(line, 0, contextuaaliVariArvo.at(item.colourIndex));
         break;
     }
     case DesignMenuCommand::EditText:

@@ -1,16 +1,14 @@
 #include "custom_pages/CustomSivunTietojenLuokka.h"
 
-#include "custom_pages/AreaLineEdits.h"
+#include "custom_pages/CustomAreaList.h"
 #include "render/CustomAreaLines.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int kBackgroundField = 4;
-constexpr int kTextColourField = 5;
-constexpr int kTextField = 6;
-constexpr int kDirectionField = 7;
+constexpr int kTextField = render::AreaTextField;
+constexpr int kDirectionField = render::AreaDirectionField;
 
 } // namespace
 
@@ -18,10 +16,10 @@ bool CustomSivunTietojenLuokka::rewrite(qint64 index, const QList<QPair<int, QSt
 {
     if (index < 0 || index >= Alueet.size())
         return false;
-    const int position = custompages::areaLinePosition(Alueet, int(index));
+    const int position = render::customAreaLinePosition(Alueet, int(index));
     if (position < 0)
         return false;
-    const auto line = custompages::rewriteAreaFields(Alueet.at(position), fields);
+    const auto line = render::setCustomAreaLineFields(Alueet.at(position), fields);
     if (!line)
         return false;
     Alueet[position] = *line;
@@ -30,20 +28,26 @@ bool CustomSivunTietojenLuokka::rewrite(qint64 index, const QList<QPair<int, QSt
 
 bool CustomSivunTietojenLuokka::MuutaTekstiSisalto(qint64 index, const QString &text)
 {
-    return rewrite(index, {{kTextField, custompages::cleanAreaText(text)}});
+    return rewrite(index, {{kTextField, text}});
 }
 
 bool CustomSivunTietojenLuokka::MuutaPohjaVari(qint64 index, const QString &colourText)
 {
-    const QColor background = render::colourFromText(colourText);
-    return rewrite(index,
-                   {{kBackgroundField, render::colourToText(background)},
-                    {kTextColourField, render::colourToText(render::contrastingTextColour(background))}});
+    if (index < 0 || index >= Alueet.size())
+        return false;
+    const int position = render::customAreaLinePosition(Alueet, int(index));
+    if (position < 0)
+        return false;
+    const auto line = render::setCustomAreaColour(Alueet.at(position), 0, colourText);
+    if (!line)
+        return false;
+    Alueet[position] = *line;
+    return true;
 }
 
 bool CustomSivunTietojenLuokka::MuutaTekstiSuunta(qint64 index, const QString &direction)
 {
-    return rewrite(index, {{kDirectionField, custompages::cleanAreaText(direction)}});
+    return rewrite(index, {{kDirectionField, direction}});
 }
 
 void CustomSivunTietojenLuokka::LisaaAlueet(const QString &text)
@@ -65,7 +69,7 @@ qint64 CustomSivunTietojenLuokka::PalautaAlueNumero(qint64 x, qint64 y) const
 
 QList<qint64> CustomSivunTietojenLuokka::PalautaAlueMitat(qint64 x, qint64 y) const
 {
-    const int position = custompages::areaLinePosition(Alueet, int(PalautaAlueNumero(x, y)));
+    const int position = render::customAreaLinePosition(Alueet, int(PalautaAlueNumero(x, y)));
     if (position < 0)
         return {};
     const auto a = render::parseCustomAreaLine(Alueet.at(position));
@@ -79,7 +83,7 @@ QList<qint64> CustomSivunTietojenLuokka::PalautaAlueMitat(qint64 x, qint64 y) co
 
 QString CustomSivunTietojenLuokka::PalautaTeksti(qint64 x, qint64 y) const
 {
-    const int position = custompages::areaLinePosition(Alueet, int(PalautaAlueNumero(x, y)));
+    const int position = render::customAreaLinePosition(Alueet, int(PalautaAlueNumero(x, y)));
     if (position < 0)
         return {};
     return render::parseCustomAreaLine(Alueet.at(position))->text;

@@ -35,11 +35,7 @@ std::optional<QString> colourAreaAt(const QString &areas, double px, double py, 
         canvas::customAreaAtOffset(render::parseCustomAreaLines(areas), QPointF(px, py));
     if (!hit)
         return std::nullopt;
-    const QString textColour =
-        render::colourToText(render::contrastingTextColour(render::colourFromText(colourCode)));
-    return render::setCustomAreaFields(
-        areas, hit->areaIndex,
-        {{render::AreaBackgroundField, colourCode}, {render::AreaTextColourField, textColour}});
+    return render::setCustomAreaColour(areas, hit->areaIndex, colourCode);
 }
 
 } // namespace pagecommand

@@ -124,7 +124,7 @@ std::optional<QString> setCustomAreaFields(const QString &text, int areaIndex,
     if (areaIndex < 0)
         return std::nullopt;
     for (const auto &field : fields) {
-        if (field.first < 0 || field.first >= kMinimumAreaFields)
+        if (field.first < 0 || field.first > AreaDirectionField)
             return std::nullopt;
     }
     const QString &separator = areaFieldSeparator();
@@ -150,6 +150,10 @@ std::optional<QString> setCustomAreaFields(const QString &text, int areaIndex,
                 from = at + separator.size();
             }
             QString changed = line;
+            if (spans.size() == kMinimumAreaFields) {
+                changed += separator + QStringLiteral("0");
+                spans.append({changed.size() - 1, 1});
+            }
             QList<std::pair<int, QString>> ordered = fields;
             // From the last field back, so earlier spans keep their places.
             std::stable_sort(ordered.begin(), ordered.end(),
@@ -159,13 +163,63 @@ std::optional<QString> setCustomAreaFields(const QString &text, int areaIndex,
                 if (number == previous)
                     continue; // the first value given for a field wins
                 previous = number;
-                changed.replace(spans.at(number).first, spans.at(number).second, value);
+                changed.replace(spans.at(number).first, spans.at(number).second, cleanAreaText(value));
             }
             return text.left(start) + changed + text.mid(end);
         }
         start = end + 1;
     }
     return std::nullopt;
+}
+
+std::optional<QString> setCustomAreaLineFields(const QString &line,
+                                               const QList<std::pair<int, QString>> &fields)
+{
+    if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')))
+        return std::nullopt;
+    return setCustomAreaFields(line, 0, fields);
+}
+
+std::optional<QString> setCustomAreaColour(const QString &text, int areaIndex, const QString &colourText)
+{
+    const QColor background = colourFromText(colourText);
+    return setCustomAreaFields(text, areaIndex,
+                               {{AreaBackgroundField, colourToText(background)},
+                                {AreaTextColourField, colourToText(contrastingTextColour(background))}});
+}
+
+int customAreaCount(const QStringList &lines)
+{
+    int n = 0;
+    for (const QString &line : lines)
+        if (splitAreaFields(line).size() >= kMinimumAreaFields)
+            ++n;
+    return n;
+}
+
+int customAreaLinePosition(const QStringList &lines, int areaIndex)
+{
+    if (areaIndex < 0)
+        return -1;
+    int n = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (splitAreaFields(lines.at(i)).size() < kMinimumAreaFields)
+            continue;
+        if (n++ == areaIndex)
+            return int(i);
+    }
+    return -1;
+}
+
+QString cleanAreaText(const QString &text)
+{
+    QString t = text;
+    t.remove(QLatin1Char('\r'));
+    t.remove(QLatin1Char('\n'));
+    // Removing one separator can join the pieces of another around it.
+    while (t.contains(areaFieldSeparator(), Qt::CaseInsensitive))
+        t.remove(areaFieldSeparator(), Qt::CaseInsensitive);
+    return t;
 }
 
 QColor colourFromText(const QString &text, bool *ok)

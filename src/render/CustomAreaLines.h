@@ -70,20 +70,40 @@ QString writeCustomAreaLine(const CustomAreaLine &area);
 // Lines joined with LF, no line end after the last one; the empty text for no areas.
 QString writeCustomAreaLines(const QList<CustomAreaLine> &areas);
 
+// Area numbers, the same everywhere in the program (the renderer, the flatplan's commands and text
+// entry, the custom-page area list, the design canvas, the library window and the page editor): an
+// area's number is its position among the lines that describe an area (kMinimumAreaFields fields or
+// more), counted from 0 in text order, as parseCustomAreaLines lists them. Empty lines (the piece after
+// a final line end or inside a CR LF pair) and damaged lines are not counted. -1 means no area.
+int customAreaCount(const QStringList &lines);
+// The position in `lines` of area `areaIndex`, or -1 when there is no such area.
+int customAreaLinePosition(const QStringList &lines, int areaIndex);
+
 // Field numbers of an area line, for setCustomAreaFields.
 enum CustomAreaField {
     AreaBackgroundField = 4,
     AreaTextColourField = 5,
     AreaTextField = 6,
+    AreaDirectionField = 7,
 };
 
-// Sets fields of one area of `text` and answers the new text. `areaIndex` counts the areas as
-// parseCustomAreaLines lists them (lines with fewer than kMinimumAreaFields fields are not counted).
-// Only that line changes, and in it only the given fields: every other line, every line end (LF, CR
-// or CR LF) and the spelling of the separators stay as they were. Nothing when there is no such area
-// or a field number is not below kMinimumAreaFields.
+// The one writer of area texts. Sets fields of one area of `text` (numbered as above) and answers the
+// new text. Only that line changes, and in it only the given fields: every other line, every line end
+// (LF, CR or CR LF) and the spelling of the separators stay as they were. A line of seven fields gets
+// the direction "0" as its eighth first; fields after the eighth are kept. Every value is written
+// without CR, LF and the separator (cleanAreaText), so no value can break the line. Nothing when there
+// is no such area or a field number is not below 8.
 std::optional<QString> setCustomAreaFields(const QString &text, int areaIndex,
                                            const QList<std::pair<int, QString>> &fields);
+// setCustomAreaFields on a single line (area 0 of it).
+std::optional<QString> setCustomAreaLineFields(const QString &line,
+                                               const QList<std::pair<int, QString>> &fields);
+// The area gets the background read from `colourText` and the text colour that stands out on it,
+// both written as "&c" and six upper-case hexadecimal digits.
+std::optional<QString> setCustomAreaColour(const QString &text, int areaIndex, const QString &colourText);
+
+// A value as an area line can hold it: CR, LF and the field separator (in any letter case) removed.
+QString cleanAreaText(const QString &text);
 
 // Colour texts, read and written by the program's one colour-text reader (globaalit): "&c" and six
 // hexadecimal digits (red, green, blue) in either case, or QColor's own forms. A text that is no

@@ -1,4 +1,3 @@
-#include "custom_pages/AreaLineEdits.h"
 #include "custom_pages/CustomSivunTietojenLuokka.h"
 #include "render/CustomAreaLines.h"
 

@@ -62,7 +62,8 @@ TEST(PageCommandCustomArea, KeepsTheLineStructureAndSkipsLinesTooShort)
     const auto fieldCount = [](const std::optional<QString> &text, int line) {
         return text ? int(text->split('\n').at(line).split(kSep).size()) : -1;
     };
-    EXPECT_EQ(fieldCount(pagecommand::colourAreaAt(seven, 5, 5, "&c00FF00"), 0), 7);
+    // The one writer gives a seven-field line its direction "0" as the eighth field.
+    EXPECT_EQ(fieldCount(pagecommand::colourAreaAt(seven, 5, 5, "&c00FF00"), 0), 8);
     EXPECT_EQ(fieldCount(pagecommand::colourAreaAt(nine, 5, 5, "&c00FF00"), 0), 9);
     EXPECT_TRUE(pagecommand::colourAreaAt(nine, 5, 5, "&c00FF00")->endsWith(kSep + "extra"));
 

@@ -175,3 +175,68 @@ TEST(CustomAreaLines, ContrastingTextColour)
     EXPECT_EQ(contrastingTextColour(QColor(255, 0, 0)), white);
     EXPECT_EQ(contrastingTextColour(QColor(255, 255, 255)), black);
 }
+
+TEST(CustomAreaLines, AreaNumbersSkipLinesThatAreNoArea)
+{
+    const QString a = line({"0", "0", "1", "1", "&cFFFFFF", "&c000000", "a"});
+    const QStringList lines{"", a, "x<ZRkenttaErotin>y", a, ""};
+    EXPECT_EQ(customAreaCount(lines), 2);
+    EXPECT_EQ(customAreaLinePosition(lines, 0), 1);
+    EXPECT_EQ(customAreaLinePosition(lines, 1), 3);
+    EXPECT_EQ(customAreaLinePosition(lines, 2), -1);
+    EXPECT_EQ(customAreaLinePosition(lines, -1), -1);
+}
+
+TEST(CustomAreaLines, TheWriterRewritesOneAreaOnly)
+{
+    const QString seven = line({"0", "0", "1", "1", "&cFFFFFF", "&c000000", "a"});
+    const QString nine = line({"1", "0", "1", "1", "&cFFFFFF", "&c000000", "b", "270", "0"});
+    const QString odd = QString(nine).replace("<ZRkenttaErotin>", "<zrkenttaerotin>");
+    struct Case
+    {
+        const char *name;
+        QString text;
+        int area;
+        QList<std::pair<int, QString>> fields;
+        std::optional<QString> written;
+    };
+    const Case cases[] = {
+        {"seven fields get the direction",
+         seven,
+         0,
+         {{AreaTextField, "A"}},
+         line({"0", "0", "1", "1", "&cFFFFFF", "&c000000", "A", "0"})},
+        {"direction of a seven-field line",
+         seven,
+         0,
+         {{AreaDirectionField, "270"}},
+         line({"0", "0", "1", "1", "&cFFFFFF", "&c000000", "a", "270"})},
+        {"later fields kept, other lines and line ends as they were",
+         seven + "\r\n" + nine,
+         1,
+         {{AreaTextField, "B"}},
+         seven + "\r\n" + line({"1", "0", "1", "1", "&cFFFFFF", "&c000000", "B", "270", "0"})},
+        {"separator spelling kept", odd, 0, {{AreaDirectionField, "0"}}, QString(odd).replace("270", "0")},
+        {"values cannot break the line",
+         seven,
+         0,
+         {{AreaTextField, "x\ry\nz<ZRKENTTAEROTIN>!"}},
+         line({"0", "0", "1", "1", "&cFFFFFF", "&c000000", "xyz!", "0"})},
+        {"no such area", seven, 1, {{AreaTextField, "A"}}, std::nullopt},
+        {"a six-field line is no area",
+         line({"0", "0", "1", "1", "&cFFFFFF", "&c000000"}),
+         0,
+         {{AreaTextField, "A"}},
+         std::nullopt},
+        {"field 8 is not written", nine, 0, {{8, "1"}}, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(setCustomAreaFields(c.text, c.area, c.fields), c.written) << c.name;
+
+    // Colours go through the colour helpers, whatever form the colour code has.
+    EXPECT_EQ(setCustomAreaColour(seven, 0, "#00c800"),
+              line({"0", "0", "1", "1", "&c00C800", "&c000000", "a", "0"}));
+    EXPECT_EQ(setCustomAreaColour(seven, 0, "&c00C700"),
+              line({"0", "0", "1", "1", "&c00C700", "&cFFFFFF", "a", "0"}));
+    EXPECT_EQ(setCustomAreaLineFields(seven + "\n" + seven, {{AreaTextField, "A"}}), std::nullopt);
+}
