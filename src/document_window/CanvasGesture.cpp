@@ -172,7 +172,7 @@ void CanvasGesture::contextMenu(const QPoint &point)
 
 bool CanvasGesture::acceptsDrag(const QMimeData *data) const
 {
-    return !canvasdrop::firstDroppedFile(data).isEmpty();
+    return canvasdrop::isPictureFile(canvasdrop::firstDroppedFile(data));
 }
 
 bool CanvasGesture::dragOver(const QPoint &point)
@@ -184,10 +184,11 @@ bool CanvasGesture::dragOver(const QPoint &point)
 void CanvasGesture::drop(const QPoint &point, const QMimeData *data)
 {
     const QString file = canvasdrop::firstDroppedFile(data);
-    // A picture goes only to the page under the pointer; a drop beside the pages stores nothing.
-    const bool onPage = m_host.gridCellCount() > 0 && m_host.pageIdAt(point) >= 0;
-    if (!file.isEmpty() && !canvasdrop::isFlatplanDocument(file) && onPage) {
-        m_host.selectOnlyPageUnder(point);
+    // The drag-over made the page under the pointer the only selected one; beside the pages the
+    // picture goes to every page selected now, and with none selected nowhere.
+    if (!file.isEmpty() && !canvasdrop::isFlatplanDocument(file)) {
+        if (m_host.gridCellCount() > 0 && m_host.pageIdAt(point) >= 0)
+            m_host.selectOnlyPageUnder(point);
         m_host.storePictureOnSelectedPages(file);
     }
     m_state.valitutGridit.clear();

@@ -38,9 +38,12 @@ qint64 FlatplanGestureHost::pageIdAt(const QPoint &point) const
 
 DropGapHit FlatplanGestureHost::dropGapAt(const QPoint &point) const
 {
-    // The same first-cell rule as every other hit test, so the mark stands where the pages will go.
+    // The gap is looked for at the pointer's x in the window, where the canvas begins 20 units in: a
+    // pointer in the gutter between two spreads gives the gap in front of the next page. The same
+    // first-cell rule serves the gap and its mark, so the mark stands where the pages will go.
+    const double x = point.x() + kCanvasLeftInWindow;
     for (const SivuGridiLuokka &cell : m_canvas.SivuGridiJoukko) {
-        if (cell.OnkoAlueella(double(point.x()), double(point.y())))
+        if (cell.OnkoAlueella(x, double(point.y())))
             return DropGapHit{cell.Sivunumero, QPointF(cell.Xkohta, cell.Ykohta)};
     }
     return {};
@@ -82,7 +85,10 @@ void FlatplanGestureHost::selectOnlyPageUnder(const QPoint &point)
 
 void FlatplanGestureHost::storePictureOnSelectedPages(const QString &file)
 {
-    m_canvas.TallennaSivunKuva(file);
+    // Run once the drop event has returned: the decode and any message box never run inside the
+    // drag. The canvas as context drops the call when the canvas is gone by then.
+    QMetaObject::invokeMethod(
+        &m_canvas, [canvas = &m_canvas, file] { canvas->TallennaSivunKuva(file); }, Qt::QueuedConnection);
 }
 
 void FlatplanGestureHost::paintFlatplan(QPainter &painter, FlatplanPaint kind)
@@ -196,6 +202,11 @@ bool dispatchCanvasGestureEvent(CanvasGesture &gesture, QEvent *event)
     }
     case QEvent::DragMove: {
         auto *e = static_cast<QDragMoveEvent *>(event);
+        // Only a picture file moves the selection.
+        if (!gesture.acceptsDrag(e->mimeData())) {
+            e->ignore();
+            return true;
+        }
         gesture.dragOver(e->position().toPoint());
         e->acceptProposedAction();
         return true;
@@ -206,6 +217,10 @@ bool dispatchCanvasGestureEvent(CanvasGesture &gesture, QEvent *event)
         return true;
     case QEvent::Drop: {
         auto *e = static_cast<QDropEvent *>(event);
+        if (!gesture.acceptsDrag(e->mimeData())) {
+            e->ignore();
+            return true;
+        }
         gesture.drop(e->position().toPoint(), e->mimeData());
         e->acceptProposedAction();
         return true;

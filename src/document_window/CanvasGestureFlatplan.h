@@ -6,6 +6,9 @@
 #include <QRect>
 
 class CanvasGesture;
+
+// Where the canvas begins in its document window: the drop gap is tested at the window's x.
+inline constexpr int kCanvasLeftInWindow = 20;
 class FPkangas;
 class QEvent;
 
@@ -29,6 +32,7 @@ public:
     void selectBand(const QPoint &from, const QPoint &to) override;
     void clickSelect(const QPoint &point) override;
     void selectOnlyPageUnder(const QPoint &point) override;
+    // Queued: the picture is read and stored after the drop event has returned.
     void storePictureOnSelectedPages(const QString &file) override;
 
     void paintFlatplan(QPainter &painter, FlatplanPaint kind) override;

@@ -3,6 +3,10 @@
 
 #include "CanvasGestureFakes.h"
 #include "support/FakePlatform.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <QImage>
 
 #include <QMimeData>
 #include <QUrl>
@@ -52,7 +56,7 @@ class DropTable : public CanvasDropTest, public ::testing::WithParamInterface<Dr
 {
 };
 
-TEST_P(DropTable, StoresOnlyAPictureDroppedOnAPage)
+TEST_P(DropTable, StoresAPictureOnThePageUnderThePointerOrTheSelection)
 {
     const DropCase &c = GetParam();
     host.selection = c.selectionBefore;
@@ -80,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                  FakeGestureHost::centre(2),
                  {5, 6},
                  {"over", "store a.png on 2"}},
-        DropCase{"BesideThePagesStoresNothing", {"/tmp/a.png"}, QPoint(5, 5), {5, 6}, {}},
+        // Beside the pages the pages selected at that moment take it.
+        DropCase{
+            "BesideThePagesGoesToTheSelection", {"/tmp/a.png"}, QPoint(5, 5), {5, 6}, {"store a.png on 5,6"}},
         DropCase{"DocumentIsIgnored", {"/tmp/issue.PSTRDB"}, FakeGestureHost::centre(4), {4}, {}},
         DropCase{"DocumentFirstIgnoresTheRest",
                  {"/tmp/issue.pstrdb", "/tmp/a.png"},
@@ -89,15 +95,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         DropCase{"RemoteUrlIsNoFile", {"https://example.org/a.png"}, FakeGestureHost::centre(4), {4}, {}}),
     [](const ::testing::TestParamInfo<DropCase> &info) { return std::string(info.param.name); });
-
-TEST_F(CanvasDropTest, DropOnEmptyGridStoresNothing)
-{
-    host.pages = 0;
-    host.selection = {3};
-    const auto data = files({"/tmp/a.png"});
-    gesture.drop(QPoint(60, 100), data.get());
-    EXPECT_TRUE(host.log.isEmpty());
-}
 
 TEST_F(CanvasDropTest, DragOverSelectsThePageAndNeverRefuses)
 {
@@ -116,9 +113,41 @@ TEST_F(CanvasDropTest, DragExitKeepsSelectionAndEmptiesWorkingList)
     EXPECT_EQ(host.repaints, 1);
 }
 
-TEST_F(CanvasDropTest, AcceptsDragsCarryingLocalFiles)
+TEST_F(CanvasDropTest, AcceptsDragsOfPictureFilesByTheirContent)
 {
-    EXPECT_TRUE(gesture.acceptsDrag(files({"/tmp/a.png"}).get()));
+    testsupport::TempDir dir;
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString png = dir.path("a.png");
+    ASSERT_TRUE(image.save(png, "PNG"));
+    const QString jpeg = dir.path("photo.jpg");
+    ASSERT_TRUE(image.save(jpeg, "JPEG"));
+    const QString bmp = dir.path("scan.dib");
+    ASSERT_TRUE(image.save(bmp, "BMP"));
+    const QString pdf = write("doc.pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n");
+
+    struct Case
+    {
+        QString file;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {png, true},
+        {jpeg, true},
+        {bmp, true},
+        {pdf, true},
+        {write("notes.txt", "Shopping list\nmilk\n"), false},
+        {write("notes.png", "just text, whatever the name says\n"), false},
+        {dir.path("missing.png"), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(gesture.acceptsDrag(files({c.file}).get()), c.accepted) << c.file.toStdString();
     EXPECT_FALSE(gesture.acceptsDrag(files({"https://example.org/a.png"}).get()));
     QMimeData text;
     text.setText("a.png");

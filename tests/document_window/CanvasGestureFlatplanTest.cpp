@@ -9,6 +9,9 @@
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -262,6 +265,9 @@ TEST(CanvasGestureFlatplanWindows, DropOnBackgroundWindowLandsInThatWindow)
     data.setUrls({QUrl::fromLocalFile(writePng(dir.path("red.png")))});
     backGesture.dragOver(back.centre(4));
     backGesture.drop(back.centre(4), &data);
+    // The picture is read once the drop event has returned.
+    EXPECT_TRUE(back.journal.steps.isEmpty());
+    QCoreApplication::sendPostedEvents();
 
     EXPECT_TRUE(front.journal.steps.isEmpty());
     ASSERT_EQ(back.journal.steps.size(), 1);
@@ -276,15 +282,86 @@ TEST(CanvasGestureFlatplanWindows, DropOnBackgroundWindowLandsInThatWindow)
     EXPECT_EQ(testsupport::dialogs().total(), 0);
 }
 
-TEST_F(CanvasGestureFlatplanTest, DropBesideThePagesStoresNothing)
+TEST_F(CanvasGestureFlatplanTest, DropBesideThePagesGoesToTheSelectedPages)
 {
     click(4);
+    click(2, Qt::ControlModifier);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(writePng(dir.path("red.png")))});
     gesture->drop(QPoint(2, 2), &data);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(window->journal.steps.size(), 1);
+    EXPECT_EQ(window->journal.steps.first().keys, (QList<qint64>{4, 2}));
+    sqlite::Connection db = sqlite::Connection::open(path);
+    const auto rows = db.query("select sivunumero from sivut where sivun_kuva <> '' order by sivunumero");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).integer("sivunumero"), 2);
+    EXPECT_EQ(rows.at(1).integer("sivunumero"), 4);
+}
+
+TEST_F(CanvasGestureFlatplanTest, DropBesideThePagesWithNothingSelectedStoresNothing)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(writePng(dir.path("red.png")))});
+    gesture->drop(QPoint(2, 2), &data);
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(window->journal.steps.isEmpty());
     sqlite::Connection db = sqlite::Connection::open(path);
     EXPECT_TRUE(db.query("select ID from sivut where sivun_kuva <> ''").isEmpty());
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+TEST_F(CanvasGestureFlatplanTest, AnUnreadableDropIsToldAfterTheDropEventReturned)
+{
+    click(4);
+    const QString file = dir.path("broken.png");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x89PNG\r\n\x1a\n broken");
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    QDropEvent drop(QPointF(window->centre(4)), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(dispatchCanvasGestureEvent(*gesture, &drop));
+    EXPECT_EQ(testsupport::dialogs().total(), 0) << "no message box inside the drop event";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(testsupport::dialogs().total(), 1);
+    EXPECT_TRUE(window->journal.steps.isEmpty());
+}
+
+// Window x = canvas x + 20: the gap is found 20 units right of the pointer on the canvas.
+TEST_F(CanvasGestureFlatplanTest, TheDropGapIsTestedAtTheWindowsX)
+{
+    const auto &cells = window->canvasWidget.SivuGridiJoukko;
+    // An even page and the odd page after it in the same row: the 40-unit gutter between two
+    // spreads runs from the even drawing's right edge (cell + 80) to the odd drawing's left (+ 120).
+    const SivuGridiLuokka &even = cells.at(2);
+    const SivuGridiLuokka &odd = cells.at(3);
+    ASSERT_EQ(even.Ykohta, odd.Ykohta);
+    ASSERT_EQ(odd.Xkohta, even.Xkohta + 100);
+    const int x0 = int(even.Xkohta);
+    const int y = int(even.Ykohta) + 50;
+    struct Case
+    {
+        int x;      // on the canvas
+        qint64 gap; // running index
+    };
+    const Case cases[] = {
+        {x0 + 60, 2},  //
+        {x0 + 79, 2},  // still on the even page's drawing
+        {x0 + 81, 3},  // in the gutter, right of its left border: in front of the next page
+        {x0 + 115, 3}, //
+        {x0 + 179, 3}, // on the odd page's drawing
+        {x0 + 181, 4}, //
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(window->dropGapAt(QPoint(c.x, y)).runningIndex, c.gap) << c.x - x0;
+    // In the last cell's right-hand strip the gap and its mark still agree on the last page.
+    const SivuGridiLuokka &last = cells.last();
+    const DropGapHit hit = window->dropGapAt(QPoint(int(last.Xkohta) + 60, int(last.Ykohta) + 50));
+    EXPECT_EQ(hit.runningIndex, last.Sivunumero);
+    EXPECT_EQ(hit.cellCorner, QPointF(last.Xkohta, last.Ykohta));
 }
 
 } // namespace

@@ -273,6 +273,7 @@ TEST_F(WindowUserPathsTest, PictureDroppedOnAPageAndUndone)
     QApplication::sendEvent(canvas, &move);
     QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(canvas, &drop);
+    QCoreApplication::sendPostedEvents();
 
     EXPECT_FALSE(page(6).text("sivun_kuva").isEmpty());
     EXPECT_TRUE(page(5).text("sivun_kuva").isEmpty());
