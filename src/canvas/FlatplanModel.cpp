@@ -625,8 +625,7 @@ void FlatplanModel::AvaaKuvatiedosto()
 PictureStore FlatplanModel::TallennaSivunKuva(const QString &file)
 {
     QWidget *parent = Isantaikkuna ? Isantaikkuna->canvasDialogParent() : nullptr;
-    const QImage source = loadPictureFile(file);
-    const QImage scaled = scalePagePicture(source);
+    const QImage scaled = readPagePicture(file);
     const QString base64 = render::PictureCodec::encode(scaled);
     if (base64.isEmpty()) {
         platform::dialogs().message(unreadablePictureMessage(pictureContentType(file)), {}, parent);

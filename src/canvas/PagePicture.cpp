@@ -1,5 +1,6 @@
 #include "canvas/PagePicture.h"
 
+#include "document/DocumentChanges.h"
 #include "document/Sqlite.h"
 #include "render/PictureCodec.h"
 #include "ui_text/Text.h"
@@ -70,11 +71,12 @@ QSize scaledPictureSize(int width, int height)
     return QSize(std::max(1, w), std::max(1, h));
 }
 
-QImage scalePagePicture(const QImage &source)
+QImage scalePagePicture(const QImage &source, QSize size)
 {
     if (source.isNull())
         return {};
-    const QSize size = scaledPictureSize(source.width(), source.height());
+    if (!size.isValid())
+        size = scaledPictureSize(source.width(), source.height());
     if (!size.isValid())
         return {};
     QImage out(size, QImage::Format_ARGB32);
@@ -86,21 +88,86 @@ QImage scalePagePicture(const QImage &source)
     return out;
 }
 
-QImage loadPictureFile(const QString &path)
+namespace {
+
+#ifdef PALSTORA_HAVE_QTPDF
+bool isPdf(const QString &path)
+{
+    return QMimeDatabase().mimeTypeForFile(path).inherits(QStringLiteral("application/pdf"));
+}
+#endif
+
+// Qt's allocation limit is one setting for every reader of the process: the larger bound of a chosen
+// file holds only while that file is read.
+class AllocationLimit
+{
+public:
+    explicit AllocationLimit(int mb) : m_saved(QImageReader::allocationLimit())
+    {
+        QImageReader::setAllocationLimit(mb);
+    }
+    ~AllocationLimit() { QImageReader::setAllocationLimit(m_saved); }
+    AllocationLimit(const AllocationLimit &) = delete;
+    AllocationLimit &operator=(const AllocationLimit &) = delete;
+
+private:
+    int m_saved;
+};
+
+void prepareReader(QImageReader &reader)
+{
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+}
+
+} // namespace
+
+QImage loadPictureFile(const QString &path, int allocationLimitMb)
 {
     if (!QFileInfo(path).isFile())
         return {};
 #ifdef PALSTORA_HAVE_QTPDF
-    if (QMimeDatabase().mimeTypeForFile(path).inherits(QStringLiteral("application/pdf")))
+    if (isPdf(path))
         return firstPdfPage(path);
 #endif
+    const AllocationLimit limit(allocationLimitMb);
     QImageReader reader(path);
-    reader.setAllocationLimit(render::PictureCodec::kAllocationLimitMb);
-    reader.setAutoTransform(true);
+    prepareReader(reader);
     QImage image;
     if (!reader.read(&image))
         return {};
     return image;
+}
+
+QImage readPagePicture(const QString &path, int allocationLimitMb)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+#ifdef PALSTORA_HAVE_QTPDF
+    if (isPdf(path))
+        return scalePagePicture(firstPdfPage(path));
+#endif
+    const AllocationLimit limit(allocationLimitMb);
+    QImageReader reader(path);
+    prepareReader(reader);
+    const QSize stored = reader.size();
+    if (!stored.isValid() || !reader.supportsOption(QImageIOHandler::ScaledSize))
+        return scalePagePicture(loadPictureFile(path, allocationLimitMb));
+
+    // The size as shown: a photo taken upright is stored turned a quarter.
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize shown = turned ? stored.transposed() : stored;
+    const QSize target = scaledPictureSize(shown.width(), shown.height());
+    if (!target.isValid())
+        return {};
+    // Twice the stored size leaves the final smooth scaling something to average.
+    const QSize decode = (turned ? target.transposed() : target) * 2;
+    if (stored.width() > decode.width() && stored.height() > decode.height())
+        reader.setScaledSize(decode);
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    return scalePagePicture(image, target);
 }
 
 QString pictureContentType(const QString &path)
@@ -193,6 +260,7 @@ bool writePagePicture(const QString &documentPath, const QList<qint64> &pageNumb
             *error = db.error();
         return false;
     }
+    document::notifyDocumentChanged(documentPath);
     return true;
 }
 

@@ -20,12 +20,25 @@ inline constexpr int kPictureBoxHeight = 352;
 QSize scaledPictureSize(int width, int height);
 
 // The source drawn whole into a new 32-bit picture of the scaled size; null for a null source.
-QImage scalePagePicture(const QImage &source);
+// `size` overrides the size (the one scaledPictureSize gave for the source's original size).
+QImage scalePagePicture(const QImage &source, QSize size = {});
 
-// Reads a picture file: the image formats Qt reads (PNG, JPEG, GIF, BMP, TIFF with the image-format
-// plug-ins) and, when built with QtPdf, the first page of a PDF. Decoding is bounded; a file that does
-// not decode (or is too big to decode) gives a null image.
-QImage loadPictureFile(const QString &path);
+// Largest decode of a picture file the user chose (dialog or drop), in megabytes. A format that
+// cannot decode to a smaller size (PNG, TIFF) needs the whole picture in memory: 2048 MB holds a
+// 500-megapixel picture of 32 bits or 250 megapixels of 64, far above a 100-megapixel photo (400 MB).
+// Pictures read back from documents keep render::PictureCodec's small bound.
+inline constexpr int kChosenPictureAllocationLimitMb = 2048;
+
+// Reads a picture file whole: the image formats Qt reads (PNG, JPEG, GIF, BMP, TIFF with the
+// image-format plug-ins; the format decided from the content, so a BMP named .dib reads) and, when
+// built with QtPdf, the first page of a PDF. A file that does not decode, or whose decode would pass
+// `allocationLimitMb`, gives a null image.
+QImage loadPictureFile(const QString &path, int allocationLimitMb = kChosenPictureAllocationLimitMb);
+
+// The picture to store for a file: read as above and scaled as scalePagePicture scales, its size
+// from the source's own size. Where the reader can decode to a smaller size (JPEG) it decodes only
+// what the stored picture needs, so a camera photo never needs its full size in memory.
+QImage readPagePicture(const QString &path, int allocationLimitMb = kChosenPictureAllocationLimitMb);
 
 // The content type of a file by its contents and name (a MIME type name).
 QString pictureContentType(const QString &path);

@@ -88,7 +88,12 @@ void FlatplanGestureHost::storePictureOnSelectedPages(const QString &file)
     // Run once the drop event has returned: the decode and any message box never run inside the
     // drag. The canvas as context drops the call when the canvas is gone by then.
     QMetaObject::invokeMethod(
-        &m_canvas, [canvas = &m_canvas, file] { canvas->TallennaSivunKuva(file); }, Qt::QueuedConnection);
+        &m_canvas,
+        [canvas = &m_canvas, file] {
+            if (canvas->TallennaSivunKuva(file) == canvas::PictureStore::Stored)
+                canvas->Invalidate(); // the drop's own repaint came before the picture
+        },
+        Qt::QueuedConnection);
 }
 
 void FlatplanGestureHost::paintFlatplan(QPainter &painter, FlatplanPaint kind)

@@ -259,8 +259,9 @@ bool FlatplanContextMenu::Canvas1_ContextualMenuAction(QAction *chosen)
     } else {
         PageWriteLoop::run(m_host.contextMenuDocumentPath(), m_host.contextMenuUndoRecorder(),
                            m_host.selectedPageNumbers(), state);
-        m_host.repaintCanvas();
     }
+    // The stored picture or the command's change shows at once, also on a page that stays selected.
+    m_host.repaintCanvas();
 
     if (item.command == FlatplanMenuCommand::CustomPages)
         m_host.showCustomPageLibrary();

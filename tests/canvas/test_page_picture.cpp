@@ -333,6 +333,49 @@ TEST_F(PictureStoreTest, PictureDialogRemembersTheFolderOnlyWhenAFileIsChosen)
 
 namespace {
 
+TEST(PagePictureFormats, CameraPhotosLoadAndDecodeOnlyWhatIsStored)
+{
+    testsupport::TempDir dir;
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    photo.fill(QColor(40, 120, 200));
+    const QString jpeg = dir.path("IMG_0001.JPG");
+    ASSERT_TRUE(photo.save(jpeg, "JPEG", 50));
+    photo = QImage();
+    // Whole, the photo takes 96 MB; decoded to the size it is stored at it fits the documents' bound.
+    const QImage fromJpeg = readPagePicture(jpeg, render::PictureCodec::kAllocationLimitMb);
+    EXPECT_EQ(fromJpeg.size(), QSize(320, 213));
+    const QColor middle = fromJpeg.pixelColor(100, 100);
+    EXPECT_NEAR(middle.red(), 40, 6);
+    EXPECT_NEAR(middle.green(), 120, 6);
+    EXPECT_NEAR(middle.blue(), 200, 6);
+
+    QImage scan(4500, 4000, QImage::Format_RGB32);
+    scan.fill(Qt::darkGreen);
+    const QString png = dir.path("scan.png");
+    ASSERT_TRUE(scan.save(png, "PNG"));
+    scan = QImage();
+    // Whole, the scan takes 72 MB: beyond the documents' bound, well inside a chosen file's.
+    EXPECT_TRUE(loadPictureFile(png, render::PictureCodec::kAllocationLimitMb).isNull());
+    EXPECT_EQ(loadPictureFile(png).size(), QSize(4500, 4000));
+    EXPECT_EQ(readPagePicture(png).size(), QSize(320, 284));
+    EXPECT_GE(kChosenPictureAllocationLimitMb, 4 * 100 * 4); // four times a 100-megapixel photo
+}
+
+TEST(PagePictureFormats, TheFormatComesFromTheContent)
+{
+    testsupport::TempDir dir;
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 30));
+    const QString dib = dir.path("scan.dib");
+    ASSERT_TRUE(image.save(dib, "BMP"));
+    const QString misnamed = dir.path("photo.png");
+    ASSERT_TRUE(image.save(misnamed, "JPEG"));
+    for (const QString &path : {dib, misnamed}) {
+        EXPECT_EQ(loadPictureFile(path).size(), QSize(60, 40)) << path.toStdString();
+        EXPECT_EQ(readPagePicture(path).size(), QSize(320, 213)) << path.toStdString();
+    }
+}
+
 TEST(PagePictureFormats, EveryOfferedFormatLoads)
 {
     testsupport::TempDir dir;
@@ -344,6 +387,7 @@ TEST(PagePictureFormats, EveryOfferedFormatLoads)
         const QImage loaded = loadPictureFile(path);
         EXPECT_EQ(loaded.size(), QSize(60, 40)) << format;
         EXPECT_EQ(scalePagePicture(loaded).size(), QSize(320, 213)) << format;
+        EXPECT_EQ(readPagePicture(path).size(), QSize(320, 213)) << format;
     }
 
     const QString gif = dir.path("dot.gif");

@@ -131,6 +131,7 @@ public:
     void AvaaKuvatiedosto() override
     {
         ++pictureDialogs;
+        repaintsAtDialog = repaints;
         selectedDuringCommand = selection();
     }
 
@@ -154,6 +155,7 @@ public:
     bool libraryOpen = false;
     int repaints = 0;
     int pictureDialogs = 0;
+    int repaintsAtDialog = -1;
     int colourPanels = 0;
     int libraryWindows = 0;
     QList<qint64> editorPages;

@@ -372,6 +372,19 @@ TEST_F(ContextMenuTest, AddPictureOpensTheDialogOnTheClickedPageOnly)
     EXPECT_TRUE(host->selection().isEmpty());
 }
 
+TEST_F(ContextMenuTest, AddPictureOnASelectedPageRepaintsAfterTheDialog)
+{
+    makeDocument(QList<FixturePage>(3), {});
+    host->select({2});
+    build(2);
+    const int layoutsBefore = host->model.invalidateCount();
+    choose("Add picture");
+    EXPECT_EQ(host->pictureDialogs, 1);
+    EXPECT_GT(host->repaints, host->repaintsAtDialog);
+    EXPECT_GT(host->model.invalidateCount(), layoutsBefore);
+    EXPECT_EQ(host->selection(), QList<qint64>{2});
+}
+
 TEST_F(ContextMenuTest, ALibraryDesignIsAppliedByItsOwnId)
 {
     const QString first = areaLine("0", "0", "8", "4");
