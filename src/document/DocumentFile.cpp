@@ -1,5 +1,7 @@
 #include "document/DocumentFile.h"
 
+#include "document/PageTable.h"
+#include "document/PublicationTable.h"
 #include "document/Sqlite.h"
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "platform/Dialogs.h"
@@ -111,8 +113,7 @@ bool insertVersionRow(sqlite::Connection &db)
 const QStringList &documentTables()
 {
     static const QStringList tables{QStringLiteral("kayttajat"), QStringLiteral("versionumero"),
-                                    QStringLiteral("julkaisu"), QStringLiteral("varit"),
-                                    QStringLiteral("sivut")};
+                                    PublicationTable::name(), QStringLiteral("varit"), PageTable::name()};
     return tables;
 }
 
@@ -124,26 +125,12 @@ const QStringList &documentCreateStatements()
             "varchar,sukunimi varchar,salasana varchar,kayttooikeustaso integer)"),
         QStringLiteral("create table versionumero(ID integer NOT NULL PRIMARY KEY,majorversion integer,"
                        "minorversion integer,bugversion integer)"),
-        QStringLiteral(
-            "create table julkaisu(ID integer NOT NULL PRIMARY KEY,julkaisun_nimi varchar,"
-            "julkaisun_volume varchar,julkaisun_numero varchar,editoijan_nimi varchar,kustantaja "
-            "varchar,painopaikka varchar,info varchar,deadline date,kansisivut_erikseen integer,"
-            "arkin_sivumaara integer,arkkien_kokonaismaara integer,kansisivun_kuva blob,tekstivara1 "
-            "varchar,tekstivara2 varchar,tekstivara3 varchar,tekstivara4 varchar,integervara1 "
-            "integer,integervara2 integer,kirjauspv date,kirjaaja varchar,muutospv date,muuttaja "
-            "varchar)"),
+        PublicationTable::createSql(),
         QStringLiteral(
             "create table varit(ID integer NOT NULL PRIMARY KEY,varikoodi varchar,varinselitys "
             "varchar,info varchar,tekstivara1 varchar,tekstivara2 varchar,integervara1 integer,"
             "integervara2 integer,kirjauspv date,kirjaaja varchar,muutospv date,muuttaja varchar)"),
-        QStringLiteral(
-            "create table sivut(ID integer NOT NULL PRIMARY KEY,sivunumero integer,sivun_jakaminen "
-            "integer,sivu0_vari varchar,sivu0_teksti varchar,sivu0_info varchar,sivu1_vari varchar,"
-            "sivu1_teksti varchar,sivu1_info varchar,sivu2_vari varchar,sivu2_teksti varchar,"
-            "sivu2_info varchar,sivu3_vari varchar,sivu3_teksti varchar,sivu3_info varchar,info "
-            "varchar,sivun_kuva blob,tekstivara1 varchar,tekstivara2 varchar,tekstivara3 varchar,"
-            "tekstivara4 varchar,integervara1 integer,integervara2 integer,kirjauspv date,kirjaaja "
-            "varchar,muutospv date,muuttaja varchar)"),
+        PageTable::createSql(),
     };
     return statements;
 }
@@ -210,9 +197,7 @@ bool createDocumentFile(const QString &path, QString *error)
                        QStringLiteral("insert into kayttajat(ID,kayttajatunnus,salasana,kayttooikeustaso) "
                                       "values(?1,?2,?3,?4)"),
                        {0, seed.SeedUserName, passwordHash, 0}) &&
-                   db.exec(QStringLiteral("insert into julkaisu(julkaisun_nimi) values(?1)"),
-                           {QStringLiteral("Untitled")}) &&
-                   insertVersionRow(db);
+                   PublicationTable(db).insertNamed(QStringLiteral("Untitled")) && insertVersionRow(db);
         },
         error);
 }

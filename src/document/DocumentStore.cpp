@@ -1,7 +1,10 @@
 #include "document/DocumentStore.h"
 
 #include "document/Dates.h"
+#include "document/DocumentChanges.h"
 #include "document/DocumentFile.h"
+#include "document/PageTable.h"
+#include "document/PublicationTable.h"
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "platform/Dialogs.h"
 #include "platform/Sound.h"
@@ -131,6 +134,7 @@ bool DocumentStore::latr_lisaaTietokantaan(const QString &sql, const QVariantLis
         platform::dialogs().caution(db.error());
         return false;
     }
+    notifyDocumentChanged(m_dbFile);
     return true;
 }
 
@@ -150,6 +154,7 @@ bool DocumentStore::latr_poistaTietue(const QString &table, const QString &id)
         platform::dialogs().caution(db.error());
         return false;
     }
+    notifyDocumentChanged(m_dbFile);
     return true;
 }
 
@@ -165,6 +170,7 @@ bool DocumentStore::runInTransaction(const std::function<bool(sqlite::Connection
             platform::dialogs().caution(db.error());
         return false;
     }
+    notifyDocumentChanged(m_dbFile);
     return true;
 }
 
@@ -190,7 +196,8 @@ QList<int> DocumentStore::MikaOnDokumentinPaaVersionumero(const QString &path)
 
 void DocumentStore::haeJulkaisunID()
 {
-    const QueryResult rows = latr_kysyTietokannasta(QStringLiteral("Select ID from julkaisu"));
+    const BoundStatement ids = PublicationTable::selectIdsSql();
+    const QueryResult rows = latr_kysyTietokannasta(ids.sql, ids.values);
     if (!rows)
         return;
     for (const sqlite::Row &row : *rows)
@@ -200,9 +207,8 @@ void DocumentStore::haeJulkaisunID()
 QString DocumentStore::nimeaIkkuna()
 {
     QString nimi, volume, numero;
-    const QueryResult rows = latr_kysyTietokannasta(
-        QStringLiteral("Select julkaisun_nimi,julkaisun_volume,julkaisun_numero from julkaisu where ID=?1"),
-        {m_julkaisunID});
+    const BoundStatement title = PublicationTable::selectTitleSql(m_julkaisunID);
+    const QueryResult rows = latr_kysyTietokannasta(title.sql, title.values);
     if (rows) {
         for (const sqlite::Row &row : *rows) {
             nimi = row.text(QStringLiteral("julkaisun_nimi"));
@@ -216,8 +222,8 @@ QString DocumentStore::nimeaIkkuna()
 PublicationLoad DocumentStore::HaeJulkaisunPerustiedot()
 {
     PublicationLoad load;
-    const QueryResult publication =
-        latr_kysyTietokannasta(QStringLiteral("Select * from julkaisu WHERE ID='1'"));
+    const BoundStatement shown = PublicationTable::selectShownRowSql();
+    const QueryResult publication = latr_kysyTietokannasta(shown.sql, shown.values);
     if (publication) {
         for (const sqlite::Row &row : *publication) {
             load.publicationRead = true;
@@ -266,23 +272,11 @@ PublicationLoad DocumentStore::HaeJulkaisunPerustiedot()
 
 bool DocumentStore::PaivitaCustSivunTeksti(qint64 sivuID, const QString &alueRimpsu, const QDateTime &aika)
 {
-    const QString path = latr_tietokantaTiedosto();
-    if (path.isEmpty())
-        return false;
-    sqlite::Connection db = sqlite::Connection::open(path);
-    if (!db.isOpen())
-        return false;
-    sqlite::Transaction transaction(db);
-    if (!transaction.isActive())
-        return false;
-    bool ok = false;
-    const RecordSet rows = db.query(QStringLiteral("select ID from sivut where ID=?1"), {sivuID}, &ok);
-    if (!ok || rows.isEmpty())
-        return false;
-    if (!db.exec(QStringLiteral("update sivut set tekstivara1=?1,muutospv=?2 where ID=?3"),
-                 {alueRimpsu, dateTimeText(aika), sivuID}))
-        return false;
-    return transaction.commit();
+    return writeDocument(latr_tietokantaTiedosto(), [&](sqlite::Connection &db) {
+        PageTable pages(db);
+        return pages.rowById(sivuID) &&
+               pages.updateColumns(sivuID, {{QStringLiteral("tekstivara1"), alueRimpsu}}, dateTimeText(aika));
+    });
 }
 
 QString DocumentStore::kNoDocument()

@@ -1,17 +1,12 @@
 #include "document/Sivurakenneluokka.h"
 
+#include "document/PageTable.h"
+
 #include <memory>
 
 namespace document {
 
 namespace {
-
-const QStringList &integerColumns()
-{
-    static const QStringList columns{QStringLiteral("sivun_jakaminen"), QStringLiteral("integervara1"),
-                                     QStringLiteral("integervara2")};
-    return columns;
-}
 
 std::unique_ptr<Sivurakenneluokka> &heldCopy()
 {
@@ -23,32 +18,19 @@ std::unique_ptr<Sivurakenneluokka> &heldCopy()
 
 const QStringList &Sivurakenneluokka::textColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("sivu0_vari"),  QStringLiteral("sivu0_teksti"), QStringLiteral("sivu0_info"),
-        QStringLiteral("sivu1_vari"),  QStringLiteral("sivu1_teksti"), QStringLiteral("sivu1_info"),
-        QStringLiteral("sivu2_vari"),  QStringLiteral("sivu2_teksti"), QStringLiteral("sivu2_info"),
-        QStringLiteral("sivu3_vari"),  QStringLiteral("sivu3_teksti"), QStringLiteral("sivu3_info"),
-        QStringLiteral("info"),        QStringLiteral("sivun_kuva"),   QStringLiteral("tekstivara1"),
-        QStringLiteral("tekstivara2"), QStringLiteral("tekstivara3"),  QStringLiteral("tekstivara4"),
-    };
-    return columns;
+    return PageTable::compositionTextColumns();
 }
 
 QString PageCompositionUpdate::sql() const
 {
-    QStringList sets;
-    for (int i = 0; i < assignments.size(); ++i) {
-        const QString &column = assignments.at(i).first;
-        // Column names go into the text, so only the known content columns may appear.
-        if (!Sivurakenneluokka::textColumns().contains(column) && !integerColumns().contains(column))
+    // Only the content columns may appear: a composition never touches a row's identity or dates.
+    for (const auto &a : assignments) {
+        if (!PageTable::compositionTextColumns().contains(a.first) &&
+            !PageTable::compositionIntegerColumns().contains(a.first))
             return QString();
-        sets << QStringLiteral("%1=?%2").arg(column).arg(i + 1);
     }
-    if (sets.isEmpty())
-        return QString();
-    return QStringLiteral("UPDATE sivut SET %1 WHERE ID=?%2")
-        .arg(sets.join(QLatin1Char(',')))
-        .arg(sets.size() + 1);
+    const std::optional<BoundStatement> statement = PageTable::updateSql(key, assignments);
+    return statement ? statement->sql : QString();
 }
 
 QVariantList PageCompositionUpdate::values() const

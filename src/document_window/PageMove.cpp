@@ -1,13 +1,13 @@
 #include "document_window/PageMove.h"
 
 #include "canvas/UndoRecorder.h"
+#include "document/Dates.h"
 #include "document/PageNumbering.h"
-#include "document/Sqlite.h"
+#include "document/PageTable.h"
 #include "platform/Dialogs.h"
 #include "platform/Sound.h"
 #include "ui_text/Text.h"
 
-#include <QDateTime>
 #include <QHash>
 
 #include <algorithm>
@@ -116,9 +116,10 @@ Result Writer::write(const QString &documentPath, const Plan &plan, UndoRecorder
         return result;
     };
 
-    sqlite::Connection db = sqlite::Connection::open(documentPath);
-    if (!db.isOpen())
-        return fail(db.error());
+    document::DocumentWrite write(documentPath);
+    if (!write.isOpen())
+        return fail(write.error());
+    document::PageTable pages(write.connection());
 
     qint64 low = plan.changes.first().from;
     qint64 high = low;
@@ -129,21 +130,14 @@ Result Writer::write(const QString &documentPath, const Plan &plan, UndoRecorder
     // Every lookup happens before the first write: while the rows are rewritten two of them may
     // carry the same running index.
     bool ok = false;
-    const QList<sqlite::Row> rows = db.query(
-        "select ID, sivunumero from sivut where sivunumero between ?1 and ?2 order by ID", {low, high}, &ok);
+    const QHash<qint64, qint64> idByIndex = pages.idsByNumbers(low, high, &ok);
     ++result.statements;
     if (!ok)
-        return fail(db.error());
-    QHash<qint64, qint64> idByIndex;
-    for (const sqlite::Row &row : rows) {
-        const qint64 id = row.integer("ID");
-        if (id > 0 && !idByIndex.contains(row.integer("sivunumero")))
-            idByIndex.insert(row.integer("sivunumero"), id);
-    }
+        return fail(write.error());
 
     // The journal saves the rows as they are now, before anything changes.
     if (undo) {
-        result.undoRecorded = undo->TeeUndoTapahtumaKirjaus(undoOperationName(), QStringLiteral("sivut"),
+        result.undoRecorded = undo->TeeUndoTapahtumaKirjaus(undoOperationName(), document::PageTable::name(),
                                                             QStringLiteral("sivunumero"), plan.undoKeys);
         // A move Undo could not take back is not made; the journal has told the user why.
         if (!result.undoRecorded) {
@@ -153,49 +147,44 @@ Result Writer::write(const QString &documentPath, const Plan &plan, UndoRecorder
         }
     }
     auto failAndForget = [&](const QString &detail) {
+        write.rollback();
         if (result.undoRecorded && undo)
             undo->discardLastUndoStep();
         result.undoRecorded = false;
         return fail(detail);
     };
 
-    const QString now = fixedTime.isEmpty()
-                            ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                            : fixedTime;
-    {
-        sqlite::Transaction transaction(db);
-        ++result.statements;
-        if (!transaction.isActive())
-            return failAndForget(db.error());
+    const QString now = fixedTime.isEmpty() ? document::nowText() : fixedTime;
+    ++result.statements;
+    if (!write.begin())
+        return failAndForget(write.error());
 
-        int written = 0;
-        for (int i = 0; i < plan.changes.size(); ++i) {
-            const IndexChange &change = plan.changes.at(i);
-            const auto id = idByIndex.constFind(change.from);
-            if (id == idByIndex.constEnd())
-                continue; // no row at that index; the check below decides whether the result holds
-            if (beforeRowWrite && !beforeRowWrite(i))
-                return failAndForget(QStringLiteral("Writing page %1 failed.").arg(change.from + 1));
-            ++result.statements;
-            if (!db.exec("update sivut set sivunumero = ?1, muutospv = ?2 where ID = ?3",
-                         {change.to, now, *id}))
-                return failAndForget(db.error());
-            ++written;
-        }
-
-        // The move only reorders: afterwards every running index 0 .. n-1 must stand exactly once.
-        const std::optional<bool> intact = document::pageNumberingIntact(db);
+    int written = 0;
+    for (int i = 0; i < plan.changes.size(); ++i) {
+        const IndexChange &change = plan.changes.at(i);
+        const auto id = idByIndex.constFind(change.from);
+        if (id == idByIndex.constEnd())
+            continue; // no row at that index; the check below decides whether the result holds
+        if (beforeRowWrite && !beforeRowWrite(i))
+            return failAndForget(QStringLiteral("Writing page %1 failed.").arg(change.from + 1));
         ++result.statements;
-        if (!intact)
-            return failAndForget(db.error());
-        if (!*intact)
-            return failAndForget(
-                ui_text::text("PageMove.kNumerointiRikki", "The page numbering of the document is damaged."));
-        ++result.statements;
-        if (!transaction.commit())
-            return failAndForget(db.error());
-        result.rowsWritten = written;
+        if (!pages.updateColumns(*id, {{QStringLiteral("sivunumero"), change.to}}, now))
+            return failAndForget(write.error());
+        ++written;
     }
+
+    // The move only reorders: afterwards every running index 0 .. n-1 must stand exactly once.
+    const std::optional<bool> intact = document::pageNumberingIntact(write.connection());
+    ++result.statements;
+    if (!intact)
+        return failAndForget(write.error());
+    if (!*intact)
+        return failAndForget(
+            ui_text::text("PageMove.kNumerointiRikki", "The page numbering of the document is damaged."));
+    ++result.statements;
+    if (!write.commit())
+        return failAndForget(write.error());
+    result.rowsWritten = written;
     result.outcome = Outcome::Moved;
     return result;
 }

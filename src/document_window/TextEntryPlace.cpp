@@ -2,19 +2,19 @@
 
 #include "canvas/CustomAreaAt.h"
 #include "canvas/SivuGridiLuokka.h"
-#include "document/Sqlite.h"
+#include "document/PageRows.h"
 #include "document_window/PageCommand.h"
 
-std::optional<TextEntryPlace> TextEntryPlace::find(const SivuGridiLuokka &cell, const sqlite::Row &row,
+std::optional<TextEntryPlace> TextEntryPlace::find(const SivuGridiLuokka &cell, const document::PageRow &row,
                                                    const QPoint &point, int quarter)
 {
     // The parts area of the page: 80 by 88 units from the page drawing's corner.
     const QPointF page = canvas::pageCorner(cell);
-    const qint64 division = row.integer(QStringLiteral("sivun_jakaminen"));
+    const qint64 division = row.sivun_jakaminen;
     TextEntryPlace result;
     if (division == 3) {
         const std::optional<canvas::CustomAreaHit> hit =
-            canvas::customAreaAt(cell, QPointF(point), row.text(QStringLiteral("tekstivara1")));
+            canvas::customAreaAt(cell, QPointF(point), row.tekstivara1);
         if (!hit)
             return std::nullopt;
         result.frame = hit->rect;
@@ -29,7 +29,7 @@ std::optional<TextEntryPlace> TextEntryPlace::find(const SivuGridiLuokka &cell, 
         result.frame = QRectF(page.x() + (part >= 2 ? 40 : 0), page.y() + (part % 2) * 44, 40, 44);
     else
         result.frame = QRectF(page.x(), page.y(), 80, 88);
-    result.text = row.text(QStringLiteral("sivu%1_teksti").arg(part));
+    result.text = row.sivu_teksti[part];
     result.part = part;
     return result;
 }

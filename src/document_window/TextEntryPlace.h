@@ -7,8 +7,8 @@
 #include <optional>
 
 class SivuGridiLuokka;
-namespace sqlite {
-class Row;
+namespace document {
+struct PageRow;
 }
 
 // Where the in-place text field opens for a double-click on a page: the part of the page under the
@@ -18,7 +18,7 @@ class TextEntryPlace
 public:
     // From the cell that was hit, its page row, the point (canvas coordinates) and the quarter of the
     // cell under it; nothing where a custom page has no area under the point.
-    static std::optional<TextEntryPlace> find(const SivuGridiLuokka &cell, const sqlite::Row &row,
+    static std::optional<TextEntryPlace> find(const SivuGridiLuokka &cell, const document::PageRow &row,
                                               const QPoint &point, int quarter);
 
     QRectF frame;

@@ -2,6 +2,7 @@
 #include "document_window/Window1Hosts.h"
 
 #include "canvas/PrinterSetup.h"
+#include "document/PageTable.h"
 #include "document_window/AppServices.h"
 #include "document_window/CanvasGesture.h"
 #include "document_window/ContextMenu.h"
@@ -146,13 +147,14 @@ bool Window1::openTextFieldAt(int x, int y)
     }
     if (pageId <= 0 || !cell)
         return false;
-    const document::QueryResult rows = m_store.latr_kysyTietokannasta(
-        QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {QVariant::fromValue(pageId)});
+    const document::BoundStatement select = document::PageTable::selectByIdSql(pageId);
+    const document::QueryResult rows = m_store.latr_kysyTietokannasta(select.sql, select.values);
     if (!rows || rows->isEmpty())
         return false;
     sivuIDjaSuorakaide.clear();
     const std::optional<TextEntryPlace> place =
-        TextEntryPlace::find(*cell, rows->first(), QPoint(x, y), m_canvas->osumapaikkaGridiRuudulla(x, y));
+        TextEntryPlace::find(*cell, document::PageTable::typed(rows->first()), QPoint(x, y),
+                             m_canvas->osumapaikkaGridiRuudulla(x, y));
     if (!place)
         return false;
     if (place->customArea >= 0)

@@ -1,7 +1,7 @@
 #include "document_window/TextEntryPlace.h"
 
 #include "canvas/SivuGridiLuokka.h"
-#include "document/Sqlite.h"
+#include "document/PageRows.h"
 #include "render/CustomAreaLines.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +15,13 @@ SivuGridiLuokka cellAt(double x, double y, qint64 pageNumber)
     return cell;
 }
 
-sqlite::Row pageRow(qint64 division, const QString &areas = {})
+document::PageRow pageRow(qint64 division, const QString &areas = {})
 {
-    sqlite::Row row;
-    row.append(QStringLiteral("sivun_jakaminen"), division);
-    row.append(QStringLiteral("tekstivara1"), areas);
+    document::PageRow row;
+    row.sivun_jakaminen = division;
+    row.tekstivara1 = areas;
     for (int part = 0; part < 4; ++part)
-        row.append(QStringLiteral("sivu%1_teksti").arg(part), QStringLiteral("text %1").arg(part));
+        row.sivu_teksti[part] = QStringLiteral("text %1").arg(part);
     return row;
 }
 

@@ -1,0 +1,187 @@
+#include "document/PageTable.h"
+
+namespace document {
+
+namespace {
+
+QList<ColumnSpec> buildSpecs()
+{
+    const QString integer = QStringLiteral("integer");
+    const QString text = QStringLiteral("varchar");
+    const QString date = QStringLiteral("date");
+    QList<ColumnSpec> specs{{QStringLiteral("ID"), QStringLiteral("integer NOT NULL PRIMARY KEY")},
+                            {QStringLiteral("sivunumero"), integer},
+                            {QStringLiteral("sivun_jakaminen"), integer}};
+    for (int part = 0; part < 4; ++part) {
+        specs.append({PageTable::colourColumn(part), text});
+        specs.append({PageTable::textColumn(part), text});
+        specs.append({PageTable::infoColumn(part), text});
+    }
+    specs.append({{QStringLiteral("info"), text},
+                  {QStringLiteral("sivun_kuva"), QStringLiteral("blob")},
+                  {QStringLiteral("tekstivara1"), text},
+                  {QStringLiteral("tekstivara2"), text},
+                  {QStringLiteral("tekstivara3"), text},
+                  {QStringLiteral("tekstivara4"), text},
+                  {QStringLiteral("integervara1"), integer},
+                  {QStringLiteral("integervara2"), integer},
+                  {QStringLiteral("kirjauspv"), date},
+                  {QStringLiteral("kirjaaja"), text},
+                  {QStringLiteral("muutospv"), date},
+                  {QStringLiteral("muuttaja"), text}});
+    return specs;
+}
+
+} // namespace
+
+const QString &PageTable::name()
+{
+    static const QString table = QStringLiteral("sivut");
+    return table;
+}
+
+const QList<ColumnSpec> &PageTable::columnSpecs()
+{
+    static const QList<ColumnSpec> specs = buildSpecs();
+    return specs;
+}
+
+const QStringList &PageTable::columns()
+{
+    static const QStringList names = columnNames(columnSpecs());
+    return names;
+}
+
+const QStringList &PageTable::compositionIntegerColumns()
+{
+    static const QStringList names{QStringLiteral("sivun_jakaminen"), QStringLiteral("integervara1"),
+                                   QStringLiteral("integervara2")};
+    return names;
+}
+
+const QStringList &PageTable::compositionTextColumns()
+{
+    // The text columns between sivun_jakaminen and the integer spares.
+    static const QStringList names = [] {
+        const QStringList &all = columns();
+        const qsizetype first = all.indexOf(QStringLiteral("sivu0_vari"));
+        const qsizetype end = all.indexOf(QStringLiteral("integervara1"));
+        return all.mid(first, end - first);
+    }();
+    return names;
+}
+
+QString PageTable::colourColumn(int part)
+{
+    return QStringLiteral("sivu%1_vari").arg(part);
+}
+
+QString PageTable::textColumn(int part)
+{
+    return QStringLiteral("sivu%1_teksti").arg(part);
+}
+
+QString PageTable::infoColumn(int part)
+{
+    return QStringLiteral("sivu%1_info").arg(part);
+}
+
+QString PageTable::createSql()
+{
+    return createTableSql(name(), columnSpecs());
+}
+
+PageRow PageTable::typed(const sqlite::Row &row)
+{
+    PageRow p;
+    p.ID = row.integer(QStringLiteral("ID"));
+    p.sivunumero = row.integer(QStringLiteral("sivunumero"));
+    p.sivun_jakaminen = row.integer(QStringLiteral("sivun_jakaminen"));
+    for (int part = 0; part < 4; ++part) {
+        p.sivu_vari[part] = row.text(colourColumn(part));
+        p.sivu_teksti[part] = row.text(textColumn(part));
+        p.sivu_info[part] = row.text(infoColumn(part));
+    }
+    p.info = row.text(QStringLiteral("info"));
+    p.sivun_kuva = row.text(QStringLiteral("sivun_kuva"));
+    p.tekstivara1 = row.text(QStringLiteral("tekstivara1"));
+    p.muutospv = row.text(QStringLiteral("muutospv"));
+    return p;
+}
+
+std::optional<BoundStatement> PageTable::updateSql(qint64 id, const Assignments &assignments)
+{
+    return updateByIdSql(name(), columns(), id, assignments);
+}
+
+BoundStatement PageTable::selectByIdSql(qint64 id)
+{
+    return {QStringLiteral("SELECT * FROM sivut WHERE ID=?1"), {id}};
+}
+
+namespace {
+
+std::optional<sqlite::Row> firstRow(sqlite::Connection &db, const BoundStatement &statement, bool *ok)
+{
+    bool done = false;
+    const QList<sqlite::Row> rows = db.query(statement.sql, statement.values, &done);
+    if (ok)
+        *ok = done;
+    if (!done || rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+} // namespace
+
+std::optional<sqlite::Row> PageTable::rowById(qint64 id, bool *ok)
+{
+    return firstRow(m_db, selectByIdSql(id), ok);
+}
+
+std::optional<sqlite::Row> PageTable::rowByNumber(qint64 number, bool *ok)
+{
+    return firstRow(
+        m_db, {QStringLiteral("SELECT * FROM sivut WHERE sivunumero=?1 ORDER BY ID LIMIT 1"), {number}}, ok);
+}
+
+std::optional<qint64> PageTable::idByNumber(qint64 number, bool *ok)
+{
+    const std::optional<sqlite::Row> row = firstRow(
+        m_db, {QStringLiteral("SELECT ID FROM sivut WHERE sivunumero=?1 ORDER BY ID LIMIT 1"), {number}}, ok);
+    if (!row)
+        return std::nullopt;
+    return row->integer(QStringLiteral("ID"));
+}
+
+QHash<qint64, qint64> PageTable::idsByNumbers(qint64 low, qint64 high, bool *ok)
+{
+    bool done = false;
+    const QList<sqlite::Row> rows = m_db.query(
+        QStringLiteral("SELECT ID, sivunumero FROM sivut WHERE sivunumero BETWEEN ?1 AND ?2 ORDER BY ID"),
+        {low, high}, &done);
+    if (ok)
+        *ok = done;
+    QHash<qint64, qint64> ids;
+    for (const sqlite::Row &row : rows) {
+        const qint64 id = row.integer(QStringLiteral("ID"));
+        const qint64 number = row.integer(QStringLiteral("sivunumero"));
+        if (id > 0 && !ids.contains(number))
+            ids.insert(number, id);
+    }
+    return ids;
+}
+
+bool PageTable::updateColumns(qint64 id, const Assignments &assignments, const QString &changeTime)
+{
+    const std::optional<BoundStatement> statement = updateSql(id, withChangeTime(assignments, changeTime));
+    return statement && m_db.exec(statement->sql, statement->values);
+}
+
+bool PageTable::updateColumns(const QString &path, qint64 id, const Assignments &assignments, QString *error)
+{
+    return writeDocument(
+        path, [&](sqlite::Connection &db) { return PageTable(db).updateColumns(id, assignments); }, error);
+}
+
+} // namespace document

@@ -1,0 +1,105 @@
+#include "document/TableSql.h"
+
+#include "document/Dates.h"
+#include "document/DocumentChanges.h"
+
+namespace document {
+
+QStringList columnNames(const QList<ColumnSpec> &specs)
+{
+    QStringList names;
+    names.reserve(specs.size());
+    for (const ColumnSpec &c : specs)
+        names << c.name;
+    return names;
+}
+
+QString createTableSql(const QString &table, const QList<ColumnSpec> &specs)
+{
+    QStringList columns;
+    for (const ColumnSpec &c : specs)
+        columns << c.name + QLatin1Char(' ') + c.type;
+    return QStringLiteral("create table %1(%2)").arg(table, columns.join(QLatin1Char(',')));
+}
+
+std::optional<BoundStatement> updateByIdSql(const QString &table, const QStringList &known, qint64 id,
+                                            const Assignments &assignments)
+{
+    if (assignments.isEmpty())
+        return std::nullopt;
+    BoundStatement statement;
+    QStringList sets;
+    for (const auto &[column, value] : assignments) {
+        if (!known.contains(column))
+            return std::nullopt;
+        statement.values << value;
+        sets << QStringLiteral("%1=?%2").arg(column).arg(statement.values.size());
+    }
+    statement.values << id;
+    statement.sql = QStringLiteral("UPDATE %1 SET %2 WHERE ID=?%3")
+                        .arg(table, sets.join(QLatin1Char(',')))
+                        .arg(statement.values.size());
+    return statement;
+}
+
+Assignments withChangeTime(const Assignments &assignments, const QString &changeTime)
+{
+    static const QString kChanged = QStringLiteral("muutospv");
+    for (const auto &a : assignments) {
+        if (a.first == kChanged)
+            return assignments;
+    }
+    Assignments all = assignments;
+    all.append({kChanged, changeTime.isEmpty() ? nowText() : changeTime});
+    return all;
+}
+
+DocumentWrite::DocumentWrite(const QString &path) : m_path(path)
+{
+    if (!path.isEmpty())
+        m_db = sqlite::Connection::open(path);
+}
+
+DocumentWrite::~DocumentWrite()
+{
+    rollback();
+}
+
+bool DocumentWrite::begin()
+{
+    if (!m_db.isOpen())
+        return false;
+    m_transaction.emplace(m_db);
+    if (m_transaction->isActive())
+        return true;
+    m_transaction.reset();
+    return false;
+}
+
+bool DocumentWrite::commit()
+{
+    if (!m_transaction || !m_transaction->commit())
+        return false;
+    m_transaction.reset();
+    notifyDocumentChanged(m_path);
+    return true;
+}
+
+void DocumentWrite::rollback()
+{
+    if (!m_transaction)
+        return;
+    m_transaction->rollback();
+    m_transaction.reset();
+}
+
+bool writeDocument(const QString &path, const std::function<bool(sqlite::Connection &)> &work, QString *error)
+{
+    DocumentWrite write(path);
+    const bool done = write.begin() && work(write.connection()) && write.commit();
+    if (!done && error)
+        *error = write.error();
+    return done;
+}
+
+} // namespace document
