@@ -1,7 +1,9 @@
 # One library per folder of src/: every .cpp/.h in the folder belongs to it,
 # so adding a file needs no edit here.
 function(palstora_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  # DEPS reach the library's users; PRIVATE_DEPS only its own sources (a library that must stay
+  # free of widgets cannot even find their headers).
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/*.h
@@ -15,7 +17,7 @@ function(palstora_library name)
   add_library(palstora_${name} STATIC ${sources})
   target_include_directories(palstora_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(palstora_${name} PRIVATE -Wall -Wextra)
-  target_link_libraries(palstora_${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(palstora_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
 # One GoogleTest executable per folder of tests/, run headless.

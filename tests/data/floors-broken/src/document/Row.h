@@ -1,0 +1,3 @@
+#pragma once
+#include "document/Row.h"
+#include "canvas/Cell.h"

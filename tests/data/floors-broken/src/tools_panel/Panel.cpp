@@ -1,0 +1,2 @@
+#include "canvas/Cell.h"
+#include "preferences/Page.h"
