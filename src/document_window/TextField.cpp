@@ -1,11 +1,13 @@
 #include "document_window/TextField.h"
 
-#include "document/Dates.h"
+#include "document/RecordSet.h"
+#include "document_window/TextEntry.h"
 #include "document_window/Window1.h"
-#include "render/CustomAreaLines.h"
+#include "platform/Dialogs.h"
+#include "platform/Sound.h"
+#include "render/AreaTextEdit.h"
 #include "ui_text/Text.h"
 
-#include <QDateTime>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -13,18 +15,18 @@ namespace {
 
 constexpr int kHiddenLeft = -200;
 
-const char *const kPartTextColumns[] = {"sivu0_teksti", "sivu1_teksti", "sivu2_teksti", "sivu3_teksti"};
-
-} // namespace
-
-namespace textfield {
-
-std::optional<QString> setAreaText(const QString &areas, int index, const QString &text)
+QString typingStep()
 {
-    return render::setCustomAreaFields(areas, index, {{render::AreaTextField, text}});
+    return ui_text::text("kielet.UndoTekstit_kirjoitus", "Typing");
 }
 
-} // namespace textfield
+QString pageChangedText()
+{
+    return ui_text::text("tekstinsyottokenttaluokka.kSivuMuuttui",
+                         "The page was changed while you were typing, so the text was not saved.");
+}
+
+} // namespace
 
 tekstinsyottokenttaluokka::tekstinsyottokenttaluokka(Window1 *host, QWidget *parent)
     : QPlainTextEdit(parent), IsantaIkkuna(host)
@@ -52,6 +54,32 @@ QString tekstinsyottokenttaluokka::keyText(int key)
     return {};
 }
 
+void tekstinsyottokenttaluokka::openOver(const textentry::Opening &opening, const QString &documentPath)
+{
+    Tietokantatiedosto = documentPath;
+    TietueenNumero = opening.target.pageId;
+    osumapaikka = opening.target.part;
+    areaIndex = opening.target.area ? opening.areaIndex : -1;
+    areasAtOpening = opening.target.area ? opening.target.areasBefore : QString();
+    loadedText = opening.text;
+    setGeometry(opening.box);
+    setPlainText(opening.text);
+    show();
+    raise();
+    selectAll();
+    setFocus(Qt::MouseFocusReason);
+}
+
+bool tekstinsyottokenttaluokka::hasChangeToSave(const QString &text) const
+{
+    return TietueenNumero > 0 && text != loadedText;
+}
+
+void tekstinsyottokenttaluokka::putAway()
+{
+    parkAfterSave();
+}
+
 void tekstinsyottokenttaluokka::keyPressEvent(QKeyEvent *e)
 {
     const QString key = keyText(e->key());
@@ -60,7 +88,7 @@ void tekstinsyottokenttaluokka::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        // Shift+Return, or Return on an empty field: a plain line break.
+        // Shift+Return, or Return with nothing to save: a plain line break.
         insertPlainText(QStringLiteral("\n"));
         e->accept();
         return;
@@ -91,70 +119,136 @@ void tekstinsyottokenttaluokka::focusOutEvent(QFocusEvent *e)
         IsantaIkkuna->tekstinsyottoKentta_LostFocus();
 }
 
+void tekstinsyottokenttaluokka::forgetTarget()
+{
+    TietueenNumero = -1;
+    osumapaikka = 0;
+    areaIndex = -1;
+    areasAtOpening.clear();
+    loadedText.clear();
+    IDnumeroJoukko.clear();
+}
+
 void tekstinsyottokenttaluokka::hideOffscreen()
 {
+    // Forgotten first: hiding the focused field takes its focus, and that must find nothing to save.
+    forgetTarget();
     move(kHiddenLeft, y());
     hide();
 }
 
+document::TextTarget tekstinsyottokenttaluokka::target(const QString &text) const
+{
+    document::TextTarget t;
+    t.pageId = TietueenNumero;
+    t.part = osumapaikka;
+    if (areaIndex >= 0) {
+        t.area = true;
+        t.areasBefore = areasAtOpening;
+        // An area the list no longer has leaves the list unchanged, which the write refuses.
+        t.areasAfter = render::areasWithText(areasAtOpening, areaIndex, text).value_or(QString());
+    }
+    return t;
+}
+
+std::optional<document::TextTarget> tekstinsyottokenttaluokka::areaTarget(const QString &text) const
+{
+    if (TietueenNumero <= 0 || areaIndex < 0)
+        return std::nullopt;
+    return target(text);
+}
+
+bool tekstinsyottokenttaluokka::reportFailure(const document::TextWriteResult &result, const QString &text)
+{
+    switch (result.outcome) {
+    case document::TextWriteOutcome::NoDocument:
+        document::reportWriteConnectionFailure();
+        return true;
+    case document::TextWriteOutcome::Changed:
+        // The target is stale: the user gets the text back in the message and sees the page as it is.
+        platform::beep();
+        platform::dialogs().caution(pageChangedText(), text, window());
+        return false;
+    case document::TextWriteOutcome::NotRecorded:
+        return true;
+    case document::TextWriteOutcome::Failed:
+    case document::TextWriteOutcome::Written:
+        break;
+    }
+    platform::beep();
+    platform::dialogs().caution(result.error, {}, window());
+    return true;
+}
+
+void tekstinsyottokenttaluokka::parkAfterSave()
+{
+    Window1 *host = IsantaIkkuna;
+    const bool saving = m_saving;
+    m_saving = true;
+    setPlainText(QString());
+    hideOffscreen();
+    m_saving = saving;
+    if (!host)
+        return;
+    host->tekstikentallaFocus = false;
+    host->Canvas1()->update();
+    host->KuvaNakymastaPalautus();
+}
+
 bool tekstinsyottokenttaluokka::TallennaTeksti(const QString &text)
 {
-    if (text.isEmpty() || m_saving || !IsantaIkkuna)
+    if (m_saving || !IsantaIkkuna || !hasChangeToSave(text))
         return false;
     m_saving = true;
-    const bool written = writeText(text);
-    if (written) {
-        IsantaIkkuna->Canvas1()->update();
-        setPlainText(QString());
-        move(kHiddenLeft, y());
-        IsantaIkkuna->tekstikentallaFocus = false;
-        hide();
-        IsantaIkkuna->KuvaNakymastaPalautus();
+    Window1 *host = IsantaIkkuna;
+    const document::TextTarget t = target(text);
+    bool written = false;
+    bool keepOpen = true;
+    if (Tietokantatiedosto.isEmpty()) {
+        keepOpen = reportFailure({document::TextWriteOutcome::NoDocument, {}}, text);
+    } else {
+        const bool recorded = host->TeeUndoTapahtumaKirjaus(typingStep(), QStringLiteral("sivut"),
+                                                            QStringLiteral("ID"), t.pageId);
+        const document::TextWriteResult result = document::writePageText(Tietokantatiedosto, t, text);
+        written = result.ok();
+        if (!written) {
+            if (recorded && IsantaIkkuna)
+                IsantaIkkuna->discardLastUndoStep();
+            keepOpen = reportFailure(result, text);
+        }
     }
     m_saving = false;
+    if (written || !keepOpen)
+        parkAfterSave();
     return written;
 }
 
-bool tekstinsyottokenttaluokka::writeText(const QString &text)
+bool tekstinsyottokenttaluokka::TallennaTeksti_uusiEiToimiva(const QString &text)
 {
-    Window1 &w = *IsantaIkkuna;
-    document::DocumentStore &store = w.store();
-    const QString typing = ui_text::text("kielet.UndoTekstit_kirjoitus", "Typing");
-
-    if (w.sivuIDjaSuorakaide.size() >= 2) {
-        const qint64 pageId = w.sivuIDjaSuorakaide.at(0);
-        const int areaIndex = int(w.sivuIDjaSuorakaide.at(1));
-        const document::QueryResult rows = store.latr_kysyTietokannasta(
-            QStringLiteral("SELECT tekstivara1 FROM sivut WHERE ID=?"), {QVariant::fromValue(pageId)});
-        if (!rows || rows->isEmpty())
-            return false;
-        const std::optional<QString> areas =
-            textfield::setAreaText(rows->first().text(QStringLiteral("tekstivara1")), areaIndex, text);
-        if (!areas)
-            return false;
-        // Text Undo could not take back is not written (the journal told the user why).
-        if (!w.TeeUndoTapahtumaKirjaus(typing, QStringLiteral("sivut"), QStringLiteral("ID"), pageId))
-            return false;
-        if (!store.latr_lisaaTietokantaan(
-                QStringLiteral("UPDATE sivut SET tekstivara1=?, muutospv=? WHERE ID=?"),
-                {*areas, document::nowText(), QVariant::fromValue(pageId)})) {
-            w.discardLastUndoStep();
-            return false;
+    if (m_saving || !IsantaIkkuna || IDnumeroJoukko.isEmpty() || text.isEmpty())
+        return false;
+    m_saving = true;
+    Window1 *host = IsantaIkkuna;
+    const QString path = host->latr_tietokantaTiedosto();
+    const QList<qint64> keys = document::distinctKeys(IDnumeroJoukko);
+    bool written = false;
+    bool keepOpen = true;
+    if (path.isEmpty()) {
+        keepOpen = reportFailure({document::TextWriteOutcome::NoDocument, {}}, text);
+    } else {
+        const bool recorded =
+            host->TeeUndoTapahtumaKirjaus(typingStep(), QStringLiteral("sivut"), QStringLiteral("ID"), keys);
+        const document::TextWriteResult result = document::writeTextToPages(
+            path, document::PageKey::Id, keys, osumapaikka, text, areaTarget(text));
+        written = result.ok();
+        if (!written) {
+            if (recorded && IsantaIkkuna)
+                IsantaIkkuna->discardLastUndoStep();
+            keepOpen = reportFailure(result, text);
         }
-        w.sivuIDjaSuorakaide.clear();
-        return true;
     }
-
-    const int part = qBound(0, osumapaikka, 3);
-    if (!w.TeeUndoTapahtumaKirjaus(typing, QStringLiteral("sivut"), QStringLiteral("ID"), TietueenNumero))
-        return false;
-    // The column name comes from the fixed list above.
-    const QString sql = QStringLiteral("UPDATE sivut SET %1=?, muutospv=? WHERE ID=?")
-                            .arg(QLatin1String(kPartTextColumns[part]));
-    if (!store.latr_lisaaTietokantaan(sql,
-                                      {text, document::nowText(), QVariant::fromValue(TietueenNumero)})) {
-        w.discardLastUndoStep();
-        return false;
-    }
-    return true;
+    m_saving = false;
+    if (written || !keepOpen)
+        parkAfterSave();
+    return written;
 }

@@ -1,26 +1,63 @@
 #pragma once
 
+#include "document/PageTexts.h"
+
+#include <QList>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
 
 class Window1;
+namespace textentry {
+struct Opening;
+}
 
-// The in-place text field a page text is typed into over a page part or a custom-page area.
+// The in-place text field a page text is typed into over a page part or a custom-page area. It knows
+// where its text goes only while it is open: parking it drops the page, the area and the page list.
 class tekstinsyottokenttaluokka : public QPlainTextEdit
 {
     Q_OBJECT
 public:
     explicit tekstinsyottokenttaluokka(Window1 *host, QWidget *parent);
 
-    Window1 *IsantaIkkuna = nullptr;
-    int osumapaikka = 0;        // the page part (0 to 3) being typed into
-    qint64 TietueenNumero = -1; // row ID of the page
+    QPointer<Window1> IsantaIkkuna;
+    int osumapaikka = 0;          // the page part (0 to 3) being typed into
+    qint64 TietueenNumero = -1;   // row ID of the page
+    QList<qint64> IDnumeroJoukko; // pages selected when the field opened
+    QString Tietokantatiedosto;   // the document file written to
 
-    // Writes a non-empty text to the page part or custom area the field was opened for, with an undo
-    // step, then empties and hides the field and ends the window's freeze frame. An empty text does
-    // nothing. A failed write keeps the field open with its text. True when the text was written.
+    // The custom area the field was opened over (-1 for a page part), with the page's area list as it
+    // was read then, and the text the field was preloaded with.
+    int areaIndex = -1;
+    QString areasAtOpening;
+    QString loadedText;
+
+    // Lays the field over the opening's box, preloaded, with its text selected and the focus.
+    void openOver(const textentry::Opening &opening, const QString &documentPath);
+
+    // Whether `text` is something to save: the field is open over a page and the text differs from the
+    // one it was preloaded with (an emptied text clears the part).
+    bool hasChangeToSave(const QString &text) const;
+    // Parks the field without writing and ends the window's freeze frame, as after a save.
+    void putAway();
+
+    // Writes the text to the page part or custom area the field was opened for, with the undo step
+    // "Typing", then empties and parks the field and ends the window's freeze frame. Nothing without a
+    // target or a host, or when the text is the one the field was preloaded with. A failed write keeps the
+    // field open with its text and keeps no undo step. True when the text was written.
     bool TallennaTeksti(const QString &text);
 
-    // Moves the field off the visible area and hides it.
+    // Writes the text into the same part of every page of `IDnumeroJoukko` (each page once), as one
+    // undo step and one transaction, then parks the field as TallennaTeksti does. Nothing for an empty
+    // list or text.
+    bool TallennaTeksti_uusiEiToimiva(const QString &text);
+
+    // The open field's custom area as a write target carrying `text`, when it is open over one.
+    std::optional<document::TextTarget> areaTarget(const QString &text) const;
+
+    // Moves the field off the visible area, hides it and forgets where its text would go.
     void hideOffscreen();
 
     // The key text the window's key handler is given: "\r" for Return, "\x03" for Enter.
@@ -32,15 +69,10 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
 
 private:
-    bool writeText(const QString &text);
+    document::TextTarget target(const QString &text) const;
+    // Shows why a write failed; true when the field should stay open with its text.
+    bool reportFailure(const document::TextWriteResult &result, const QString &text);
+    void parkAfterSave();
+    void forgetTarget();
     bool m_saving = false;
 };
-
-namespace textfield {
-
-// Sets the text of area `index` (canvas/CustomAreaAt.h tells how areas are counted) of a custom
-// page's area list; other lines, line ends and fields stay as they are. Nothing when there is no
-// such area.
-std::optional<QString> setAreaText(const QString &areas, int index, const QString &text);
-
-} // namespace textfield

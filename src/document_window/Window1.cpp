@@ -8,6 +8,7 @@
 #include "document_window/Window1Hosts.h"
 #include "menus/MainMenuBar.h"
 #include "platform/Appearance.h"
+#include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
 
 #include <QApplication>
@@ -257,7 +258,7 @@ void Window1::closeEvent(QCloseEvent *e)
     // stays open with the text, so nothing typed is lost.
     if (m_textField->isVisibleTo(m_area) && m_textField->document()->isModified()) {
         const QString text = m_textField->toPlainText();
-        if (!text.isEmpty() && !m_textField->TallennaTeksti(text)) {
+        if (m_textField->hasChangeToSave(text) && !m_textField->TallennaTeksti(text)) {
             e->ignore();
             return;
         }
@@ -337,14 +338,20 @@ void Window1::NaytaVarit()
 bool Window1::tekstinsyottoKentta_KeyDown(const QString &key)
 {
     const QChar ch = key.isEmpty() ? QChar() : key.at(0);
-    if (ch == QChar(13) && platform::shiftKey())
-        return false; // Shift+Return is a line break
     if (ch != QChar(13) && ch != QChar(3))
         return false;
-    // An empty field is not saved and takes the key as a line break.
+    if (m_textField->TietueenNumero <= 0)
+        return true; // a parked field stays empty
+    if (ch == QChar(13) && platform::shiftKey())
+        return false; // Shift+Return is a line break
     const QString text = m_textField->toPlainText();
-    if (text.isEmpty())
-        return false;
+    if (!m_textField->hasChangeToSave(text)) {
+        // Nothing typed into an empty field: the key is a line break. An untouched text: put away unwritten.
+        if (text.isEmpty())
+            return false;
+        m_textField->putAway();
+        return true;
+    }
     m_textField->TallennaTeksti(text);
     return true;
 }
@@ -366,7 +373,7 @@ void Window1::TekstinsyottokenttaNakymattomaksi()
 {
     if (!m_textField->isVisibleTo(m_area))
         return;
-    if (!m_textField->toPlainText().isEmpty())
+    if (m_textField->hasChangeToSave(m_textField->toPlainText()))
         m_textField->TallennaTeksti(m_textField->toPlainText());
     tekstikentallaFocus = false;
     m_textField->hideOffscreen();

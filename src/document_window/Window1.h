@@ -87,6 +87,12 @@ public:
     void tekstinsyottoKentta_GotFocus();
     void tekstinsyottoKentta_LostFocus();
     void TekstinsyottokenttaNakymattomaksi();
+    // Writes `text` into the part under the last context point of every selected page (one undo step),
+    // then parks the field without changing its text.
+    bool TallennaKentanTiedot(const QString &text);
+    // Opens this window's field over the page part or custom area under the canvas point, without a
+    // freeze frame; the page under the point is selected for the opening only.
+    void AvaaSyottokenttaEditoitavaksiFPi(FPkangas *canvas, int x, int y);
 
     // ---- Canvas handlers that live here
     // The double-click's text entry: freeze frame, then the field over the page part or custom area
@@ -139,7 +145,6 @@ public:
 
     // ---- Window state
     bool tekstikentallaFocus = false;
-    QList<qint64> sivuIDjaSuorakaide; // (page row ID, custom-area index) pairs under the open field
     qint64 scrollbarPystyAlku = 0;
     qint64 sivunContextuaaliNumero = -1;
     QPixmap Pohjakuva;
@@ -171,7 +176,6 @@ protected:
 private:
     friend class WindowArea;
     // Places the in-place field over the part or area at the point; false when there is none.
-    bool openTextFieldAt(int x, int y);
     void CreateControls();
     void layoutArea(const QSize &newSize);
     void closeStartWindows();

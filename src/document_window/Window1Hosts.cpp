@@ -3,13 +3,18 @@
 
 #include "canvas/PrinterSetup.h"
 #include "document/PageTable.h"
+#include "document/PageTexts.h"
+#include "document/RecordSet.h"
 #include "document_window/AppServices.h"
 #include "document_window/CanvasGesture.h"
 #include "document_window/ContextMenu.h"
-#include "document_window/TextEntryPlace.h"
+#include "document_window/TextEntry.h"
 #include "document_window/TextField.h"
 #include "document_window/Window1.h"
+#include "platform/Dialogs.h"
+#include "platform/Sound.h"
 #include "ui_text/AppSettings.h"
+#include "ui_text/Text.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -128,49 +133,68 @@ void Window1::showCanvasContextMenu(const QPoint &point)
 
 void Window1::Canvas1_DoubleClick(int x, int y)
 {
+    m_canvas->TuplaKlikattu = true;
     KuvaNakymasta();
-    // A double-click that opens no field (title area, empty space) gives the view back at once, so
-    // the next click reaches the canvas.
-    if (!openTextFieldAt(x, y))
+    const int s = textentry::scrollOffset(m_scroll->isVisible(), m_canvas->ylhaalla);
+    m_canvas->contextuaaliosumaX = x;
+    m_canvas->contextuaaliosumaY = y;
+    textentry::selectUnlessSelected(*m_canvas, x, y);
+    if (!m_canvas->ValitutSivut.isEmpty())
+        m_textField->IDnumeroJoukko = textentry::selectedIds(*m_canvas);
+    const QList<qint64> pages = m_textField->IDnumeroJoukko;
+
+    std::optional<textentry::Opening> opening;
+    const qint64 pageId = m_canvas->MikaGridiruutu(x, y);
+    const QString path = latr_tietokantaTiedosto();
+    if (pageId > 0 && !path.isEmpty()) {
+        QString error;
+        if (const std::optional<document::PageRow> row = document::readPageRow(path, pageId, &error))
+            opening = textentry::openingAt(*m_canvas, *row, x, y, s);
+        else if (!error.isEmpty())
+            document::reportQueryConnectionFailure(error);
+    }
+    if (!opening) {
+        // No page, no area under the point or no row: no field, and the view comes back.
         KuvaNakymastaPalautus();
+        return;
+    }
+    m_textField->openOver(*opening, path);
+    m_textField->IDnumeroJoukko = pages;
+    m_canvas->update();
 }
 
-bool Window1::openTextFieldAt(int x, int y)
+bool Window1::TallennaKentanTiedot(const QString &text)
 {
-    const qint64 pageId = m_canvas->MikaGridiruutu(x, y);
-    const SivuGridiLuokka *cell = nullptr;
-    for (const SivuGridiLuokka &c : std::as_const(m_canvas->SivuGridiJoukko)) {
-        if (c.IDnumero == pageId && c.OnkoAlueella(x, y)) {
-            cell = &c;
-            break;
-        }
+    const document::TextWriteResult result = textentry::writeTextToSelection(
+        *m_canvas, latr_tietokantaTiedosto(), this, ui_text::text("kielet.UndoTekstit_kirjoitus", "Typing"),
+        text, m_textField->areaTarget(text));
+    if (result.outcome == document::TextWriteOutcome::NoDocument) {
+        document::reportWriteConnectionFailure();
+    } else if (!result.ok() && result.outcome != document::TextWriteOutcome::NotRecorded) {
+        platform::beep();
+        platform::dialogs().caution(result.error, {}, this);
     }
-    if (pageId <= 0 || !cell)
-        return false;
-    const document::BoundStatement select = document::PageTable::selectByIdSql(pageId);
-    const document::QueryResult rows = m_store.latr_kysyTietokannasta(select.sql, select.values);
-    if (!rows || rows->isEmpty())
-        return false;
-    sivuIDjaSuorakaide.clear();
-    const std::optional<TextEntryPlace> place =
-        TextEntryPlace::find(*cell, document::PageTable::typed(rows->first()), QPoint(x, y),
-                             m_canvas->osumapaikkaGridiRuudulla(x, y));
-    if (!place)
-        return false;
-    if (place->customArea >= 0)
-        sivuIDjaSuorakaide << pageId << place->customArea;
-    scrollbarPystyAlku = m_scroll->value();
-    const QPoint topLeft = m_canvas->mapTo(m_area, place->frame.topLeft().toPoint());
-    m_textField->TietueenNumero = pageId;
-    m_textField->osumapaikka = place->part;
-    m_textField->IsantaIkkuna = this;
-    m_textField->setGeometry(QRect(topLeft, place->frame.size().toSize()));
-    m_textField->setPlainText(place->text);
-    m_textField->show();
-    m_textField->raise();
-    m_textField->selectAll();
-    m_textField->setFocus(Qt::MouseFocusReason);
-    return true;
+    const QString kept = m_textField->toPlainText();
+    m_textField->hideOffscreen();
+    m_textField->setPlainText(kept);
+    tekstikentallaFocus = false;
+    refreshMenus();
+    return result.ok();
+}
+
+void Window1::AvaaSyottokenttaEditoitavaksiFPi(FPkangas *, int x, int y)
+{
+    const QString path = latr_tietokantaTiedosto();
+    if (path.isEmpty())
+        return;
+    QString error;
+    const std::optional<textentry::Opening> opening = textentry::openingByPoint(
+        *m_canvas, path, x, y, textentry::scrollOffset(m_scroll->isVisible(), m_canvas->ylhaalla), &error);
+    if (opening)
+        m_textField->openOver(*opening, path);
+    else if (!error.isEmpty())
+        document::reportQueryConnectionFailure(error);
+    m_canvas->update();
 }
 
 void Window1::canvasSetDocument(const QString &path)

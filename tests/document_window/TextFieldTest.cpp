@@ -1,4 +1,5 @@
 #include "document_window/TextField.h"
+#include "document_window/TextEntry.h"
 #include "document_window/Window1.h"
 
 #include "support/DocumentFixture.h"
@@ -6,6 +7,7 @@
 #include "support/TempDir.h"
 
 #include <QFocusEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,35 +15,52 @@ namespace {
 
 const QString kSep = QStringLiteral("<ZRkenttaErotin>");
 
-// A window on a document of four pages; page ID 4 is a custom page with two areas.
+QString areaLine(int row, const QString &text, const QString &direction)
+{
+    return QStringList{QStringLiteral("0"),
+                       QString::number(row),
+                       QStringLiteral("8"),
+                       QStringLiteral("4"),
+                       QStringLiteral("&cFFFFFF"),
+                       QStringLiteral("&c000000"),
+                       text,
+                       direction}
+        .join(kSep);
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// A window on a document of 80 pages: ID 1 whole, ID 2 halves ("old 0", "old 1"), ID 3 quarters, ID 4
+// a custom page with two areas, ID 5 whole and empty; the rest plain. Tall enough to scroll.
 class TextFieldTest : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         testsupport::resetPlatform();
         path = dir.path(QStringLiteral("doc%1.pstrdb").arg(++documents));
-        QList<testsupport::FixturePage> pages(4);
+        QList<testsupport::FixturePage> pages(80);
+        pages[0].texts = QStringList{QStringLiteral("whole")};
         pages[1].texts = QStringList{QStringLiteral("old 0"), QStringLiteral("old 1")};
         pages[1].division = 1;
+        pages[2].division = 2;
+        pages[2].texts = QStringList{QStringLiteral("q0"), QStringLiteral("q1"), QStringLiteral("q2"),
+                                     QStringLiteral("q3")};
         pages[3].division = 3;
-        pages[3].customAreas =
-            QStringList{QStringLiteral("0"),   QStringLiteral("0"),        QStringLiteral("8"),
-                        QStringLiteral("4"),   QStringLiteral("&cFFFFFF"), QStringLiteral("&c000000"),
-                        QStringLiteral("top"), QStringLiteral("0")}
-                .join(kSep) +
-            QLatin1Char('\n') +
-            QStringList{QStringLiteral("0"),      QStringLiteral("4"),        QStringLiteral("8"),
-                        QStringLiteral("4"),      QStringLiteral("&c00FF00"), QStringLiteral("&c000000"),
-                        QStringLiteral("bottom"), QStringLiteral("270")}
-                .join(kSep);
-        ASSERT_TRUE(testsupport::createFixtureDocument(path, 4, 1, false, pages));
+        areas = areaLine(0, QStringLiteral("top"), QStringLiteral("0")) + QLatin1Char('\n') +
+                areaLine(4, QStringLiteral("bottom"), QStringLiteral("270"));
+        pages[3].customAreas = areas;
+        ASSERT_TRUE(testsupport::createFixtureDocument(path, 80, 1, false, pages));
         window = std::make_unique<Window1>();
         window->latr_tietokantaTiedosto(path);
         window->haeJulkaisunID();
         window->HaeJulkaisunPerustiedot();
         window->show();
-        QApplication::processEvents();
+        settle();
         field = window->tekstinsyottoKentta();
     }
     void TearDown() override
@@ -50,30 +69,49 @@ protected:
         testsupport::resetPlatform();
     }
 
-    // Opens the field over part `part` of page `id` with `text`, as the double-click does.
-    void open(qint64 id, int part, const QString &text)
+    const SivuGridiLuokka &cell(qint64 id) const
     {
-        field->TietueenNumero = id;
-        field->osumapaikka = part;
-        field->setGeometry(100, 100, 80, 40);
-        field->show();
-        field->setPlainText(text);
-        field->moveCursor(QTextCursor::End);
-        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
-        QApplication::sendEvent(field, &in);
+        for (const SivuGridiLuokka &c : window->Canvas1()->SivuGridiJoukko) {
+            if (c.IDnumero == id)
+                return c;
+        }
+        static SivuGridiLuokka none;
+        ADD_FAILURE() << "no cell for page " << id;
+        return none;
     }
-    QString column(qint64 id, const char *name)
+    // A canvas point inside page `id`, `dx`, `dy` from its drawing's corner.
+    QPoint at(qint64 id, int dx, int dy) const
+    {
+        const SivuGridiLuokka &c = cell(id);
+        return {int(c.Xkohta) + (c.Sivunumero % 2 ? 20 : 0) + dx, int(c.Ykohta) + dy};
+    }
+    void doubleClick(const QPoint &canvasPoint)
+    {
+        QTest::mouseDClick(window->Canvas1(), Qt::LeftButton, Qt::NoModifier, canvasPoint);
+    }
+    sqlite::Row row(qint64 id)
     {
         sqlite::Connection db = sqlite::Connection::open(path);
-        return db.query(QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {id})
-            .value(0)
-            .text(QLatin1String(name));
+        return db.query(QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {id}).value(0);
     }
+    QString column(qint64 id, const char *name) { return row(id).text(QLatin1String(name)); }
     bool fieldOpen() const { return field->isVisibleTo(window->contentArea()); }
+    bool frozen() const { return !window->Pohjakuva.isNull(); }
+    void focusOut(Qt::FocusReason reason)
+    {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(field, &out);
+    }
+    void replaceText(const QString &text)
+    {
+        field->setPlainText(text);
+        field->moveCursor(QTextCursor::End);
+    }
 
     testsupport::TempDir dir;
     int documents = 0;
     QString path;
+    QString areas;
     std::unique_ptr<Window1> window;
     tekstinsyottokenttaluokka *field = nullptr;
 };
@@ -86,6 +124,9 @@ TEST_F(TextFieldTest, StartsOutsideTheVisibleArea)
     window->latr_tietokantaTiedosto(path);
     field = window->tekstinsyottoKentta();
     EXPECT_EQ(field->geometry(), QRect(-94, -62, 31, 26));
+    EXPECT_EQ(field->osumapaikka, 0);
+    EXPECT_EQ(field->TietueenNumero, -1);
+    EXPECT_TRUE(field->IDnumeroJoukko.isEmpty());
     EXPECT_TRUE(fieldOpen()); // its visible flag is on
     window->TekstinsyottokenttaNakymattomaksi();
     EXPECT_FALSE(fieldOpen());
@@ -94,45 +135,160 @@ TEST_F(TextFieldTest, StartsOutsideTheVisibleArea)
     EXPECT_FALSE(window->undoJournal().hasSteps());
 }
 
-TEST_F(TextFieldTest, KeyTable)
+TEST_F(TextFieldTest, DoubleClickOpensOverThePartAndWritesNothing)
 {
     struct Case
     {
         const char *name;
-        Qt::Key key;
-        Qt::KeyboardModifiers held;
-        QString typed;
-        bool saves;
-        QString fieldAfter; // when not saved
+        qint64 id;
+        QPoint offset; // from the page drawing's corner
+        int scroll;
+        QString text;
+        QSize size;
+        QPoint boxOffset; // from the page drawing's corner in the window, before scrolling
     };
     const QList<Case> cases{
-        {"Return saves", Qt::Key_Return, Qt::NoModifier, QStringLiteral("Hello"), true, {}},
-        {"Shift+Return is a line break", Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("Hello"), false,
-         QStringLiteral("Hello\n")},
-        {"Enter saves", Qt::Key_Enter, Qt::NoModifier, QStringLiteral("Hi"), true, {}},
-        {"Shift+Enter saves", Qt::Key_Enter, Qt::ShiftModifier, QStringLiteral("Hi"), true, {}},
-        {"Return on an empty field is a line break", Qt::Key_Return, Qt::NoModifier, QString(), false,
-         QStringLiteral("\n")},
+        {"whole page", 1, {60, 70}, 0, QStringLiteral("whole"), {70, 80}, {4, 5}},
+        {"lower half", 2, {10, 70}, 0, QStringLiteral("old 1"), {70, 40}, {4, 43}},
+        {"upper half, scrolled", 2, {70, 10}, 30, QStringLiteral("old 0"), {70, 40}, {4, 5}},
+        {"lower right quarter", 3, {70, 70}, 0, QStringLiteral("q3"), {35, 40}, {41, 43}},
+        {"upper left quarter", 3, {10, 10}, 0, QStringLiteral("q0"), {35, 40}, {4, 5}},
+        {"custom, lower area", 4, {30, 60}, 0, QStringLiteral("bottom"), {80, 44}, {0, 44}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        window->ScrollBarPysty()->setValue(c.scroll);
+        settle();
+        const QString before = column(c.id, "muutospv");
+        doubleClick(at(c.id, c.offset.x(), c.offset.y()));
+        ASSERT_TRUE(fieldOpen());
+        EXPECT_TRUE(frozen());
+        EXPECT_FALSE(window->Canvas1()->isVisible());
+        EXPECT_EQ(field->toPlainText(), c.text);
+        EXPECT_EQ(field->textCursor().selectedText(), c.text);
+        EXPECT_TRUE(window->tekstikentallaFocus);
+        EXPECT_EQ(field->TietueenNumero, c.id);
+        const QPoint corner = at(c.id, 0, 0) + QPoint(20, -c.scroll);
+        EXPECT_EQ(field->geometry(), QRect(corner + c.boxOffset, c.size));
+        EXPECT_EQ(column(c.id, "muutospv"), before);
+        EXPECT_FALSE(window->undoJournal().hasSteps());
+    }
+}
+
+TEST_F(TextFieldTest, DoubleClickWhereNoFieldCanOpenBringsTheViewBack)
+{
+    struct Case
+    {
+        const char *name;
+        QPoint point;
+    };
+    // The custom page's areas cover its upper and lower halves; below them lies its number strip.
+    const QList<Case> cases{
+        {"custom page outside its areas", at(4, 30, 95)},
+        {"no page", {2, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        doubleClick(c.point);
+        EXPECT_FALSE(fieldOpen());
+        EXPECT_FALSE(frozen());
+        EXPECT_TRUE(window->Canvas1()->isVisible());
+        EXPECT_EQ(field->TietueenNumero, -1);
+        EXPECT_FALSE(window->undoJournal().hasSteps());
+    }
+}
+
+TEST_F(TextFieldTest, KeyTable)
+{
+    enum After { Saved, PutAway, StaysOpen };
+    struct Case
+    {
+        const char *name;
+        QString loaded; // what the page part holds
+        QString typed;  // the field's text at the key
+        Qt::Key key;
+        Qt::KeyboardModifiers held;
+        After after;
+        QString fieldAfter; // when it stays open
+    };
+    const QList<Case> cases{
+        {"Return saves",
+         QStringLiteral("old 1"),
+         QStringLiteral("Hello"),
+         Qt::Key_Return,
+         Qt::NoModifier,
+         Saved,
+         {}},
+        {"Shift+Return is a line break", QStringLiteral("old 1"), QStringLiteral("Hello"), Qt::Key_Return,
+         Qt::ShiftModifier, StaysOpen, QStringLiteral("Hello\n")},
+        {"Enter saves",
+         QStringLiteral("old 1"),
+         QStringLiteral("Hi"),
+         Qt::Key_Enter,
+         Qt::NoModifier,
+         Saved,
+         {}},
+        {"Shift+Enter saves",
+         QStringLiteral("old 1"),
+         QStringLiteral("Hi"),
+         Qt::Key_Enter,
+         Qt::ShiftModifier,
+         Saved,
+         {}},
+        {"Return on an emptied field clears the part",
+         QStringLiteral("old 1"),
+         QString(),
+         Qt::Key_Return,
+         Qt::NoModifier,
+         Saved,
+         {}},
+        {"Return on an untouched text puts the field away",
+         QStringLiteral("old 1"),
+         QStringLiteral("old 1"),
+         Qt::Key_Return,
+         Qt::NoModifier,
+         PutAway,
+         {}},
+        {"Return on a field that was empty is a line break", QString(), QString(), Qt::Key_Return,
+         Qt::NoModifier, StaysOpen, QStringLiteral("\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.loaded.isEmpty()) {
+            sqlite::Connection db = sqlite::Connection::open(path);
+            ASSERT_TRUE(db.exec(QStringLiteral("UPDATE sivut SET sivu1_teksti='' WHERE ID=2")));
+        }
+        const QString before = column(2, "muutospv");
+        doubleClick(at(2, 10, 70));
+        ASSERT_TRUE(fieldOpen());
+        replaceText(c.typed);
         testsupport::keyboard().held = c.held;
-        open(2, 1, c.typed);
         QTest::keyClick(field, c.key, c.held);
-        if (c.saves) {
-            EXPECT_EQ(column(2, "sivu1_teksti"), c.typed);
-            EXPECT_FALSE(fieldOpen());
-            EXPECT_EQ(field->x(), -200);
-            EXPECT_TRUE(field->toPlainText().isEmpty()); // the key that saved went nowhere
-            EXPECT_FALSE(window->tekstikentallaFocus);
-            EXPECT_EQ(window->undoJournal().newestName(), QStringLiteral("Typing"));
-        } else {
-            EXPECT_EQ(column(2, "sivu1_teksti"), QStringLiteral("old 1"));
+        const int steps = c.after == Saved ? 1 : 0;
+        EXPECT_EQ(window->undoJournal().steps().size(), steps);
+        if (c.after == StaysOpen) {
             EXPECT_TRUE(fieldOpen());
             EXPECT_EQ(field->toPlainText(), c.fieldAfter);
             EXPECT_TRUE(window->tekstikentallaFocus);
-            EXPECT_FALSE(window->undoJournal().hasSteps());
+            EXPECT_EQ(column(2, "sivu1_teksti"), c.loaded);
+        } else {
+            EXPECT_EQ(column(2, "sivu1_teksti"), c.typed);
+            EXPECT_EQ(column(2, "muutospv") != before, c.after == Saved);
+            EXPECT_FALSE(fieldOpen());
+            EXPECT_EQ(field->x(), -200);
+            EXPECT_TRUE(field->toPlainText().isEmpty()); // the key that closed it went nowhere
+            EXPECT_FALSE(window->tekstikentallaFocus);
+            EXPECT_FALSE(frozen());
+            EXPECT_TRUE(window->Canvas1()->ValitutSivut.isEmpty());
+            if (c.after == Saved)
+                EXPECT_EQ(window->undoJournal().newestName(), QStringLiteral("Typing"));
+            // A second Return reaches a parked field that no longer knows a page: nothing more.
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_EQ(column(2, "sivu1_teksti"), c.typed);
+            EXPECT_EQ(window->undoJournal().steps().size(), steps);
+            EXPECT_TRUE(field->toPlainText().isEmpty());
         }
         EXPECT_EQ(column(2, "sivu0_teksti"), QStringLiteral("old 0"));
         TearDown();
@@ -156,96 +312,275 @@ TEST_F(TextFieldTest, FocusOutSavesOnlyWhenTheFocusReallyMoves)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        open(2, 0, QStringLiteral("typed"));
+        doubleClick(at(1, 10, 10));
+        replaceText(QStringLiteral("typed"));
         EXPECT_TRUE(window->tekstikentallaFocus);
-        QFocusEvent out(QEvent::FocusOut, c.reason);
-        QApplication::sendEvent(field, &out);
-        EXPECT_EQ(column(2, "sivu0_teksti"), c.saves ? QStringLiteral("typed") : QStringLiteral("old 0"));
+        focusOut(c.reason);
+        EXPECT_EQ(column(1, "sivu0_teksti"), c.saves ? QStringLiteral("typed") : QStringLiteral("whole"));
         EXPECT_EQ(fieldOpen(), !c.saves);
         EXPECT_EQ(window->tekstikentallaFocus, !c.saves);
         TearDown();
     }
 }
 
-TEST_F(TextFieldTest, LeavingAnEmptyFieldKeepsTheStoredText)
+TEST_F(TextFieldTest, AnUntouchedEmptyFieldRecordsNothingOnAnyPath)
 {
-    open(2, 0, QString());
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(field, &out);
-    EXPECT_EQ(column(2, "sivu0_teksti"), QStringLiteral("old 0"));
-    EXPECT_FALSE(window->tekstikentallaFocus);
-    EXPECT_FALSE(window->undoJournal().hasSteps());
+    struct Case
+    {
+        const char *name;
+        std::function<void(TextFieldTest &)> leave;
+    };
+    const QList<Case> cases{
+        {"focus moves", [](TextFieldTest &t) { t.focusOut(Qt::TabFocusReason); }},
+        {"hidden", [](TextFieldTest &t) { t.window->TekstinsyottokenttaNakymattomaksi(); }},
+        {"click on the still picture", [](TextFieldTest &t) { t.window->Event_MouseDown(5, 5); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const QString before = column(5, "muutospv");
+        doubleClick(at(5, 30, 30));
+        ASSERT_TRUE(fieldOpen());
+        ASSERT_TRUE(field->toPlainText().isEmpty());
+        c.leave(*this);
+        EXPECT_EQ(column(5, "muutospv"), before);
+        EXPECT_FALSE(window->undoJournal().hasSteps());
+        TearDown();
+    }
 }
 
-TEST_F(TextFieldTest, HidingSavesATextAndOnlyHidesAnEmptyField)
+TEST_F(TextFieldTest, TheFreezeFrameEndsByClickResizeAndScroll)
 {
-    open(2, 1, QStringLiteral("kept"));
-    window->KuvaNakymasta();
-    window->TekstinsyottokenttaNakymattomaksi();
-    EXPECT_EQ(column(2, "sivu1_teksti"), QStringLiteral("kept"));
-    EXPECT_FALSE(fieldOpen());
-    EXPECT_TRUE(window->Pohjakuva.isNull()); // the save ended the freeze frame
-
-    open(2, 1, QString());
-    window->KuvaNakymasta();
-    window->TekstinsyottokenttaNakymattomaksi();
-    EXPECT_FALSE(fieldOpen());
-    EXPECT_EQ(field->x(), -200);
-    EXPECT_FALSE(window->tekstikentallaFocus);
-    EXPECT_FALSE(window->Pohjakuva.isNull()); // the picture stays until the next press or resize
-    EXPECT_EQ(window->undoJournal().steps().size(), 1);
+    struct Case
+    {
+        const char *name;
+        std::function<void(TextFieldTest &)> end;
+        bool typed;
+        bool viewBack;
+    };
+    const QList<Case> cases{
+        {"click on the picture, typed", [](TextFieldTest &t) { t.window->Event_MouseDown(5, 5); }, true,
+         true},
+        {"click on the picture, untyped", [](TextFieldTest &t) { t.window->Event_MouseDown(5, 5); }, false,
+         true},
+        {"resize, typed",
+         [](TextFieldTest &t) {
+             t.window->resize(t.window->width() + 40, t.window->height() + 30);
+             settle();
+         },
+         true, true},
+        {"scroll, typed", [](TextFieldTest &t) { t.window->ScrollBarPysty()->setValue(25); }, true, true},
+        // Scrolling an empty field away parks it; the picture waits for the next click.
+        {"scroll, emptied", [](TextFieldTest &t) { t.window->ScrollBarPysty()->setValue(25); }, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        {
+            sqlite::Connection db = sqlite::Connection::open(path);
+            ASSERT_TRUE(db.exec(QStringLiteral("UPDATE sivut SET sivu0_teksti='' WHERE ID=1")));
+        }
+        doubleClick(at(1, 30, 30));
+        ASSERT_TRUE(frozen());
+        if (c.typed)
+            replaceText(QStringLiteral("kept"));
+        c.end(*this);
+        EXPECT_FALSE(fieldOpen());
+        EXPECT_EQ(field->x(), -200);
+        EXPECT_EQ(column(1, "sivu0_teksti"), c.typed ? QStringLiteral("kept") : QString());
+        EXPECT_EQ(frozen(), !c.viewBack);
+        EXPECT_EQ(window->Canvas1()->isVisible(), c.viewBack);
+        if (c.viewBack)
+            EXPECT_TRUE(window->Canvas1()->ValitutSivut.isEmpty());
+        if (!c.viewBack) {
+            window->Event_MouseDown(5, 5);
+            EXPECT_FALSE(frozen());
+        }
+        TearDown();
+    }
 }
 
 TEST_F(TextFieldTest, TypingIsUndoneByEditUndo)
 {
-    open(2, 0, QStringLiteral("new text"));
+    doubleClick(at(1, 10, 10));
+    replaceText(QStringLiteral("new text"));
     QTest::keyClick(field, Qt::Key_Return);
-    ASSERT_EQ(column(2, "sivu0_teksti"), QStringLiteral("new text"));
+    ASSERT_EQ(column(1, "sivu0_teksti"), QStringLiteral("new text"));
+    EXPECT_EQ(Window1::undoItemText(), QStringLiteral("Undo"));
+    EXPECT_EQ(window->undoJournal().newestName(), QStringLiteral("Typing"));
     EXPECT_TRUE(window->_EditUndo_Action());
-    EXPECT_EQ(column(2, "sivu0_teksti"), QStringLiteral("old 0"));
+    EXPECT_EQ(column(1, "sivu0_teksti"), QStringLiteral("whole"));
     EXPECT_FALSE(window->undoJournal().hasSteps());
 }
 
-TEST_F(TextFieldTest, CustomAreaTextGoesIntoItsArea)
+TEST_F(TextFieldTest, CustomAreaTextGoesIntoItsAreaOnly)
 {
-    window->sivuIDjaSuorakaide = {4, 1};
-    open(4, 0, QStringLiteral("New, \"quoted\""));
+    doubleClick(at(4, 30, 60));
+    ASSERT_EQ(field->toPlainText(), QStringLiteral("bottom"));
+    replaceText(QStringLiteral("New\nline <zrkenttaerotin>\"quoted\""));
     QTest::keyClick(field, Qt::Key_Return);
     const QStringList lines = column(4, "tekstivara1").split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines.at(0).split(kSep).value(6), QStringLiteral("top"));
-    EXPECT_EQ(lines.at(1).split(kSep).value(6), QStringLiteral("New, \"quoted\""));
-    EXPECT_EQ(lines.at(1).split(kSep).value(7), QStringLiteral("270"));
-    EXPECT_TRUE(window->sivuIDjaSuorakaide.isEmpty());
+    EXPECT_EQ(lines.at(0), areas.split(QLatin1Char('\n')).at(0));
+    const QStringList fields = lines.at(1).split(kSep);
+    ASSERT_EQ(fields.size(), 8);
+    EXPECT_EQ(fields.at(6), QStringLiteral("New line \"quoted\""));
+    EXPECT_EQ(fields.at(7), QStringLiteral("270"));
+    EXPECT_EQ(fields.mid(0, 6), areas.split(QLatin1Char('\n')).at(1).split(kSep).mid(0, 6));
     EXPECT_FALSE(fieldOpen());
+    EXPECT_EQ(field->areaIndex, -1);
+    EXPECT_TRUE(window->_EditUndo_Action());
+    EXPECT_EQ(column(4, "tekstivara1"), areas);
 }
 
-TEST_F(TextFieldTest, FailedWriteKeepsTheTextAndRecordsNoStep)
+TEST_F(TextFieldTest, AParkedFieldForgetsItsPageAndArea)
 {
-    sqlite::testing::setStatementFault(
-        [](const QString &sql) { return sql.startsWith(QLatin1String("UPDATE")); });
-    open(2, 0, QStringLiteral("not lost"));
-    QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(testsupport::dialogs().total(), 1);
-    EXPECT_TRUE(fieldOpen());
-    EXPECT_EQ(field->toPlainText(), QStringLiteral("not lost"));
+    // Opened over an area, left without typing: the field parks and forgets it.
+    doubleClick(at(4, 30, 60));
+    window->Event_MouseDown(5, 5);
+    ASSERT_FALSE(fieldOpen());
+    EXPECT_EQ(field->TietueenNumero, -1);
+    EXPECT_EQ(field->areaIndex, -1);
+    EXPECT_TRUE(field->areasAtOpening.isEmpty());
+    EXPECT_TRUE(field->IDnumeroJoukko.isEmpty());
+    EXPECT_FALSE(field->TallennaTeksti(QStringLiteral("late")));
+    EXPECT_FALSE(field->TallennaTeksti_uusiEiToimiva(QStringLiteral("late")));
+    EXPECT_EQ(column(4, "tekstivara1"), areas);
     EXPECT_FALSE(window->undoJournal().hasSteps());
-    sqlite::testing::setStatementFault(nullptr);
-    EXPECT_EQ(column(2, "sivu0_teksti"), QStringLiteral("old 0"));
+
+    // The next opening over a page part writes that part, never the old area.
+    doubleClick(at(2, 10, 10));
+    replaceText(QStringLiteral("upper"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(column(2, "sivu0_teksti"), QStringLiteral("upper"));
+    EXPECT_EQ(column(4, "tekstivara1"), areas);
 }
 
-TEST(TextFieldAreas, SetAreaTextCountsAreasNotShortLines)
+TEST_F(TextFieldTest, AnAreaListChangedWhileTypingIsNotOverwritten)
 {
-    const QString a =
-        QStringLiteral("0<ZRkenttaErotin>0<ZRkenttaErotin>1<ZRkenttaErotin>1<ZRkenttaErotin>&cFFFFFF"
-                       "<ZRkenttaErotin>&c000000<ZRkenttaErotin>a<ZRkenttaErotin>0");
-    const QString b = QString(a).replace(QStringLiteral(">a<"), QStringLiteral(">b<"));
-    const QString areas = a + QStringLiteral("\r\nbroken\n") + b + QLatin1Char('\n');
-    const auto out = textfield::setAreaText(areas, 1, QStringLiteral("B"));
-    ASSERT_TRUE(out.has_value());
-    EXPECT_TRUE(out->contains(QStringLiteral(">a<")));
-    EXPECT_TRUE(out->contains(QStringLiteral(">B<")));
-    EXPECT_TRUE(out->contains(QStringLiteral("\nbroken\n")));
-    EXPECT_FALSE(textfield::setAreaText(areas, 2, QStringLiteral("x")).has_value());
-    EXPECT_FALSE(textfield::setAreaText(areas, -1, QStringLiteral("x")).has_value());
+    doubleClick(at(4, 30, 60));
+    replaceText(QStringLiteral("mine"));
+    const QString other = areaLine(0, QStringLiteral("someone else"), QStringLiteral("0"));
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE sivut SET tekstivara1=? WHERE ID=4"), {other}));
+    }
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(column(4, "tekstivara1"), other);
+    EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
+    EXPECT_EQ(testsupport::dialogs().details.value(0), QStringLiteral("mine")); // the text is shown back
+    EXPECT_FALSE(window->undoJournal().hasSteps());
+    EXPECT_FALSE(fieldOpen());
+    EXPECT_FALSE(frozen());
+}
+
+TEST_F(TextFieldTest, FailedWritesKeepTheTextAndRecordNoStep)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TextFieldTest &)> breakIt;
+    };
+    const QList<Case> cases{
+        {"the update fails",
+         [](TextFieldTest &) {
+             sqlite::testing::setStatementFault(
+                 [](const QString &sql) { return sql.startsWith(QLatin1String("UPDATE")); });
+         }},
+        {"the row is gone",
+         [](TextFieldTest &t) {
+             sqlite::Connection db = sqlite::Connection::open(t.path);
+             ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM sivut WHERE ID=1")));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        doubleClick(at(1, 10, 10));
+        replaceText(QStringLiteral("not lost"));
+        c.breakIt(*this);
+        testsupport::resetPlatform();
+        QTest::keyClick(field, Qt::Key_Return);
+        sqlite::testing::setStatementFault(nullptr);
+        EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
+        EXPECT_TRUE(fieldOpen());
+        EXPECT_EQ(field->toPlainText(), QStringLiteral("not lost"));
+        EXPECT_FALSE(window->undoJournal().hasSteps());
+        EXPECT_NE(column(1, "sivu0_teksti"), QStringLiteral("not lost"));
+        TearDown();
+    }
+}
+
+TEST_F(TextFieldTest, AFieldOfAWindowWithoutADocumentWritesNothing)
+{
+    Window1 empty;
+    tekstinsyottokenttaluokka *f = empty.tekstinsyottoKentta();
+    f->TietueenNumero = 1;
+    f->IDnumeroJoukko = {1};
+    f->show();
+    EXPECT_FALSE(f->TallennaTeksti(QStringLiteral("x")));
+    EXPECT_FALSE(f->TallennaTeksti_uusiEiToimiva(QStringLiteral("x")));
+    EXPECT_FALSE(empty.TallennaKentanTiedot(QStringLiteral("x")));
+    EXPECT_FALSE(empty.undoJournal().hasSteps());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("Untitled.pstrdb")));
+}
+
+TEST_F(TextFieldTest, SavingOneTextToTheListedPages)
+{
+    // Pages 1, 2 and 3 selected (whole, halves, quarters), the field opened over the lower right part.
+    FPkangas *canvas = window->Canvas1();
+    canvas->ValitutSivut = {cell(1), cell(2), cell(1), cell(3)}; // with a duplicate
+    const QPoint p = at(3, 70, 70);
+    window->Canvas1_DoubleClick(p.x(), p.y());
+    ASSERT_TRUE(fieldOpen());
+    EXPECT_EQ(field->IDnumeroJoukko, (QList<qint64>{1, 2, 1, 3}));
+    EXPECT_TRUE(field->TallennaTeksti_uusiEiToimiva(QStringLiteral("All")));
+    EXPECT_EQ(column(1, "sivu0_teksti"), QStringLiteral("All"));
+    EXPECT_EQ(column(2, "sivu1_teksti"), QStringLiteral("All"));
+    EXPECT_EQ(column(2, "sivu0_teksti"), QStringLiteral("old 0"));
+    EXPECT_EQ(column(3, "sivu3_teksti"), QStringLiteral("All"));
+    ASSERT_EQ(window->undoJournal().steps().size(), 1);
+    EXPECT_FALSE(fieldOpen());
+    EXPECT_TRUE(field->IDnumeroJoukko.isEmpty());
+    EXPECT_TRUE(window->_EditUndo_Action());
+    EXPECT_EQ(column(1, "sivu0_teksti"), QStringLiteral("whole"));
+    EXPECT_EQ(column(2, "sivu1_teksti"), QStringLiteral("old 1"));
+    EXPECT_EQ(column(3, "sivu3_teksti"), QStringLiteral("q3"));
+}
+
+TEST_F(TextFieldTest, WritingIntoTheSelectedPagesFromTheWindow)
+{
+    testsupport::keyboard().held = Qt::ControlModifier;
+    window->Canvas1()->togleValitseSivu(at(1, 5, 5).x(), at(1, 5, 5).y());
+    window->Canvas1()->togleValitseSivu(at(4, 5, 5).x(), at(4, 5, 5).y());
+    testsupport::keyboard().held = Qt::NoModifier;
+    const QPoint lowerRight = at(3, 70, 70);
+    window->Canvas1()->contextuaaliosumaX = lowerRight.x();
+    window->Canvas1()->contextuaaliosumaY = lowerRight.y();
+    EXPECT_TRUE(window->TallennaKentanTiedot(QStringLiteral("Sel")));
+    EXPECT_EQ(column(3, "sivu3_teksti"), QStringLiteral("Sel"));
+    EXPECT_EQ(column(1, "sivu0_teksti"), QStringLiteral("whole")); // the click replaced the selection
+    EXPECT_EQ(column(4, "tekstivara1"), areas);
+    ASSERT_EQ(window->undoJournal().steps().size(), 1);
+    EXPECT_FALSE(fieldOpen());
+    EXPECT_FALSE(window->tekstikentallaFocus);
+    EXPECT_TRUE(window->_EditUndo_Action());
+    EXPECT_EQ(column(3, "sivu3_teksti"), QStringLiteral("q3"));
+}
+
+TEST_F(TextFieldTest, OpeningByPointUsesThisWindowsFieldOverThePageUnderThePoint)
+{
+    const QString before = column(3, "muutospv");
+    const QPoint p = at(3, 70, 70);
+    window->AvaaSyottokenttaEditoitavaksiFPi(window->Canvas1(), p.x(), p.y());
+    ASSERT_TRUE(fieldOpen());
+    EXPECT_FALSE(frozen());
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("q3"));
+    EXPECT_EQ(field->TietueenNumero, 3);
+    EXPECT_EQ(field->geometry(), QRect(at(3, 0, 0) + QPoint(20 + 41, 43), QSize(35, 40)));
+    EXPECT_EQ(column(3, "muutospv"), before);
+    replaceText(QStringLiteral("by point"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(column(3, "sivu3_teksti"), QStringLiteral("by point"));
+    EXPECT_EQ(window->undoJournal().steps().size(), 1);
 }

@@ -325,9 +325,10 @@ TEST_F(WindowTest, DoubleClickOnAPageTypesIntoThePartUnderThePointer)
     EXPECT_FALSE(w->Pohjakuva.isNull());
     EXPECT_EQ(field->toPlainText(), QStringLiteral("lower"));
     EXPECT_EQ(field->osumapaikka, 1);
+    // The box over the lower half: 70 x 40, 4 right of the page's left edge and 43 below its top.
     const QRect expected(
-        w->Canvas1()->mapTo(w->contentArea(), QPoint(int(cell.Xkohta), int(cell.Ykohta) + 44)),
-        QSize(80, 44));
+        w->Canvas1()->mapTo(w->contentArea(), QPoint(int(cell.Xkohta) + 4, int(cell.Ykohta) + 43)),
+        QSize(70, 40));
     EXPECT_EQ(field->geometry(), expected);
 
     QTest::keyClicks(field, QStringLiteral("new"));

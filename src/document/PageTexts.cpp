@@ -1,0 +1,179 @@
+#include "document/PageTexts.h"
+
+#include "document/Dates.h"
+#include "document/DocumentChanges.h"
+#include "document/PageTable.h"
+#include "document/Sqlite.h"
+#include "ui_text/Text.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QVariant>
+
+namespace document {
+
+namespace {
+
+constexpr qint64 kCustomPage = 3;
+
+QString missingPageText()
+{
+    return ui_text::text("tekstinsyottokenttaluokka.kSivuaEiLoydy", "The page is no longer in the document.");
+}
+
+TextWriteResult failed(const QString &error)
+{
+    return {TextWriteOutcome::Failed, error};
+}
+
+// An update that changes no row is a failure as much as one that fails.
+bool updateOne(PageTable &pages, sqlite::Connection &db, qint64 id, const Assignments &assignments,
+               const QString &changeTime)
+{
+    return pages.updateColumns(id, assignments, changeTime) && db.changes() == 1;
+}
+
+bool openDocument(const QString &path, sqlite::Connection &db)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    db = sqlite::Connection::open(path);
+    return true;
+}
+
+} // namespace
+
+std::optional<PageRow> readPageRow(const QString &path, qint64 id, QString *error)
+{
+    sqlite::Connection db;
+    if (!openDocument(path, db) || !db.isOpen()) {
+        if (error)
+            *error = db.error();
+        return std::nullopt;
+    }
+    bool ok = false;
+    const std::optional<sqlite::Row> row = PageTable(db).rowById(id, &ok);
+    if (!row) {
+        if (error)
+            *error = ok ? QString() : db.error();
+        return std::nullopt;
+    }
+    return PageTable::typed(*row);
+}
+
+int textColumnFor(qint64 division, int part)
+{
+    switch (division) {
+    case 3:
+        return -1;
+    case 2:
+        return (part >= 0 && part <= 3) ? part : 0;
+    case 1:
+        return (part == 1 || part == 3) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+QList<qint64> distinctKeys(const QList<qint64> &keys)
+{
+    QList<qint64> out;
+    QSet<qint64> seen;
+    for (const qint64 key : keys) {
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            out << key;
+        }
+    }
+    return out;
+}
+
+TextWriteResult writePageText(const QString &path, const TextTarget &target, const QString &text)
+{
+    sqlite::Connection db;
+    if (!openDocument(path, db))
+        return {TextWriteOutcome::NoDocument, {}};
+    if (!db.isOpen())
+        return failed(db.error());
+    sqlite::Transaction transaction(db);
+    if (!transaction.isActive())
+        return failed(db.error());
+
+    PageTable pages(db);
+    bool ok = false;
+    const std::optional<sqlite::Row> row = pages.rowById(target.pageId, &ok);
+    if (!ok)
+        return failed(db.error());
+    if (!row)
+        return failed(missingPageText());
+    const PageRow page = PageTable::typed(*row);
+    const QString changeTime = nowText();
+
+    bool written = false;
+    if (target.area) {
+        // An area list holding an area is never empty: an empty new list means the area was not found.
+        if (page.sivun_jakaminen != kCustomPage || page.tekstivara1 != target.areasBefore ||
+            target.areasAfter.isEmpty())
+            return {TextWriteOutcome::Changed, {}};
+        written = updateOne(pages, db, target.pageId, {{QStringLiteral("tekstivara1"), target.areasAfter}},
+                            changeTime);
+    } else {
+        const int column = textColumnFor(page.sivun_jakaminen, target.part);
+        if (column < 0)
+            return {TextWriteOutcome::Changed, {}};
+        written = updateOne(pages, db, target.pageId, {{PageTable::textColumn(column), text}}, changeTime);
+    }
+    if (!written || !transaction.commit())
+        return failed(db.error());
+    notifyDocumentChanged(path);
+    return {TextWriteOutcome::Written, {}};
+}
+
+TextWriteResult writeTextToPages(const QString &path, PageKey key, const QList<qint64> &keys, int part,
+                                 const QString &text, const std::optional<TextTarget> &area)
+{
+    sqlite::Connection db;
+    if (!openDocument(path, db))
+        return {TextWriteOutcome::NoDocument, {}};
+    if (!db.isOpen())
+        return failed(db.error());
+    sqlite::Transaction transaction(db);
+    if (!transaction.isActive())
+        return failed(db.error());
+
+    PageTable pages(db);
+    const QString changeTime = nowText();
+    bool areaWritten = false;
+    bool anyWritten = false;
+    for (const qint64 k : distinctKeys(keys)) {
+        bool ok = false;
+        const std::optional<sqlite::Row> row =
+            key == PageKey::Id ? pages.rowById(k, &ok) : pages.rowByNumber(k, &ok);
+        if (!ok)
+            return failed(db.error());
+        if (!row)
+            continue;
+        const PageRow page = PageTable::typed(*row);
+        Assignments changes;
+        if (page.sivun_jakaminen == kCustomPage) {
+            if (area && area->area && !areaWritten && area->pageId == page.ID) {
+                if (page.tekstivara1 != area->areasBefore || area->areasAfter.isEmpty())
+                    return {TextWriteOutcome::Changed, {}};
+                changes = {{QStringLiteral("tekstivara1"), area->areasAfter}};
+                areaWritten = true;
+            }
+        } else {
+            changes = {{PageTable::textColumn(textColumnFor(page.sivun_jakaminen, part)), text}};
+        }
+        if (!updateOne(pages, db, page.ID, changes, changeTime))
+            return failed(db.error());
+        anyWritten = true;
+    }
+    if (!transaction.commit())
+        return failed(db.error());
+    if (anyWritten)
+        notifyDocumentChanged(path);
+    return {TextWriteOutcome::Written, {}};
+}
+
+} // namespace document
