@@ -502,7 +502,8 @@ TEST_F(TextFieldTest, FailedWritesKeepTheTextAndRecordNoStep)
         testsupport::resetPlatform();
         QTest::keyClick(field, Qt::Key_Return);
         sqlite::testing::setStatementFault(nullptr);
-        EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
+        ASSERT_EQ(testsupport::dialogs().cautions.size(), 1);
+        EXPECT_FALSE(testsupport::dialogs().cautions.first().isEmpty());
         EXPECT_TRUE(fieldOpen());
         EXPECT_EQ(field->toPlainText(), QStringLiteral("not lost"));
         EXPECT_FALSE(window->undoJournal().hasSteps());
