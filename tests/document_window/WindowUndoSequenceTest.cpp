@@ -1,15 +1,18 @@
 // Sequences of edits and Undos in a real document window on the sample issue, driven by Qt events
 // on the canvas and the text field: the document must come out of them whole.
+#include "document_window/PageWriteLoop.h"
 #include "document_window/TextField.h"
+#include "document_window/UndoJournal.h"
 #include "document_window/Window1.h"
 
 #include "document/DocumentChanges.h"
 #include "document/Sqlite.h"
+#include "menus/MainMenuBar.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
-#include "menus/MainMenuBar.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -38,7 +41,11 @@ protected:
         canvas->paivitaAsettelu();
         ASSERT_GT(canvas->SivuGridiJoukko.size(), 12);
     }
-    void TearDown() override { testsupport::resetPlatform(); }
+    void TearDown() override
+    {
+        sqlite::testing::setStatementFault(nullptr);
+        testsupport::resetPlatform();
+    }
 
     // Every column of every page row as SQL quotes it (value and storage class), in ID order.
     QStringList quotedRows() const
@@ -224,4 +231,63 @@ TEST_F(WindowUndoSequenceTest, DoubleClickOnEmptySpaceRestoresTheViewAtOnce)
     click(centre(4));
     ASSERT_EQ(canvas->ValitutSivut.size(), 1);
     EXPECT_EQ(canvas->ValitutSivut.first().Sivunumero, 4);
+}
+
+// When the journal cannot read the rows an edit would change, the edit is not made: no step, no
+// write, and the user is told why.
+TEST_F(WindowUndoSequenceTest, AnEditWhoseRowsCannotBeSavedIsNotMade)
+{
+    const qint64 travel = indexOfText(QStringLiteral("Travel: the coast road"));
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString picture = dir.path(QStringLiteral("red.png"));
+    ASSERT_TRUE(red.save(picture));
+    // Only the journal's reads of whole page rows fail; the commands' own reads go on.
+    const auto failJournalReads = [] {
+        sqlite::testing::setStatementFault(
+            [](const QString &sql) { return sql.startsWith(QLatin1String("SELECT * FROM sivut WHERE")); });
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> edit;
+    };
+    const QList<Case> cases{
+        {"move",
+         [&] {
+             failJournalReads();
+             drag(5, 2);
+         }},
+        {"colour",
+         [&] {
+             failJournalReads();
+             PageCommandState state;
+             state.command = FlatplanMenuCommand::Colour;
+             state.colourMark = true;
+             state.colourId = QStringLiteral("1");
+             EXPECT_FALSE(PageWriteLoop::run(path, window.get(), {5, 6}, state));
+         }},
+        {"picture",
+         [&] {
+             click(centre(4));
+             failJournalReads();
+             EXPECT_NE(canvas->TallennaSivunKuva(picture), canvas::PictureStore::Stored);
+         }},
+        // Last: the field keeps its text open after the refused save.
+        {"typing",
+         [&] {
+             typeInto(travel, QStringLiteral("Not without its step"));
+             failJournalReads();
+             QTest::keyClick(window->tekstinsyottoKentta(), Qt::Key_Return);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::resetPlatform();
+        c.edit();
+        sqlite::testing::setStatementFault(nullptr);
+        EXPECT_TRUE(quotedRows() == original);
+        EXPECT_FALSE(window->undoJournal().hasSteps());
+        EXPECT_TRUE(testsupport::dialogs().cautions.contains(UndoJournal::notRecordedText()));
+    }
 }
