@@ -96,6 +96,9 @@ public:
     void Event_OpenDocument(const QString &path);
     // Documents handed over by the system or a second launch; held until start-up has finished.
     void OpenDocument(const QString &path);
+    // What a later launch handed over: its documents are opened; with none, the program only comes
+    // to the front.
+    void receiveHandOver(const QStringList &files);
     bool startupFinished() const { return m_startupFinished; }
     // The user row seeded into new documents, read from the system settings at launch.
     static constexpr const char *kSeedUserNameKey = "SeedUserName";

@@ -8,6 +8,7 @@
 #include "document/DocumentFile.h"
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "document_window/Window1.h"
+#include "menus/MainMenuBar.h"
 #include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
 #include "ui_text/Catalogue.h"
@@ -140,6 +141,31 @@ void App::OpenDocument(const QString &path)
         return;
     }
     Event_OpenDocument(path);
+}
+
+void App::receiveHandOver(const QStringList &files)
+{
+    for (const QString &file : files)
+        OpenDocument(file);
+    if (!files.isEmpty())
+        return;
+    QWidget *front = menus::MainMenuBar::instance().frontWindow();
+    if (!front || !front->isVisible()) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) {
+                front = w;
+                break;
+            }
+        }
+    }
+    if (front && front->isVisible()) {
+        if (front->isMinimized())
+            front->showNormal();
+        front->raise();
+        front->activateWindow();
+    } else if (m_startupFinished) {
+        showStartWindow();
+    }
 }
 
 void App::openDroppedDocument(const QString &path)

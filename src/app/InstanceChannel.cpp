@@ -1,12 +1,15 @@
 #include "app/InstanceChannel.h"
 
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <unistd.h>
 
 namespace {
 // Bounds what one connection may send: a few thousand paths at most.
@@ -20,15 +23,35 @@ InstanceChannel::InstanceChannel(const QString &serverName, QObject *parent)
 
 InstanceChannel::~InstanceChannel() = default;
 
+QString InstanceChannel::privateRuntimeFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    const QFileInfo info(folder);
+    // Another account's folder, or a link to one, would let that account take the socket.
+    if (!info.isDir() || info.isSymLink() || info.ownerId() != ::geteuid())
+        return {};
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    if ((info.permissions() & others) != 0 || (info.permissions() & ownerOnly) != ownerOnly) {
+        if (!QFile::setPermissions(folder, ownerOnly | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser))
+            return {};
+    }
+    return folder;
+}
+
 QString InstanceChannel::defaultServerName()
 {
-    const QByteArray home = QDir::homePath().toUtf8();
-    return QStringLiteral("palstora-") +
-           QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(16));
+    const QString folder = privateRuntimeFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("palstora-instance"));
 }
 
 bool InstanceChannel::sendToRunning(const QStringList &files, int timeoutMs) const
 {
+    if (m_name.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(timeoutMs))
@@ -49,6 +72,8 @@ bool InstanceChannel::listen()
 {
     if (m_server)
         return true;
+    if (m_name.isEmpty())
+        return false;
     {
         // A live instance answers; a socket left by a crashed one does not and may be replaced.
         QLocalSocket probe;
@@ -56,7 +81,13 @@ bool InstanceChannel::listen()
         if (probe.waitForConnected(500))
             return false;
     }
-    QLocalServer::removeServer(m_name);
+    // Only a socket file of our own is removed; anything else in its place stays, and we do not listen.
+    const QFileInfo stale(m_name);
+    if (stale.exists() || stale.isSymLink()) {
+        if (stale.isSymLink() || stale.ownerId() != ::geteuid())
+            return false;
+        QLocalServer::removeServer(m_name);
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_name)) {
@@ -75,15 +106,16 @@ bool InstanceChannel::listen()
             connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
                 buffer->append(socket->readAll());
                 QStringList files;
-                if (buffer->size() <= kMaxMessage) {
+                // A connection that sent no whole list (a launch only probing) asks for nothing.
+                bool whole = false;
+                if (!buffer->isEmpty() && buffer->size() <= kMaxMessage) {
                     QDataStream in(*buffer);
                     in >> files;
-                    if (in.status() != QDataStream::Ok)
-                        files.clear();
+                    whole = in.status() == QDataStream::Ok;
                 }
                 delete buffer;
                 socket->deleteLater();
-                if (!files.isEmpty())
+                if (whole)
                     emit filesReceived(files);
             });
         }

@@ -5,8 +5,9 @@
 
 class QLocalServer;
 
-// Hands documents named on a second launch to the instance that is already running, over a local
-// socket private to the user.
+// Hands what a second launch was asked to open (possibly nothing) to the instance that is already
+// running, over a local socket private to the user: it lives in the user's runtime folder (mode
+// 0700) and accepts connections from the same user only.
 class InstanceChannel : public QObject
 {
     Q_OBJECT
@@ -14,15 +15,21 @@ public:
     explicit InstanceChannel(const QString &serverName = defaultServerName(), QObject *parent = nullptr);
     ~InstanceChannel() override;
 
-    // Per user: the socket lives in the user's runtime folder and its name carries the user's home.
+    // The socket's full path in the user's runtime folder; empty when that folder cannot be made
+    // private to the user (then there is no hand-over and every launch runs on its own).
     static QString defaultServerName();
+    // The runtime folder, created when missing and set to mode 0700; empty when it is not ours.
+    static QString privateRuntimeFolder();
 
-    // Sends the files to a running instance; false when none answers.
+    // Sends the files (possibly none) to a running instance; false when none answers.
     bool sendToRunning(const QStringList &files, int timeoutMs = 2000) const;
-    // Starts answering later launches; false when another instance already does.
+    // Starts answering later launches; false when another instance already does. A socket file
+    // left behind by an instance that ended is removed first.
     bool listen();
+    QString serverName() const { return m_name; }
 
 signals:
+    // A later launch handed these over; an empty list asks only to come to the front.
     void filesReceived(const QStringList &files);
 
 private:

@@ -210,8 +210,14 @@ auto sizeRecord(const char *key, qint64 ui_text::AppSettings::*member)
                       return QString::number(f.settings->*member);
                   },
                   [member](const PreferenceFields &f, const QString &v) {
-                      // A size that is no number at all is damage: the size keeps its value.
-                      return readDecimal(v, &(f.settings->*member));
+                      // A size that is no number at all, or one the font chooser does not offer
+                      // (texts would draw as boxes or vanish), is damage: the size keeps its value.
+                      qint64 size = 0;
+                      if (!readDecimal(v, &size) || size < ui_text::AppSettings::kSmallestFontSize ||
+                          size > ui_text::AppSettings::kLargestFontSize)
+                          return false;
+                      f.settings->*member = size;
+                      return true;
                   }};
 }
 

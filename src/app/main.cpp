@@ -20,22 +20,21 @@ int main(int argc, char **argv)
     platform::installTranslations();
 
     // The only place the program reads its arguments: documents a file manager asks us to open.
-    // A second launch hands them to the instance already running and ends.
+    // A second launch, with documents or without, hands them to the instance already running and
+    // ends: two instances would overwrite each other's settings and could hold one document twice.
     const QStringList documents = documentArguments(QApplication::arguments().mid(1));
     InstanceChannel channel;
-    if (!documents.isEmpty() && channel.sendToRunning(documents))
+    if (channel.sendToRunning(documents))
         return 0;
 
     App application;
     menus::MainMenuBar::instance();
     application._ApplicationAddMenuHandlers();
 
-    channel.listen();
-    QObject::connect(&channel, &InstanceChannel::filesReceived, &application,
-                     [&application](const QStringList &files) {
-                         for (const QString &file : files)
-                             application.OpenDocument(file);
-                     });
+    // Another launch may have started listening since we asked: hand over to it after all.
+    if (!channel.listen() && channel.sendToRunning(documents))
+        return 0;
+    QObject::connect(&channel, &InstanceChannel::filesReceived, &application, &App::receiveHandOver);
     for (const QString &file : documents)
         application.OpenDocument(file);
 

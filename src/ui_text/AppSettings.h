@@ -17,6 +17,10 @@ struct AppSettings
     QString Fontti_alaotsikko;   // sub-headline
     QString Fontti_arkkitekstit; // print-section labels
     QString Fontti_sivutekstit;  // page texts
+    // Point sizes of the four text roles; the font chooser offers, and the preference file accepts,
+    // kSmallestFontSize .. kLargestFontSize.
+    static constexpr qint64 kSmallestFontSize = 6;
+    static constexpr qint64 kLargestFontSize = 96;
     qint64 FontinKoko_otsikko = 0;
     qint64 FontinKoko_alaotsikko = 0;
     qint64 FontinKoko_arkkitekstit = 0;

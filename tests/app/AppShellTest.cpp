@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFontComboBox>
 #include <QLabel>
+#include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QSettings>
 #include <QShowEvent>
@@ -27,6 +29,12 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 using apptest::AppTest;
 
@@ -636,6 +644,93 @@ TEST(InstanceHandOver, ArgumentsAndSecondLaunch)
     ASSERT_TRUE(second.sendToRunning({"/tmp/one.pstrdb", "/tmp/two.pstrdb"}));
     ASSERT_TRUE(received.wait(3000));
     EXPECT_EQ(received.first().first().toStringList(), (QStringList{"/tmp/one.pstrdb", "/tmp/two.pstrdb"}));
+
+    // A launch without documents hands over an empty list: the running one comes to the front.
+    ASSERT_TRUE(second.sendToRunning({}));
+    ASSERT_TRUE(received.wait(3000));
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_TRUE(received.at(1).first().toStringList().isEmpty());
+
+    // A connection that sends nothing (a launch probing whether one runs) asks for nothing.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(name);
+        ASSERT_TRUE(probe.waitForConnected(2000));
+        probe.disconnectFromServer();
+    }
+    ASSERT_TRUE(second.sendToRunning({"/tmp/three.pstrdb"}));
+    ASSERT_TRUE(received.wait(3000));
+    ASSERT_EQ(received.size(), 3);
+    EXPECT_EQ(received.at(2).first().toStringList(), QStringList{"/tmp/three.pstrdb"});
+}
+
+// The socket lives in the user's runtime folder, which is made private to the user, and only the
+// user may connect to it.
+TEST(InstanceHandOver, SocketIsPrivateInTheRuntimeFolder)
+{
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    struct Case
+    {
+        const char *name;
+        QFile::Permissions mode; // of the folder XDG_RUNTIME_DIR names
+        bool used;               // whether the socket may go there
+    };
+    const QList<Case> cases{
+        {"private folder", owner, true},
+        {"folder others can read", owner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther,
+         false},
+    };
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir runtime;
+        ASSERT_TRUE(runtime.isValid());
+        ASSERT_TRUE(QFile::setPermissions(runtime.path(), c.mode));
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        const QString name = InstanceChannel::defaultServerName();
+        ASSERT_FALSE(name.isEmpty());
+        ASSERT_TRUE(QFileInfo(name).isAbsolute());
+        const QString folder = QFileInfo(name).absolutePath();
+        EXPECT_EQ(folder == QFileInfo(runtime.path()).absoluteFilePath(), c.used) << folder.toStdString();
+        EXPECT_EQ(QFileInfo(folder).permissions() & others, QFile::Permissions()) << "the folder is 0700";
+
+        if (!c.used)
+            continue; // the shared fallback folder: a running program may be listening there
+        InstanceChannel channel(name);
+        ASSERT_TRUE(channel.listen());
+        EXPECT_EQ(QFileInfo(name).permissions() & others, QFile::Permissions()) << "only the user connects";
+    }
+    if (saved.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+// A socket file left by an instance that ended is removed and listened on again.
+TEST(InstanceHandOver, StaleSocketIsReplaced)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QString name = QDir(runtime.path()).filePath(QStringLiteral("palstora-instance"));
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(name);
+        ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        ::close(fd); // the file stays, nobody answers
+    }
+    ASSERT_TRUE(QFileInfo::exists(name));
+    InstanceChannel channel(name);
+    ASSERT_TRUE(channel.listen());
+    QSignalSpy received(&channel, &InstanceChannel::filesReceived);
+    ASSERT_TRUE(InstanceChannel(name).sendToRunning({"/tmp/a.pstrdb"}));
+    ASSERT_TRUE(received.wait(3000));
 }
 
 TEST_F(AppCommands, PreferencesSwitchesChangeTheSettingsAtOnce)

@@ -86,7 +86,7 @@ TEST(PreferenceFile, WritesFifteenSixteenOrSeventeenRecordsInOrderAndReadsThemBa
         out.settings.Fontti_arkkitekstit = QStringLiteral("Futura");
         out.settings.Fontti_sivutekstit = QString(200, QLatin1Char('x')); // several Base64 lines
         out.settings.FontinKoko_otsikko = 30;
-        out.settings.FontinKoko_alaotsikko = -2;
+        out.settings.FontinKoko_alaotsikko = 6;
         out.settings.FontinKoko_arkkitekstit = 9;
         out.settings.FontinKoko_sivutekstit = 11;
         out.settings.naytaLegendSivulla = true;
@@ -116,7 +116,7 @@ TEST(PreferenceFile, WritesFifteenSixteenOrSeventeenRecordsInOrderAndReadsThemBa
         EXPECT_EQ(in.settings.Fontti_alaotsikko, out.settings.Fontti_alaotsikko);
         EXPECT_EQ(in.settings.Fontti_sivutekstit, out.settings.Fontti_sivutekstit);
         EXPECT_EQ(in.settings.FontinKoko_otsikko, 30);
-        EXPECT_EQ(in.settings.FontinKoko_alaotsikko, -2);
+        EXPECT_EQ(in.settings.FontinKoko_alaotsikko, 6);
         EXPECT_TRUE(in.settings.naytaLegendSivulla);
         EXPECT_TRUE(in.settings.AlaNaytaAlkuIkkunaa);
         EXPECT_TRUE(in.settings.avaaAutomaattisestiViimeksiKaytettyDoc);
@@ -166,8 +166,20 @@ TEST(PreferenceFile, ReadingTable)
          [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 16); }},
         {"a fraction keeps its whole part", record("FontinKoko_otsikko", "12.9"),
          [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 12); }},
-        {"a negative fraction truncates toward zero", record("FontinKoko_otsikko", "-12.9"),
-         [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, -12); }},
+        {"a negative size keeps the size it had", record("FontinKoko_otsikko", "-12.9"),
+         [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 24); }},
+        {"-50 keeps the size it had", record("FontinKoko_otsikko", "-50"),
+         [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 24); }},
+        {"6 is the smallest size taken", record("FontinKoko_otsikko", "6"),
+         [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 6); }},
+        {"5 is too small", record("FontinKoko_otsikko", "5"),
+         [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 24); }},
+        {"96 is the largest size taken", record("FontinKoko_otsikko", "96"),
+         [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 96); }},
+        {"97 is too large", record("FontinKoko_otsikko", "97"),
+         [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 24); }},
+        {"a size between the offered ones is taken", record("FontinKoko_otsikko", "17"),
+         [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 17); }},
         {"letters keep the size it had", record("FontinKoko_otsikko", "abc"),
          [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 24); }},
         {"an empty size keeps the size it had", record("FontinKoko_otsikko", ""),
@@ -179,10 +191,8 @@ TEST(PreferenceFile, ReadingTable)
          }},
         {"a number followed by letters keeps the number", record("FontinKoko_otsikko", "14pt"),
          [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 14); }},
-        {"a huge number is clamped", record("FontinKoko_otsikko", "1e300"),
-         [](const Store &s) {
-             EXPECT_EQ(s.settings.FontinKoko_otsikko, std::numeric_limits<qint64>::max());
-         }},
+        {"a huge number keeps the size it had", record("FontinKoko_otsikko", "1e300"),
+         [](const Store &s) { EXPECT_EQ(s.settings.FontinKoko_otsikko, 24); }},
         {"Boolean 1 is true", record("naytaLegend", "1"),
          [](const Store &s) { EXPECT_TRUE(s.settings.naytaLegendSivulla); }},
         {"Boolean word is false", record("naytaLegend", "true"),
