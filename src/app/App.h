@@ -152,6 +152,8 @@ public:
     void PaivitaPalstora(bool interactive);
     static QString homePageUrl();
     static QString feedbackUrl();
+    // Told, with the address, when the system has nothing that opens a help file, page or address.
+    static QString cannotOpenText();
 
     // Entries of the shared menu bar found by name.
     static QAction *WindowMenu();
@@ -191,6 +193,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static void openOrTell(const QUrl &url);
     void resetSettings();
     void showStartWindow();
     // Builds, loads and shows a window for the file; brings an open one to the front instead.

@@ -12,6 +12,7 @@
 #include "platform/Keyboard.h"
 #include "preferences/Asetukset_ikkuna.h"
 #include "ui_text/Catalogue.h"
+#include "ui_text/Text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -105,15 +106,29 @@ QString App::feedbackUrl()
            store.value(QStringLiteral("FeedbackAddress"), QStringLiteral("feedback@palstora.org")).toString();
 }
 
+QString App::cannotOpenText()
+{
+    return ui_text::text("App.kEiVoiAvata",
+                         "The system has no program to open this. Open it yourself, or install one:");
+}
+
+void App::openOrTell(const QUrl &url)
+{
+    // A fresh machine may have nothing that opens a web page, a mail address or a file: say so,
+    // with the address, rather than do nothing.
+    if (!shellPlatform().openUrl(url))
+        platform::dialogs().caution(cannotOpenText(), url.isLocalFile() ? url.toLocalFile() : url.toString());
+}
+
 bool App::_HelpMenu_webSivulle_Action()
 {
-    shellPlatform().openUrl(QUrl(homePageUrl()));
+    openOrTell(QUrl(homePageUrl()));
     return true;
 }
 
 bool App::_HelpMenu_Palaute_Action()
 {
-    shellPlatform().openUrl(QUrl(feedbackUrl()));
+    openOrTell(QUrl(feedbackUrl()));
     return true;
 }
 
@@ -191,7 +206,7 @@ void App::avaaOhjeTiedosto()
         platform::dialogs().message(QStringLiteral("The help file is not available. [3]"));
         return;
     }
-    shellPlatform().openUrl(QUrl::fromLocalFile(QFileInfo(file).canonicalFilePath()));
+    openOrTell(QUrl::fromLocalFile(QFileInfo(file).canonicalFilePath()));
 }
 
 void App::PaivitaPalstora(bool interactive)

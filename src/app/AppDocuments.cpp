@@ -152,7 +152,8 @@ void App::receiveHandOver(const QStringList &files)
     QWidget *front = menus::MainMenuBar::instance().frontWindow();
     if (!front || !front->isVisible()) {
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) {
+            if (w->isVisible() && w->isWindow() && w->windowType() != Qt::Popup &&
+                w->windowType() != Qt::ToolTip) {
                 front = w;
                 break;
             }

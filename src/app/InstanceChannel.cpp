@@ -33,8 +33,8 @@ QString InstanceChannel::privateRuntimeFolder()
     if (!info.isDir() || info.isSymLink() || info.ownerId() != ::geteuid())
         return {};
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                      QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     if ((info.permissions() & others) != 0 || (info.permissions() & ownerOnly) != ownerOnly) {
         if (!QFile::setPermissions(folder, ownerOnly | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser))
             return {};

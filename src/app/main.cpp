@@ -1,7 +1,7 @@
 #include "app/App.h"
 #include "app/InstanceChannel.h"
-#include "platform/Localization.h"
 #include "menus/MainMenuBar.h"
+#include "platform/Localization.h"
 
 #include <QApplication>
 #include <QTimer>

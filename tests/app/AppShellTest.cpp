@@ -10,10 +10,10 @@
 #include "document/DocumentFile.h"
 #include "document/Sqlite.h"
 #include "document_window/Window1.h"
+#include "menus/MainMenuBar.h"
 #include "preferences/Asetukset_ikkuna.h"
 #include "support/DocumentFixture.h"
 #include "ui_text/AppSettings.h"
-#include "menus/MainMenuBar.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -21,13 +21,13 @@
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLocalSocket>
-#include <QTemporaryDir>
 #include <QMenu>
 #include <QSettings>
 #include <QShowEvent>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/socket.h>
@@ -526,6 +526,37 @@ TEST_F(AppCommands, HomePageAndFeedback)
     EXPECT_EQ(shell.urls.at(1).scheme(), QStringLiteral("mailto"));
 }
 
+// With nothing on the system to open them, each Help item says so and names the address.
+TEST_F(AppCommands, HelpItemsTellWhenNothingOpensThem)
+{
+    QDir().mkpath(dir.path("res/en.lproj"));
+    const QString pdf = writeFile(dir.path("res/en.lproj/Palstora_help.pdf"), "%PDF-1.4");
+    App::setResourcesFolder(dir.path("res"));
+    shell.opens = false;
+    struct Case
+    {
+        const char *name;
+        std::function<void()> run;
+        std::function<bool(const QString &)> detail;
+    };
+    const QList<Case> cases{
+        {"help file", [&] { app->_HelpMenu_PalstoraOhjeet_Action(); },
+         [&](const QString &d) { return d == QFileInfo(pdf).canonicalFilePath(); }},
+        {"home page", [&] { app->_HelpMenu_webSivulle_Action(); },
+         [](const QString &d) { return d == App::homePageUrl(); }},
+        {"feedback", [&] { app->_HelpMenu_Palaute_Action(); },
+         [](const QString &d) { return d == App::feedbackUrl(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::resetPlatform();
+        c.run();
+        EXPECT_EQ(testsupport::dialogs().cautions, QStringList{App::cannotOpenText()});
+        EXPECT_TRUE(c.detail(testsupport::dialogs().details.value(0)))
+            << testsupport::dialogs().details.value(0).toStdString();
+    }
+}
+
 TEST_F(AppCommands, CheckForUpdatesReportsOnlyWhenThereIsNone)
 {
     EXPECT_TRUE(app->_OmppuTarkUudetVersiot_Action());
@@ -669,8 +700,8 @@ TEST(InstanceHandOver, ArgumentsAndSecondLaunch)
 TEST(InstanceHandOver, SocketIsPrivateInTheRuntimeFolder)
 {
     const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                      QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     struct Case
     {
         const char *name;
@@ -679,8 +710,8 @@ TEST(InstanceHandOver, SocketIsPrivateInTheRuntimeFolder)
     };
     const QList<Case> cases{
         {"private folder", owner, true},
-        {"folder others can read", owner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther,
-         false},
+        {"folder others can read",
+         owner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther, false},
     };
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     for (const Case &c : cases) {

@@ -39,13 +39,14 @@ public:
     bool openUrl(const QUrl &url) override
     {
         urls << url;
-        return true;
+        return opens;
     }
     QRect mainScreenGeometry() const override { return screen; }
 
     QStringList saveAnswers, openAnswers;
     QStringList saveTitles, saveFolders, suggestedNames, openFolders;
     QList<QUrl> urls;
+    bool opens = true; // false: the system has no program for the address
     QRect screen{0, 0, 1440, 900};
 };
 
