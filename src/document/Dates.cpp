@@ -1,6 +1,7 @@
 #include "document/Dates.h"
 
 #include <QLocale>
+#include <QStringList>
 
 namespace document {
 
@@ -57,6 +58,38 @@ QString shortDateText(const QDate &date)
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return QLocale().toString(date, format);
+}
+
+std::optional<QDate> parseShortDate(const QString &text, const QDate &today)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return std::nullopt;
+    const QLocale locale;
+    const int century = today.year() / 100 * 100;
+    QStringList formats;
+    for (const QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        const QString format = locale.dateFormat(type);
+        if (format.contains(QLatin1String("yyyy"))) {
+            formats << format;
+            QString two = format;
+            formats << two.replace(QLatin1String("yyyy"), QLatin1String("yy"));
+        } else {
+            QString four = format;
+            formats << four.replace(QLatin1String("yy"), QLatin1String("yyyy")) << format;
+        }
+    }
+    formats << QStringLiteral("yyyy-MM-dd");
+    for (const QString &format : std::as_const(formats)) {
+        QDate date = locale.toDate(typed, format);
+        if (!date.isValid())
+            continue;
+        // Qt reads a two-digit year as 19xx; the user means this century.
+        if (!format.contains(QLatin1String("yyyy")) && format.contains(QLatin1String("yy")))
+            date = date.addYears(century - 1900);
+        return date;
+    }
+    return std::nullopt;
 }
 
 } // namespace document

@@ -22,4 +22,9 @@ std::optional<QDateTime> parseDateColumn(const QVariant &value);
 // back as 19xx).
 QString shortDateText(const QDate &date);
 
+// Reads a date the user typed: the locale's short and long forms, with a two-digit year read in the
+// current century ("3/15/25" is 2025), and "yyyy-MM-dd". std::nullopt when it names no date; the
+// empty text names none.
+std::optional<QDate> parseShortDate(const QString &text, const QDate &today = QDate::currentDate());
+
 } // namespace document

@@ -186,6 +186,13 @@ void Window1::HaeJulkaisunPerustiedot()
     m_panel->naytaJulkaisu(load);
 }
 
+void Window1::panelHostPageRowsChanged()
+{
+    // Saved rows name pages by their numbers; with rows added or removed they would restore wrongly.
+    m_journal.clear();
+    refreshMenus();
+}
+
 // ---- Window events
 
 void Window1::Event_Open()

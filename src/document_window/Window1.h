@@ -162,6 +162,12 @@ public:
     QWidget *panelHostCanvas() override { return m_canvas; }
     QWidget *panelHostScrollBar() override { return m_scroll; }
     bool panelHostOpenedFully() const override { return AvattuKokonaan; }
+    QString panelHostDocumentFile() const override { return latr_tietokantaTiedosto(); }
+    qint64 panelHostPublicationId() const override { return julkaisunID(); }
+    void panelHostSetTitle(const QString &title) override { setWindowTitle(title); }
+    void panelHostReload() override { HaeJulkaisunPerustiedot(); }
+    void panelHostPageRowsChanged() override;
+    void panelHostImport(int mode) override { tuoToisestaDokumentista(mode); }
 
     // Settings of the window.
     static constexpr int kWidth = 1000;

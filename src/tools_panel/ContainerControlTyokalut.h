@@ -2,12 +2,19 @@
 
 #include "document/DocumentStore.h"
 
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QFrame;
 class QTabWidget;
+class QTreeWidget;
 
 // What the tools panel asks of the document window that embeds it.
 class ToolsPanelHost
@@ -20,10 +27,21 @@ public:
     virtual QWidget *panelHostScrollBar() = 0;
     // True once the window has been activated; field changes before that are the load's own.
     virtual bool panelHostOpenedFully() const = 0;
+    // The document file while it exists, else the empty text.
+    virtual QString panelHostDocumentFile() const = 0;
+    virtual qint64 panelHostPublicationId() const = 0;
+    virtual void panelHostSetTitle(const QString &title) = 0;
+    // Reads the publication and colours back into the panel and the canvas.
+    virtual void panelHostReload() = 0;
+    // Page rows were added or removed: undo steps recorded before no longer fit the pages.
+    virtual void panelHostPageRowsChanged() = 0;
+    // Imports from another document: 0 publication information, 1 colours, 2 both.
+    virtual void panelHostImport(int mode) = 0;
 };
 
-// The publication tools panel at the right edge of a document window. This form shows the
-// publication's data and colour list and expands; editing comes with the full panel.
+// The publication tools panel at the right edge of a document window: the Publication page with the
+// publication's fields, cover options and page counts, and the Colors page with the colour list.
+// Controls sit at their places in the panel's own coordinates on both pages.
 class ContainerControlTyokalut : public QWidget
 {
     Q_OBJECT
@@ -31,26 +49,170 @@ public:
     static constexpr int kWidth = 247;
     static constexpr int kHeight = 660;
 
+    // The control sets: every member knows its index and reports to the panel's handlers.
+    class Julkaisu_kentta : public QPlainTextEdit
+    {
+    public:
+        Julkaisu_kentta(int index, ContainerControlTyokalut *panel, QWidget *parent, bool multiLine);
+        const int index;
+        bool isMultiLine() const { return m_multiLine; }
+
+    protected:
+        void keyPressEvent(QKeyEvent *e) override;
+        void focusInEvent(QFocusEvent *e) override;
+        void focusOutEvent(QFocusEvent *e) override;
+
+    private:
+        ContainerControlTyokalut *m_panel;
+        bool m_multiLine;
+    };
+    class Otsi : public QLabel
+    {
+    public:
+        Otsi(int index, QWidget *parent) : QLabel(parent), index(index) {}
+        const int index;
+    };
+    class RBkansisivunumerotErikseen : public QRadioButton
+    {
+    public:
+        RBkansisivunumerotErikseen(int index, QWidget *parent) : QRadioButton(parent), index(index) {}
+        const int index;
+    };
+    class BBVarinLisaysVahennys : public QPushButton
+    {
+    public:
+        BBVarinLisaysVahennys(int index, QWidget *parent) : QPushButton(parent), index(index) {}
+        const int index;
+    };
+    class VariKentta : public QPlainTextEdit
+    {
+    public:
+        VariKentta(int index, ContainerControlTyokalut *panel, QWidget *parent);
+        const int index;
+
+    protected:
+        void focusInEvent(QFocusEvent *e) override;
+        void focusOutEvent(QFocusEvent *e) override;
+
+    private:
+        ContainerControlTyokalut *m_panel;
+    };
+
     explicit ContainerControlTyokalut(QWidget *parent = nullptr);
+    ~ContainerControlTyokalut() override;
 
     ToolsPanelHost *IsantaIkkuna = nullptr;
+
+    // ---- State
     bool CConPoisNakyvista = false;
+    std::array<bool, 11> Julkaisukenttaa_muutettu{};
+    std::array<bool, 11> Julkaisu_kentalla_focus{};
+    bool cb_kansisivut_erikseen_muutettu = false;
+    bool kansinumerointiaMuutettu = false;
+    bool CB_Kayta_arkkijakoa_muutettu = false;
+    std::array<bool, 3> varikentallaFocus{};
+    std::array<bool, 3> varikenttaamuutettu{};
+    int variKangasVarastoiListanRivin = -1;
+    std::array<QString, 2> varikenttaVarastoiTekstikentat;
 
-    // Value 0 shows the publication's data, 1 the colour list.
+    // ---- Controls; a set member by its index, nullptr where the set has none.
     QTabWidget *TabPanel1() const { return m_tabs; }
+    QPushButton *PushButtonSiirto() const { return m_toggle; }
     QPushButton *toggleButton() const { return m_toggle; }
-
-    // Expands the panel: the canvas, scroll bar and panel take their places for an open panel.
-    void CCnakyviin();
-
-    // Shows what the window read of the publication row and the colours.
-    void naytaJulkaisu(const document::PublicationLoad &load);
-    QString publicationText() const;
+    Julkaisu_kentta *kentta(int index) const;
+    Otsi *otsi(int index) const;
+    RBkansisivunumerotErikseen *radio(int index) const;
+    BBVarinLisaysVahennys *variNappi(int index) const;
+    VariKentta *variKentta(int index) const;
+    QCheckBox *CB_Kansisivut_erikseen() const { return m_cover; }
+    QCheckBox *CB_Kayta_arkkijakoa() const { return m_useSections; }
+    QGroupBox *GB_kansisivunNumerointi() const { return m_coverGroup; }
+    QLabel *aikaaDeadlineen() const { return m_countdown; }
+    QLabel *PolkuOtsikk() const { return m_pathLabel; }
+    QLabel *varienMaara() const { return m_colourCount; }
+    QTreeWidget *VariLista() const { return m_list; }
+    QWidget *VariKangas() const { return m_swatch; }
     int colourCount() const;
 
+    // ---- Showing and hiding
+    void CCnakyviin();
+    void CCpoisNakyvista();
+    void PushButtonSiirto_Action();
+
+    // ---- Loading: sets every control under signal blockers, so nothing is marked or saved.
+    void naytaJulkaisu(const document::PublicationLoad &load);
+    void lue_varit_listalle();
+
+    // ---- Publication page
+    void tallennaMuutetut_julkaisutiedot();
+    // Saves a pending edit (a marked field) before the document is read, copied or closed. True
+    // when nothing is left unsaved.
+    bool commitPendingEdits();
+    bool hasPendingEdits() const;
+    void Julkaisu_kentta_TextChange(Julkaisu_kentta *field);
+    void Julkaisu_kentta_LostFocus(Julkaisu_kentta *field);
+    // True when the key saved (it is then consumed).
+    bool Julkaisu_kentta_KeyDown(Julkaisu_kentta *field, QKeyEvent *key);
+    void CB_Kansisivut_erikseen_Action();
+    void RBkansisivunumerotErikseen_Action();
+    void VarjaaSivumaaralukuJosPariton(qint64 count);
+    void PolkuOtsikk_MouseUp();
+    // The three import commands of the panel's context menu, in order.
+    QList<QAction *> importActions() const { return m_importActions; }
+    void Event_ContextualMenuAction(QAction *chosen);
+
+    // ---- Colors page
+    void VariLista_Change();
+    void VariKentta_TextChange(VariKentta *field);
+    void VariKangas_MouseDown();
+    void VariKangas_MouseUp();
+    void VariKangas_Paint(QPainter &painter);
+    void BBVarinLisaysVahennys_Action(BBVarinLisaysVahennys *button);
+    void tallenna_uusivari();
+    void tallenna_vanhavari();
+    void poista_vari();
+
+    // A colour code ("&c" and six hexadecimal digits, either case); invalid for any other text.
+    static QColor colourOfCode(const QString &code);
+    static QString codeOfColour(const QColor &colour);
+
+    // Texts of this class.
+    static QString kCCTnaytaTiedostopolku();
+    static QString kCCTnaytaFinderissa();
+    static QString kPagesPerSectionRefused();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 private:
+    void createControls();
+    void clearPublicationMarks();
+    void showDeadlineState(int state); // 0 plain, 1 refused
+    void applyPrintSectionsCaption();
+    void showPageCountMark(bool refused9, bool refused10);
+    void reportWriteFailure(const QString &error);
+    QColor markColour(int r, int g, int b) const;
+
     QTabWidget *m_tabs = nullptr;
     QPushButton *m_toggle = nullptr;
-    QPlainTextEdit *m_publication = nullptr;
-    QListWidget *m_colours = nullptr;
+    QCheckBox *m_useSections = nullptr;
+    QCheckBox *m_cover = nullptr;
+    QGroupBox *m_coverGroup = nullptr;
+    QFrame *m_separator = nullptr;
+    QLabel *m_countdown = nullptr;
+    QLabel *m_pathLabel = nullptr;
+    QLabel *m_colourCount = nullptr;
+    QTreeWidget *m_list = nullptr;
+    QWidget *m_swatch = nullptr;
+    std::array<Julkaisu_kentta *, 11> m_fields{};
+    std::array<Otsi *, 17> m_captions{};
+    std::array<RBkansisivunumerotErikseen *, 2> m_radios{};
+    std::array<BBVarinLisaysVahennys *, 3> m_colourButtons{};
+    std::array<VariKentta *, 3> m_colourFields{};
+    QList<QAction *> m_importActions;
+    bool m_saving = false;
+    bool m_loading = false;
+    bool m_pathPressed = false;
 };

@@ -1,0 +1,136 @@
+#include "document/ColourTable.h"
+
+#include "document/Dates.h"
+#include "document/DocumentChanges.h"
+
+namespace document {
+
+bool ColourTable::open(sqlite::Connection &db)
+{
+    m_connectionFailed = false;
+    db = sqlite::Connection::open(m_path);
+    if (!db.isOpen()) {
+        m_connectionFailed = true;
+        m_error = db.error();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QList<ColourRow>> ColourTable::rows()
+{
+    sqlite::Connection db;
+    if (!open(db))
+        return std::nullopt;
+    bool ok = false;
+    const QList<sqlite::Row> rows =
+        db.query(QStringLiteral("SELECT ID,varinselitys,info,varikoodi FROM varit ORDER BY ID"), {}, &ok);
+    if (!ok) {
+        m_error = db.error();
+        return std::nullopt;
+    }
+    QList<ColourRow> out;
+    for (const sqlite::Row &row : rows) {
+        out.append({row.integer(QStringLiteral("ID")), row.text(QStringLiteral("varikoodi")),
+                    row.text(QStringLiteral("varinselitys")), row.text(QStringLiteral("info"))});
+    }
+    return out;
+}
+
+std::optional<qint64> ColourTable::count()
+{
+    sqlite::Connection db;
+    if (!open(db))
+        return std::nullopt;
+    bool ok = false;
+    const QList<sqlite::Row> rows = db.query(QStringLiteral("SELECT COUNT(*) FROM varit"), {}, &ok);
+    if (!ok || rows.isEmpty()) {
+        m_error = db.error();
+        return std::nullopt;
+    }
+    return rows.first().valueAt(0).toLongLong();
+}
+
+std::optional<qint64> ColourTable::nextId(sqlite::Connection &db)
+{
+    bool ok = false;
+    // Page colour columns hold the ID as text; anything that is not a number refers to no colour.
+    const QList<sqlite::Row> rows = db.query(
+        QStringLiteral(
+            "SELECT MAX(COALESCE((SELECT MAX(ID) FROM varit),0),"
+            " COALESCE((SELECT MAX(MAX(CAST(sivu0_vari AS INTEGER)),MAX(CAST(sivu1_vari AS INTEGER)),"
+            " MAX(CAST(sivu2_vari AS INTEGER)),MAX(CAST(sivu3_vari AS INTEGER))) FROM sivut),0)) AS m"),
+        {}, &ok);
+    if (!ok || rows.isEmpty())
+        return std::nullopt;
+    return rows.first().integer(QStringLiteral("m")) + 1;
+}
+
+std::optional<qint64> ColourTable::insert(const QString &varikoodi, const QString &varinselitys,
+                                          const QString &info, const QDateTime &moment)
+{
+    sqlite::Connection db;
+    if (!open(db))
+        return std::nullopt;
+    sqlite::Transaction transaction(db);
+    std::optional<qint64> id = transaction.isActive() ? nextId(db) : std::nullopt;
+    if (!id ||
+        !db.exec(QStringLiteral("INSERT INTO varit(ID,varikoodi,varinselitys,info,kirjauspv) "
+                                "VALUES(?1,?2,?3,?4,?5)"),
+                 {QVariant::fromValue(*id), varikoodi, varinselitys, info, dateTimeText(moment)}) ||
+        !transaction.commit()) {
+        m_error = db.error();
+        transaction.rollback();
+        return std::nullopt;
+    }
+    notifyDocumentChanged(m_path);
+    return id;
+}
+
+bool ColourTable::update(qint64 id, const std::optional<QString> &varikoodi,
+                         const std::optional<QString> &varinselitys, const std::optional<QString> &info,
+                         const QDateTime &moment)
+{
+    sqlite::Connection db;
+    if (!open(db))
+        return false;
+    QStringList sets;
+    QVariantList values;
+    // Column names come from this fixed list only.
+    const std::pair<const char *, const std::optional<QString> *> columns[] = {
+        {"varinselitys", &varinselitys}, {"info", &info}, {"varikoodi", &varikoodi}};
+    for (const auto &[name, value] : columns) {
+        if (*value) {
+            sets << QStringLiteral("%1=?%2").arg(QLatin1String(name)).arg(values.size() + 1);
+            values << **value;
+        }
+    }
+    sets << QStringLiteral("muutospv=?%1").arg(values.size() + 1);
+    values << dateTimeText(moment);
+    values << QVariant::fromValue(id);
+    if (!db.exec(QStringLiteral("UPDATE varit SET %1 WHERE ID=?%2")
+                     .arg(sets.join(QLatin1Char(',')))
+                     .arg(values.size()),
+                 values)) {
+        m_error = db.error();
+        return false;
+    }
+    if (db.changes() > 0)
+        notifyDocumentChanged(m_path);
+    return true;
+}
+
+bool ColourTable::remove(qint64 id)
+{
+    sqlite::Connection db;
+    if (!open(db))
+        return false;
+    if (!db.exec(QStringLiteral("DELETE FROM varit WHERE ID=?1"), {QVariant::fromValue(id)})) {
+        m_error = db.error();
+        return false;
+    }
+    notifyDocumentChanged(m_path);
+    return true;
+}
+
+} // namespace document

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "document/Sqlite.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace document {
+
+// One colour of table varit as the panel lists it.
+struct ColourRow
+{
+    qint64 id = 0;
+    QString varikoodi;
+    QString varinselitys;
+    QString info;
+};
+
+// The colour list of one document. Pages refer to colours by ID, and a removed colour's ID stays in
+// those pages, so a new colour's ID lies above both the highest colour ID and the highest ID any page
+// refers to: a page never changes colour because a colour was added.
+class ColourTable
+{
+public:
+    explicit ColourTable(QString path) : m_path(std::move(path)) {}
+
+    // The colours in ID order; std::nullopt (with error()) when they cannot be read.
+    std::optional<QList<ColourRow>> rows();
+    std::optional<qint64> count();
+
+    // Adds a colour and returns its ID, or std::nullopt with error() set; nothing is written then.
+    std::optional<qint64> insert(const QString &varikoodi, const QString &varinselitys, const QString &info,
+                                 const QDateTime &moment = QDateTime::currentDateTime());
+    // Writes the given columns (always muutospv) to colour `id`. A colour that no longer exists is
+    // not an error: nothing is written and the answer is true.
+    bool update(qint64 id, const std::optional<QString> &varikoodi,
+                const std::optional<QString> &varinselitys, const std::optional<QString> &info,
+                const QDateTime &moment = QDateTime::currentDateTime());
+    bool remove(qint64 id);
+
+    // The database's message of the last failure.
+    QString error() const { return m_error; }
+    // The last failure was the connection, not a statement.
+    bool connectionFailed() const { return m_connectionFailed; }
+
+    // The ID for the next new colour on a connection the caller holds (inside its transaction).
+    static std::optional<qint64> nextId(sqlite::Connection &db);
+
+private:
+    bool open(sqlite::Connection &db);
+
+    QString m_path;
+    QString m_error;
+    bool m_connectionFailed = false;
+};
+
+} // namespace document

@@ -1,0 +1,180 @@
+#include "document/PageTableResize.h"
+
+#include "platform/Dialogs.h"
+#include "ui_text/Text.h"
+
+#include <QSet>
+
+#include <limits>
+
+namespace document {
+
+LeadingNumber leadingNumber(const QString &text)
+{
+    LeadingNumber out;
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    const qsizetype digitsStart = i;
+    quint64 magnitude = 0;
+    bool overflow = false;
+    while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9')) {
+        const quint64 digit = quint64(text.at(i).unicode() - '0');
+        if (magnitude > (quint64(std::numeric_limits<qint64>::max()) - digit) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + digit;
+        ++i;
+    }
+    bool fraction = false;
+    if (i < text.size() && text.at(i) == QLatin1Char('.') && i + 1 < text.size() && text.at(i + 1).isDigit())
+        fraction = true;
+    if (i == digitsStart && !fraction)
+        return out; // no digits: not a number
+    out.present = true;
+    out.overflow = overflow;
+    out.value = overflow ? 0 : (negative ? -qint64(magnitude) : qint64(magnitude));
+    return out;
+}
+
+PageCount pageCount(qint64 pagesPerSection, qint64 sections, bool coversSeparate)
+{
+    PageCount out;
+    if (pagesPerSection < 0) {
+        out.problem = PageCount::Problem::PagesPerSection;
+        return out;
+    }
+    qint64 pages = pagesPerSection;
+    if (sections > 0 && __builtin_mul_overflow(pagesPerSection, sections, &pages)) {
+        out.problem = PageCount::Problem::TooMany;
+        return out;
+    }
+    if (coversSeparate && __builtin_add_overflow(pages, qint64(4), &pages)) {
+        out.problem = PageCount::Problem::TooMany;
+        return out;
+    }
+    if (pages > kMaxPages) {
+        out.problem = PageCount::Problem::TooMany;
+        return out;
+    }
+    out.pages = pages;
+    return out;
+}
+
+PageCount pageCountFromTexts(const QString &pagesPerSection, const QString &sections, bool coversSeparate)
+{
+    const LeadingNumber p = leadingNumber(pagesPerSection);
+    const LeadingNumber s = leadingNumber(sections);
+    PageCount out;
+    if (!p.present || p.value < 0) {
+        out.problem = PageCount::Problem::PagesPerSection;
+        return out;
+    }
+    if (p.overflow || (s.overflow && s.value >= 0)) {
+        out.problem = PageCount::Problem::TooMany;
+        return out;
+    }
+    return pageCount(p.value, s.value, coversSeparate);
+}
+
+bool askShrinkThroughDialogs(qint64 pagesWithContent)
+{
+    const int answer = platform::dialogs().question(PageTableResize::kShrinkQuestion().arg(pagesWithContent),
+                                                    {PageTableResize::kCancel(), PageTableResize::kRemove()});
+    return answer == 1;
+}
+
+QString PageTableResize::kShrinkQuestion()
+{
+    return ui_text::text("PageTableResize.kShrinkQuestion",
+                         "%1 pages that hold colours, texts, pictures or custom areas would be removed with "
+                         "their contents. Remove them?");
+}
+
+QString PageTableResize::kRemove()
+{
+    return ui_text::text("PageTableResize.kRemove", "Remove Pages");
+}
+
+QString PageTableResize::kCancel()
+{
+    return ui_text::text("PageTableResize.kCancel", "Cancel");
+}
+
+bool PageTableResize::plan(qint64 target, PageResizePlan &out)
+{
+    out = PageResizePlan();
+    out.target = qMax<qint64>(0, target);
+    bool ok = false;
+    const QList<sqlite::Row> rows = m_db.query(
+        QStringLiteral("SELECT sivunumero,"
+                       " (COALESCE(CAST(sivu0_vari AS TEXT),'') NOT IN ('','0')"
+                       " OR COALESCE(CAST(sivu1_vari AS TEXT),'') NOT IN ('','0')"
+                       " OR COALESCE(CAST(sivu2_vari AS TEXT),'') NOT IN ('','0')"
+                       " OR COALESCE(CAST(sivu3_vari AS TEXT),'') NOT IN ('','0')"
+                       " OR COALESCE(sivu0_teksti,'')<>'' OR COALESCE(sivu1_teksti,'')<>''"
+                       " OR COALESCE(sivu2_teksti,'')<>'' OR COALESCE(sivu3_teksti,'')<>''"
+                       " OR length(COALESCE(sivun_kuva,''))>0 OR COALESCE(tekstivara1,'')<>'') AS sisaltoa"
+                       " FROM sivut"),
+        {}, &ok);
+    if (!ok)
+        return false;
+    out.rows = rows.size();
+    QSet<qint64> kept;
+    const bool shrinking = out.target < out.rows;
+    for (const sqlite::Row &row : rows) {
+        const qint64 number = row.integer(QStringLiteral("sivunumero"));
+        if (shrinking && number > out.target - 1) {
+            out.removedNumbers << number;
+            if (row.integer(QStringLiteral("sisaltoa")) != 0)
+                ++out.removedWithContent;
+        } else {
+            kept.insert(number);
+        }
+    }
+    qint64 remaining = out.rows - out.removedNumbers.size();
+    for (qint64 k = 0; remaining < out.target; ++k) {
+        if (kept.contains(k))
+            continue;
+        out.addedNumbers << k;
+        ++remaining;
+    }
+    return true;
+}
+
+bool PageTableResize::apply(const PageResizePlan &plan)
+{
+    if (!plan.removedNumbers.isEmpty()) {
+        const bool removed = plan.target < 1
+                                 ? m_db.exec(QStringLiteral("DELETE FROM sivut"))
+                                 : m_db.exec(QStringLiteral("DELETE FROM sivut WHERE sivunumero>?1"),
+                                             {QVariant::fromValue(plan.target - 1)});
+        if (!removed)
+            return false;
+    }
+    for (const qint64 number : plan.addedNumbers) {
+        if (!m_db.exec(QStringLiteral("INSERT INTO sivut(sivunumero) VALUES(?1)"),
+                       {QVariant::fromValue(number)}))
+            return false;
+    }
+    return true;
+}
+
+PageTableResize::Result PageTableResize::resize(qint64 target, const ShrinkQuestion &question)
+{
+    PageResizePlan p;
+    if (!plan(target, p))
+        return Result::Failed;
+    if (!p.changesRows())
+        return Result::Unchanged;
+    if (p.removedWithContent > 0 && !(question && question(p.removedWithContent)))
+        return Result::Declined;
+    return apply(p) ? Result::Resized : Result::Failed;
+}
+
+} // namespace document
