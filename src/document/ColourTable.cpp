@@ -55,12 +55,13 @@ std::optional<qint64> ColourTable::nextId(sqlite::Connection &db)
 {
     bool ok = false;
     // Page colour columns hold the ID as text; anything that is not a number refers to no colour.
-    const QList<sqlite::Row> rows = db.query(
-        QStringLiteral(
-            "SELECT MAX(COALESCE((SELECT MAX(ID) FROM varit),0),"
-            " COALESCE((SELECT MAX(MAX(CAST(sivu0_vari AS INTEGER)),MAX(CAST(sivu1_vari AS INTEGER)),"
-            " MAX(CAST(sivu2_vari AS INTEGER)),MAX(CAST(sivu3_vari AS INTEGER))) FROM sivut),0)) AS m"),
-        {}, &ok);
+    const QList<sqlite::Row> rows =
+        db.query(QStringLiteral("SELECT MAX(COALESCE((SELECT MAX(ID) FROM varit),0),"
+                                " COALESCE((SELECT MAX(CAST(sivu0_vari AS INTEGER)) FROM sivut),0),"
+                                " COALESCE((SELECT MAX(CAST(sivu1_vari AS INTEGER)) FROM sivut),0),"
+                                " COALESCE((SELECT MAX(CAST(sivu2_vari AS INTEGER)) FROM sivut),0),"
+                                " COALESCE((SELECT MAX(CAST(sivu3_vari AS INTEGER)) FROM sivut),0)) AS m"),
+                 {}, &ok);
     if (!ok || rows.isEmpty())
         return std::nullopt;
     return rows.first().integer(QStringLiteral("m")) + 1;

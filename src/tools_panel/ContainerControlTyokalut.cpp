@@ -269,7 +269,12 @@ void ContainerControlTyokalut::createControls()
     };
     radio(1, 99, 501, 76, 18, kielet::FP_kankaantekstit_kansi());
     radio(0, 51, 501, 41, 18, QStringLiteral("1"));
-    m_radios[0]->setChecked(true);
+    {
+        // Initial values are not changes: the handlers react to the user only.
+        const QSignalBlocker b0(m_radios[0]);
+        const QSignalBlocker b1(m_radios[1]);
+        m_radios[0]->setChecked(true);
+    }
 
     // Colors page.
     caption(p1, 13, 19, 54, 40, 18, kielet::FP_otsi_vari());
@@ -493,8 +498,12 @@ void ContainerControlTyokalut::naytaJulkaisu(const document::PublicationLoad &lo
             m_cover->setChecked(load.CB_Kansisivut_erikseen);
             if (load.RBkansisivunumerotErikseen1)
                 m_radios[1]->setChecked(true);
-            else
+            else {
+                // Initial values are not changes: the handlers react to the user only.
+                const QSignalBlocker b0(m_radios[0]);
+                const QSignalBlocker b1(m_radios[1]);
                 m_radios[0]->setChecked(true);
+            }
         }
         // What the controls' handlers would have shown, without their saves.
         m_coverGroup->setVisible(m_cover->isChecked());
@@ -837,6 +846,7 @@ QString ContainerControlTyokalut::codeOfColour(const QColor &colour)
 
 void ContainerControlTyokalut::VariLista_Change()
 {
+    QScopedValueRollback setting(m_settingColourFields, true);
     const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
     if (!selected.isEmpty()) {
         const QTreeWidgetItem *row = selected.first();
@@ -859,7 +869,8 @@ void ContainerControlTyokalut::VariKentta_TextChange(VariKentta *field)
 {
     m_colourButtons[0]->setEnabled(!m_colourFields[0]->toPlainText().isEmpty() &&
                                    !m_colourFields[2]->toPlainText().isEmpty());
-    if (varikentallaFocus[size_t(field->index)])
+    // Only the user's typing marks a field; texts the panel sets do not, focus or not.
+    if (varikentallaFocus[size_t(field->index)] && !m_settingColourFields)
         varikenttaamuutettu[size_t(field->index)] = true;
 }
 
@@ -878,6 +889,7 @@ void ContainerControlTyokalut::VariKangas_MouseUp()
     if (current.isValid())
         colour = current;
     platform::colourPicker().pick(colour, kielet::FP_ohjeteksti_valitseVari(), window());
+    QScopedValueRollback setting(m_settingColourFields, true);
     if (!m_list->selectedItems().isEmpty()) {
         if (QTreeWidgetItem *row = m_list->topLevelItem(variKangasVarastoiListanRivin))
             m_list->setCurrentItem(row);

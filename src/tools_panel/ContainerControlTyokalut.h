@@ -214,5 +214,6 @@ private:
     QList<QAction *> m_importActions;
     bool m_saving = false;
     bool m_loading = false;
+    bool m_settingColourFields = false;
     bool m_pathPressed = false;
 };

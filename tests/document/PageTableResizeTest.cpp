@@ -1,0 +1,364 @@
+#include "document/PageTableResize.h"
+#include "document/ColourTable.h"
+#include "document/Dates.h"
+#include "document/PublicationSave.h"
+#include "support/DocumentFixture.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+using namespace document;
+using sqlite::Connection;
+
+namespace {
+
+QList<qint64> numbers(const QString &path)
+{
+    Connection db = Connection::open(path);
+    QList<qint64> out;
+    for (const sqlite::Row &row :
+         db.query(QStringLiteral("SELECT sivunumero FROM sivut ORDER BY sivunumero")))
+        out << row.integer(QStringLiteral("sivunumero"));
+    return out;
+}
+
+QList<qint64> range(qint64 from, qint64 to)
+{
+    QList<qint64> out;
+    for (qint64 i = from; i < to; ++i)
+        out << i;
+    return out;
+}
+
+void exec(const QString &path, const QString &sql)
+{
+    Connection db = Connection::open(path);
+    ASSERT_TRUE(db.exec(sql)) << db.error().toStdString();
+}
+
+sqlite::Row publication(const QString &path)
+{
+    Connection db = Connection::open(path);
+    return db.query(QStringLiteral("SELECT * FROM julkaisu WHERE ID=1")).value(0);
+}
+
+} // namespace
+
+TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
+{
+    struct Case
+    {
+        const char *text;
+        bool present;
+        qint64 value;
+        bool overflow;
+    };
+    const Case cases[] = {
+        {"12", true, 12, false},
+        {"12 pages", true, 12, false},
+        {"7.9", true, 7, false},
+        {"  16", true, 16, false},
+        {"-8", true, -8, false},
+        {"+4", true, 4, false},
+        {"", false, 0, false},
+        {"abc", false, 0, false},
+        {"-", false, 0, false},
+        {".5", true, 0, false},
+        {"99999999999999999999", true, 0, true},
+        {"9223372036854775807", true, 9223372036854775807LL, false},
+    };
+    for (const Case &c : cases) {
+        const LeadingNumber n = leadingNumber(QString::fromLatin1(c.text));
+        EXPECT_EQ(n.present, c.present) << c.text;
+        EXPECT_EQ(n.value, c.value) << c.text;
+        EXPECT_EQ(n.overflow, c.overflow) << c.text;
+    }
+}
+
+TEST(PageCountRule, FromThePanelTexts)
+{
+    using P = PageCount::Problem;
+    struct Case
+    {
+        const char *pages;
+        const char *sections;
+        bool cover;
+        P problem;
+        qint64 rows;
+    };
+    const Case cases[] = {
+        {"16", "2", false, P::None, 32},
+        {"16", "2", true, P::None, 36},
+        {"16", "0", false, P::None, 16},
+        {"16", "", false, P::None, 16},
+        {"16", "-2", false, P::None, 16},
+        {"16", "-2", true, P::None, 20},
+        {"8.5", "3", false, P::None, 24}, // the stored integers 8 and 3 multiply
+        {"8.5", "3", true, P::None, 28},
+        {"0", "4", false, P::None, 0}, // a real zero follows the rule
+        {"0", "", true, P::None, 4},
+        {"", "2", false, P::PagesPerSection, 0},
+        {"", "", true, P::PagesPerSection, 0},
+        {"many", "2", false, P::PagesPerSection, 0},
+        {"-8", "2", false, P::PagesPerSection, 0},
+        {"10000", "1", false, P::None, 10000},
+        {"10000", "1", true, P::TooMany, 0},
+        {"5001", "2", false, P::TooMany, 0},
+        {"4611686018427387904", "4", false, P::TooMany, 0}, // the product leaves 64 bits
+        {"99999999999999999999", "", false, P::TooMany, 0},
+        {"16", "99999999999999999999", false, P::TooMany, 0},
+    };
+    for (const Case &c : cases) {
+        const PageCount n =
+            pageCountFromTexts(QString::fromLatin1(c.pages), QString::fromLatin1(c.sections), c.cover);
+        EXPECT_EQ(n.problem, c.problem) << c.pages << " x " << c.sections << " cover " << c.cover;
+        EXPECT_EQ(n.pages, c.rows) << c.pages << " x " << c.sections << " cover " << c.cover;
+    }
+}
+
+class PageTableResizeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { testsupport::resetPlatform(); }
+    void TearDown() override
+    {
+        sqlite::testing::setStatementFault(nullptr);
+        testsupport::resetPlatform();
+    }
+
+    PageTableResize::Result resize(qint64 target, int *asked = nullptr, bool answer = true)
+    {
+        Connection db = Connection::open(path);
+        PageTableResize r(db);
+        return r.resize(target, [&](qint64 n) {
+            if (asked)
+                *asked = int(n);
+            return answer;
+        });
+    }
+
+    testsupport::TempDir dir;
+    QString path = dir.path(QStringLiteral("d.pstrdb"));
+};
+
+TEST_F(PageTableResizeTest, GrowsAtTheHighEndAndShrinksBlankPagesWithoutAsking)
+{
+    ASSERT_TRUE(testsupport::createPlainDocument(path, 20));
+    int asked = -1;
+    EXPECT_EQ(resize(36, &asked), PageTableResize::Result::Resized);
+    EXPECT_EQ(numbers(path), range(0, 36));
+    EXPECT_EQ(resize(36, &asked), PageTableResize::Result::Unchanged);
+    EXPECT_EQ(resize(20, &asked), PageTableResize::Result::Resized);
+    EXPECT_EQ(numbers(path), range(0, 20));
+    EXPECT_EQ(asked, -1) << "blank pages go without a question";
+    EXPECT_EQ(resize(0, &asked), PageTableResize::Result::Resized);
+    EXPECT_TRUE(numbers(path).isEmpty());
+}
+
+TEST_F(PageTableResizeTest, PagesWithContentAreCountedAndKeptWhenTheUserDeclines)
+{
+    ASSERT_TRUE(testsupport::createPlainDocument(path, 12));
+    // Each kind of content on one of the pages that would go; page 9 stays blank.
+    exec(path, QStringLiteral("UPDATE sivut SET sivu2_vari='3' WHERE sivunumero=6"));
+    exec(path, QStringLiteral("UPDATE sivut SET sivu0_teksti='Ad' WHERE sivunumero=7"));
+    exec(path, QStringLiteral("UPDATE sivut SET sivun_kuva='iVBORw0KGgo=' WHERE sivunumero=8"));
+    exec(path, QStringLiteral("UPDATE sivut SET tekstivara1='0<ZRkenttaErotin>0' WHERE sivunumero=10"));
+    exec(path, QStringLiteral("UPDATE sivut SET sivu1_vari='0', sivu0_info='' WHERE sivunumero=11"));
+    int asked = -1;
+    EXPECT_EQ(resize(6, &asked, false), PageTableResize::Result::Declined);
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(numbers(path), range(0, 12));
+    EXPECT_EQ(resize(6, &asked, true), PageTableResize::Result::Resized);
+    EXPECT_EQ(numbers(path), range(0, 6));
+}
+
+TEST_F(PageTableResizeTest, NewRowsFillTheLowestUnusedNumbers)
+{
+    ASSERT_TRUE(testsupport::createPlainDocument(path, 6));
+    exec(path, QStringLiteral("DELETE FROM sivut WHERE sivunumero IN (1,3)")); // 0 2 4 5
+    EXPECT_EQ(resize(6), PageTableResize::Result::Resized);
+    EXPECT_EQ(numbers(path), range(0, 6));
+
+    exec(path, QStringLiteral("DELETE FROM sivut WHERE sivunumero IN (0,2)")); // 1 3 4 5
+    EXPECT_EQ(resize(3), PageTableResize::Result::Resized);                    // 3 4 5 go, 0 2 come
+    EXPECT_EQ(numbers(path), range(0, 3));
+}
+
+TEST_F(PageTableResizeTest, PlanNamesTheRowsWithoutWriting)
+{
+    ASSERT_TRUE(testsupport::createPlainDocument(path, 4));
+    Connection db = Connection::open(path);
+    PageTableResize r(db);
+    PageResizePlan plan;
+    ASSERT_TRUE(r.plan(7, plan));
+    EXPECT_EQ(plan.rows, 4);
+    EXPECT_EQ(plan.addedNumbers, (QList<qint64>{4, 5, 6}));
+    EXPECT_TRUE(plan.removedNumbers.isEmpty());
+    EXPECT_EQ(numbers(path), range(0, 4));
+}
+
+TEST_F(PageTableResizeTest, SaveWritesRowAndPagesTogetherOrNothing)
+{
+    ASSERT_TRUE(testsupport::createFixtureDocument(path, 4, 1, false));
+    exec(path, QStringLiteral("UPDATE julkaisu SET julkaisun_nimi='Old', muutospv='2020-01-01 00:00:00'"));
+    exec(path, QStringLiteral("DELETE FROM sivut"));
+    exec(path, QStringLiteral("INSERT INTO sivut(sivunumero) VALUES(0),(1),(2),(3)"));
+
+    PublicationEdit edit;
+    edit.julkaisun_nimi = QStringLiteral("New");
+    edit.arkin_sivumaara = 8;
+    edit.pageRows = 8;
+    // The third new page fails: the name and the first pages must not stay.
+    int inserts = 0;
+    sqlite::testing::setStatementFault([&](const QString &sql) {
+        return sql.startsWith(QLatin1String("INSERT INTO sivut")) && ++inserts == 3;
+    });
+    PublicationSaveResult result = savePublication(path, 1, edit, nullptr);
+    sqlite::testing::setStatementFault(nullptr);
+    EXPECT_EQ(result.status, PublicationSaveResult::Status::Failed);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(publication(path).text(QStringLiteral("julkaisun_nimi")), QStringLiteral("Old"));
+    EXPECT_EQ(publication(path).text(QStringLiteral("muutospv")), QStringLiteral("2020-01-01 00:00:00"));
+    EXPECT_EQ(numbers(path), range(0, 4));
+
+    result = savePublication(path, 1, edit, nullptr);
+    EXPECT_EQ(result.status, PublicationSaveResult::Status::Saved);
+    EXPECT_TRUE(result.pageRowsChanged);
+    EXPECT_EQ(publication(path).text(QStringLiteral("julkaisun_nimi")), QStringLiteral("New"));
+    EXPECT_EQ(publication(path).integer(QStringLiteral("arkin_sivumaara")), 8);
+    EXPECT_EQ(numbers(path), range(0, 8));
+
+    // Nothing but the change time: the pages stay, and no rows changed.
+    PublicationEdit same;
+    same.pageRows = 8;
+    result = savePublication(path, 1, same, nullptr);
+    EXPECT_EQ(result.status, PublicationSaveResult::Status::Saved);
+    EXPECT_FALSE(result.pageRowsChanged);
+}
+
+TEST_F(PageTableResizeTest, DeclinedShrinkWritesNothing)
+{
+    ASSERT_TRUE(testsupport::createFixtureDocument(
+        path, 8, 1, false, QList<testsupport::FixturePage>(8, {0, {"1"}, {}, {}, {}})));
+    exec(path, QStringLiteral("UPDATE julkaisu SET muutospv='2020-01-01 00:00:00'"));
+    PublicationEdit edit;
+    edit.arkin_sivumaara = 4;
+    edit.pageRows = 4;
+    qint64 asked = 0;
+    const PublicationSaveResult result = savePublication(path, 1, edit, [&](qint64 n) {
+        asked = n;
+        return false;
+    });
+    EXPECT_EQ(result.status, PublicationSaveResult::Status::Declined);
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(publication(path).integer(QStringLiteral("arkin_sivumaara")), 8);
+    EXPECT_EQ(publication(path).text(QStringLiteral("muutospv")), QStringLiteral("2020-01-01 00:00:00"));
+    EXPECT_EQ(numbers(path).size(), 8);
+}
+
+class ColourTableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetPlatform();
+        ASSERT_TRUE(testsupport::createFixtureDocument(
+            path, 4, 1, false, {{0, {"3"}, {}, {}, {}}, {0, {"1", "2"}, {}, {}, {}}},
+            {{"&cFF0000", "Red"}, {"&c00FF00", "Green"}, {"&c0000FF", "Blue"}}));
+    }
+    void TearDown() override { sqlite::testing::setStatementFault(nullptr); }
+
+    testsupport::TempDir dir;
+    QString path = dir.path(QStringLiteral("c.pstrdb"));
+};
+
+TEST_F(ColourTableTest, RemovedColourIdIsNeverGivenAgainWhilePagesReferToIt)
+{
+    ColourTable table(path);
+    ASSERT_TRUE(table.remove(3));
+    const std::optional<qint64> id =
+        table.insert(QStringLiteral("&c123456"), QStringLiteral("New"), QString());
+    ASSERT_TRUE(id);
+    EXPECT_EQ(*id, 4) << "page 0 still refers to colour 3";
+
+    // With no page referring to a higher ID, the next one follows the table.
+    exec(path, QStringLiteral("UPDATE sivut SET sivu0_vari='9' WHERE sivunumero=1"));
+    EXPECT_EQ(*table.insert(QStringLiteral("&c000000"), QStringLiteral("Black"), QString()), 10);
+    const auto rows = table.rows();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 4);
+    EXPECT_EQ(rows->last().varinselitys, QStringLiteral("Black"));
+}
+
+TEST_F(ColourTableTest, UpdateWritesOnlyTheGivenColumnsAndToleratesAVanishedRow)
+{
+    ColourTable table(path);
+    ASSERT_TRUE(table.update(2, std::nullopt, QStringLiteral("Lime"), std::nullopt,
+                             QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5))));
+    Connection db = Connection::open(path);
+    const sqlite::Row row = db.query(QStringLiteral("SELECT * FROM varit WHERE ID=2")).value(0);
+    EXPECT_EQ(row.text(QStringLiteral("varinselitys")), QStringLiteral("Lime"));
+    EXPECT_EQ(row.text(QStringLiteral("varikoodi")), QStringLiteral("&c00FF00"));
+    EXPECT_EQ(row.text(QStringLiteral("muutospv")), QStringLiteral("2027-01-02 03:04:05"));
+    EXPECT_TRUE(table.update(99, QStringLiteral("&c000000"), std::nullopt, std::nullopt));
+    EXPECT_EQ(*table.count(), 3);
+}
+
+TEST_F(ColourTableTest, FailedInsertReportsTheDatabaseMessageAndAddsNothing)
+{
+    sqlite::testing::setStatementFault(
+        [](const QString &sql) { return sql.startsWith(QLatin1String("INSERT INTO varit")); });
+    ColourTable table(path);
+    EXPECT_FALSE(table.insert(QStringLiteral("&c000000"), QStringLiteral("Black"), QString()));
+    EXPECT_FALSE(table.error().isEmpty());
+    EXPECT_FALSE(table.connectionFailed());
+    sqlite::testing::setStatementFault(nullptr);
+    EXPECT_EQ(*table.count(), 3);
+}
+
+TEST(ShortDates, TypedDatesInFourLocales)
+{
+    const QLocale saved;
+    struct Case
+    {
+        const char *locale;
+        const char *typed;
+        int y, m, d; // 0: names no date
+    };
+    const Case cases[] = {
+        {"en_US", "3/15/2025", 2025, 3, 15},
+        {"en_US", "3/15/25", 2025, 3, 15},
+        {"en_US", "15/3/2025", 0, 0, 0},
+        {"en_GB", "15/03/2025", 2025, 3, 15},
+        {"en_GB", "15/03/25", 2025, 3, 15},
+        {"de_DE", "15.03.25", 2025, 3, 15},
+        {"de_DE", "15.03.2025", 2025, 3, 15},
+        {"fi_FI", "15.3.2025", 2025, 3, 15},
+        {"fi_FI", "15.3.25", 2025, 3, 15},
+        {"en_US", "2025-03-15", 2025, 3, 15},
+        {"en_US", "tomorrow", 0, 0, 0},
+        {"en_US", "", 0, 0, 0},
+        {"en_US", "   ", 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const std::optional<QDate> date = parseShortDate(QString::fromLatin1(c.typed), QDate(2026, 12, 19));
+        if (c.y == 0)
+            EXPECT_FALSE(date) << c.locale << " " << c.typed;
+        else
+            EXPECT_EQ(date.value_or(QDate()), QDate(c.y, c.m, c.d)) << c.locale << " " << c.typed;
+    }
+    // What the panel shows reads back as the same day, with the year in four digits.
+    for (const char *name : {"en_US", "en_GB", "de_DE", "fi_FI"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        for (const QDate &day : {QDate(1999, 12, 31), QDate(2027, 3, 1), QDate(2101, 1, 9)}) {
+            const QString shown = shortDateText(day);
+            EXPECT_TRUE(shown.contains(QString::number(day.year()))) << name << " " << shown.toStdString();
+            EXPECT_EQ(parseShortDate(shown).value_or(QDate()), day) << name << " " << shown.toStdString();
+        }
+    }
+    QLocale::setDefault(saved);
+}

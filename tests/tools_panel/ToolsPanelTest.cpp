@@ -1,0 +1,536 @@
+// The tools panel on real document files, driven through its own controls: typed texts, Return and
+// focus changes, the check boxes, the swatch and the colour buttons. The window around it is a fake.
+#include "tools_panel/ContainerControlTyokalut.h"
+
+#include "document/DocumentStore.h"
+#include "document/PageTableResize.h"
+#include "document/Sqlite.h"
+#include "platform/ColourPicker.h"
+#include "support/DocumentFixture.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLocale>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using sqlite::Connection;
+using Panel = ContainerControlTyokalut;
+
+namespace {
+
+// The document window as the panel sees it, reading through the real store.
+class FakePanelHost : public ToolsPanelHost
+{
+public:
+    FakePanelHost(Panel &panel, const QString &path) : panel(panel), store(path)
+    {
+        area.resize(1000, 660);
+        canvas.setParent(&area);
+        bar.setParent(&area);
+        canvas.setGeometry(20, 0, 714, 640);
+        bar.setGeometry(737, 0, 15, 656);
+        store.haeJulkaisunID();
+    }
+    QWidget *panelHostArea() override { return &area; }
+    QWidget *panelHostCanvas() override { return &canvas; }
+    QWidget *panelHostScrollBar() override { return &bar; }
+    bool panelHostOpenedFully() const override { return opened; }
+    QString panelHostDocumentFile() const override { return store.latr_tietokantaTiedosto(); }
+    qint64 panelHostPublicationId() const override { return store.julkaisunID(); }
+    void panelHostSetTitle(const QString &t) override { title = t; }
+    void panelHostReload() override
+    {
+        ++reloads;
+        if (onReload)
+            onReload();
+        panel.naytaJulkaisu(store.HaeJulkaisunPerustiedot());
+    }
+    void panelHostPageRowsChanged() override { ++pageRowChanges; }
+    void panelHostImport(int mode) override { imports << mode; }
+
+    Panel &panel;
+    document::DocumentStore store;
+    QWidget area, canvas, bar;
+    bool opened = true;
+    QString title;
+    int reloads = 0;
+    int pageRowChanges = 0;
+    QList<int> imports;
+    std::function<void()> onReload;
+};
+
+class FakeColourPicker : public platform::ColourPicker
+{
+public:
+    bool pick(QColor &colour, const QString &prompt, QWidget *) override
+    {
+        started << colour;
+        prompts << prompt;
+        if (confirm)
+            colour = chosen;
+        return confirm;
+    }
+    bool confirm = true;
+    QColor chosen = QColor(0x12, 0xab, 0xef);
+    QList<QColor> started;
+    QStringList prompts;
+};
+
+class ToolsPanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetPlatform();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        platform::setColourPicker(&picker);
+    }
+    void TearDown() override
+    {
+        sqlite::testing::setStatementFault(nullptr);
+        platform::setColourPicker(nullptr);
+        QLocale::setDefault(QLocale::system());
+        testsupport::resetPlatform();
+    }
+
+    // Opens the panel on `path` as a window does: host first, then the load.
+    void open(const QString &file)
+    {
+        path = file;
+        sql(QStringLiteral("UPDATE julkaisu SET muutospv='2020-01-01 00:00:00'"));
+        host = std::make_unique<FakePanelHost>(panel, path);
+        panel.IsantaIkkuna = host.get();
+        panel.naytaJulkaisu(host->store.HaeJulkaisunPerustiedot());
+        host->reloads = 0;
+    }
+    void openFixture(int pages, int sections, bool cover, const QList<testsupport::FixturePage> &rows = {},
+                     const QList<testsupport::FixtureColour> &colours = {})
+    {
+        const QString file = dir.path(QStringLiteral("p%1.pstrdb").arg(++files));
+        ASSERT_TRUE(testsupport::createFixtureDocument(file, pages, sections, cover, rows, colours));
+        open(file);
+    }
+
+    void sql(const QString &statement)
+    {
+        Connection db = Connection::open(path);
+        ASSERT_TRUE(db.exec(statement)) << db.error().toStdString();
+    }
+    sqlite::Row publication() const
+    {
+        Connection db = Connection::open(path);
+        return db.query(QStringLiteral("SELECT * FROM julkaisu WHERE ID=1")).value(0);
+    }
+    qint64 pageRows() const
+    {
+        Connection db = Connection::open(path);
+        return db.query(QStringLiteral("SELECT COUNT(*) AS n FROM sivut"))
+            .value(0)
+            .integer(QStringLiteral("n"));
+    }
+    bool saved() const
+    {
+        return publication().text(QStringLiteral("muutospv")) != QLatin1String("2020-01-01 00:00:00");
+    }
+
+    // Types `text` over the field's text as a user would, then presses Return in it.
+    void type(int field, const QString &text, bool pressReturn = true)
+    {
+        Panel::Julkaisu_kentta *f = panel.kentta(field);
+        f->selectAll();
+        QTest::keyClick(f, Qt::Key_Delete);
+        QTest::keyClicks(f, text);
+        if (pressReturn)
+            QTest::keyClick(f, Qt::Key_Return);
+    }
+    void showColours()
+    {
+        panel.TabPanel1()->setCurrentIndex(1);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    }
+    bool marked(int field) const { return panel.Julkaisukenttaa_muutettu[size_t(field)]; }
+    bool isMarkedRed(int field) const { return panel.kentta(field)->font().bold(); }
+
+    testsupport::TempDir dir;
+    int files = 0;
+    QString path;
+    Panel panel;
+    std::unique_ptr<FakePanelHost> host;
+    FakeColourPicker picker;
+};
+
+} // namespace
+
+TEST_F(ToolsPanelTest, LoadSetsEveryControlAndNeitherMarksNorSaves)
+{
+    openFixture(16, 4, true);
+    sql(QStringLiteral("UPDATE julkaisu SET integervara1=1, deadline='2027-03-01 12:00:00'"));
+    panel.naytaJulkaisu(host->store.HaeJulkaisunPerustiedot());
+
+    EXPECT_EQ(panel.kentta(0)->toPlainText(), QStringLiteral("Fixture"));
+    EXPECT_EQ(panel.kentta(3)->toPlainText(), QStringLiteral("3/1/2027"));
+    EXPECT_EQ(panel.kentta(9)->toPlainText(), QStringLiteral("16"));
+    EXPECT_TRUE(panel.CB_Kansisivut_erikseen()->isChecked());
+    EXPECT_TRUE(panel.radio(1)->isChecked());
+    EXPECT_TRUE(panel.CB_Kayta_arkkijakoa()->isChecked());
+    EXPECT_FALSE(panel.GB_kansisivunNumerointi()->isHidden());
+    EXPECT_EQ(panel.otsi(9)->text(), QStringLiteral("Pages in one Print Section"));
+    for (int i = 0; i < 11; ++i)
+        EXPECT_FALSE(marked(i)) << i;
+    EXPECT_FALSE(panel.cb_kansisivut_erikseen_muutettu);
+    EXPECT_FALSE(panel.kansinumerointiaMuutettu);
+    EXPECT_FALSE(saved()) << "a load writes nothing";
+    EXPECT_EQ(host->reloads, 0);
+
+    // One print section: the shorter caption, and no check box of print sections.
+    sql(QStringLiteral(
+        "UPDATE julkaisu SET arkkien_kokonaismaara=1, kansisivut_erikseen=0, arkin_sivumaara=10"));
+    panel.naytaJulkaisu(host->store.HaeJulkaisunPerustiedot());
+    EXPECT_EQ(panel.otsi(9)->text(), QStringLiteral("Pages"));
+    EXPECT_TRUE(panel.GB_kansisivunNumerointi()->isHidden());
+    EXPECT_TRUE(isMarkedRed(9)) << "10 is not a multiple of 4";
+    EXPECT_FALSE(saved());
+}
+
+TEST_F(ToolsPanelTest, PageCountsFollowTheRuleOrAreRefusedBeforeAnythingIsWritten)
+{
+    struct Case
+    {
+        const char *pages;
+        const char *sections;
+        bool cover;
+        qint64 rows; // -1: refused, the page table keeps its 8 rows
+    };
+    const Case cases[] = {
+        {"16", "2", false, 32},
+        {"16", "2", true, 36},
+        {"16", "0", false, 16},
+        {"16", "", true, 20},
+        {"16", "-2", false, 16},
+        {"8.5", "3", false, 24},
+        {"0", "1", true, 4},
+        {"0", "1", false, 0},
+        {"", "2", false, -1},
+        {"x", "2", false, -1},
+        {"-8", "2", false, -1},
+        {"5001", "2", false, -1},
+        {"99999999999999999999", "1", false, -1},
+    };
+    for (const Case &c : cases) {
+        openFixture(8, 1, false, QList<testsupport::FixturePage>(8));
+        if (c.cover) {
+            const QSignalBlocker block(panel.CB_Kansisivut_erikseen());
+            panel.CB_Kansisivut_erikseen()->setChecked(true);
+            panel.cb_kansisivut_erikseen_muutettu = true;
+        }
+        type(10, QString::fromLatin1(c.sections), false);
+        type(9, QString::fromLatin1(c.pages));
+        const std::string what = std::string(c.pages) + " x " + c.sections + (c.cover ? " + cover" : "");
+        if (c.rows < 0) {
+            EXPECT_EQ(pageRows(), 8) << what;
+            EXPECT_FALSE(saved()) << what << ": nothing is written";
+            EXPECT_TRUE(isMarkedRed(9)) << what;
+            EXPECT_TRUE(marked(9)) << what << ": the typed value waits for a valid one";
+            EXPECT_EQ(panel.kentta(9)->toPlainText(), QString::fromLatin1(c.pages)) << what;
+        } else {
+            EXPECT_EQ(pageRows(), c.rows) << what;
+            EXPECT_TRUE(saved()) << what;
+            EXPECT_FALSE(panel.hasPendingEdits()) << what;
+            EXPECT_EQ(host->pageRowChanges, c.rows == 8 ? 0 : 1) << what;
+        }
+    }
+}
+
+TEST_F(ToolsPanelTest, ShrinkingOverPagesWithContentAsksAndCancelRestoresTheFields)
+{
+    QList<testsupport::FixturePage> rows(16);
+    rows[12].texts = QStringList{QStringLiteral("Ad")};
+    rows[14].colours = QStringList{QStringLiteral("1")};
+    openFixture(16, 1, false, rows);
+
+    testsupport::dialogs().answer = 0; // Cancel
+    type(9, QStringLiteral("8"));
+    ASSERT_EQ(testsupport::dialogs().questions.size(), 1);
+    EXPECT_TRUE(testsupport::dialogs().questions.first().startsWith(QLatin1String("2 pages")));
+    EXPECT_EQ(pageRows(), 16);
+    EXPECT_FALSE(saved());
+    EXPECT_EQ(panel.kentta(9)->toPlainText(), QStringLiteral("16"));
+    EXPECT_FALSE(panel.hasPendingEdits());
+    EXPECT_EQ(host->pageRowChanges, 0);
+
+    testsupport::dialogs().answer = 1; // Remove Pages
+    type(9, QStringLiteral("8"));
+    EXPECT_EQ(pageRows(), 8);
+    EXPECT_EQ(publication().integer(QStringLiteral("arkin_sivumaara")), 8);
+    EXPECT_EQ(host->pageRowChanges, 1);
+}
+
+TEST_F(ToolsPanelTest, FailedSaveKeepsTheTypedValuesAndTheirMarks)
+{
+    openFixture(8, 1, false, QList<testsupport::FixturePage>(8));
+    sqlite::testing::setStatementFault(
+        [](const QString &s) { return s.startsWith(QLatin1String("UPDATE julkaisu")); });
+    type(1, QStringLiteral("2031"), false);
+    type(0, QStringLiteral("Renamed"));
+    EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
+    EXPECT_EQ(panel.kentta(0)->toPlainText(), QStringLiteral("Renamed"));
+    EXPECT_TRUE(marked(0));
+    EXPECT_TRUE(marked(1));
+    EXPECT_EQ(publication().text(QStringLiteral("julkaisun_nimi")), QStringLiteral("Fixture"));
+    EXPECT_EQ(host->reloads, 0) << "a reload would overwrite what was typed";
+
+    sqlite::testing::setStatementFault(nullptr);
+    EXPECT_TRUE(panel.commitPendingEdits());
+    EXPECT_EQ(publication().text(QStringLiteral("julkaisun_nimi")), QStringLiteral("Renamed"));
+    EXPECT_EQ(publication().text(QStringLiteral("julkaisun_volume")), QStringLiteral("2031"));
+}
+
+TEST_F(ToolsPanelTest, TitleFollowsNameVolumeAndIssue)
+{
+    openFixture(8, 1, false);
+    type(2, QStringLiteral("4"));
+    EXPECT_EQ(host->title, QStringLiteral("\nFixture – 4"));
+    type(1, QStringLiteral("2030"));
+    EXPECT_EQ(host->title, QStringLiteral("\nFixture – 2030 – 4"));
+    type(0, QStringLiteral("Trails"));
+    EXPECT_EQ(host->title, QStringLiteral("\nTrails – 2030 – 4"));
+}
+
+TEST_F(ToolsPanelTest, ReturnSavesOnceAndShiftReturnBreaksTheInfoLine)
+{
+    openFixture(8, 1, false);
+    type(8, QStringLiteral("one"), false);
+    QTest::keyClick(panel.kentta(8), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(panel.kentta(8), QStringLiteral("two"));
+    EXPECT_FALSE(saved());
+    QTest::keyClick(panel.kentta(8), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(publication().text(QStringLiteral("info")), QStringLiteral("one\ntwo"));
+    EXPECT_EQ(panel.kentta(8)->toPlainText(), QStringLiteral("one\ntwo")) << "the key that saved is consumed";
+}
+
+TEST_F(ToolsPanelTest, ASaveNeverRunsInsideItself)
+{
+    openFixture(8, 1, false);
+    int nested = 0;
+    host->onReload = [&] {
+        ++nested;
+        panel.kentta(0)->setPlainText(QStringLiteral("changed by the reload"));
+        panel.tallennaMuutetut_julkaisutiedot();
+    };
+    type(0, QStringLiteral("Once"));
+    EXPECT_EQ(host->reloads, 1);
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(publication().text(QStringLiteral("julkaisun_nimi")), QStringLiteral("Once"));
+}
+
+TEST_F(ToolsPanelTest, DeadlineByFocusLossAndByReturn)
+{
+    struct Case
+    {
+        const char *typed;
+        bool byFocus;
+        const char *stored; // what deadline holds afterwards
+        bool refused;       // the caption asks for a short date
+    };
+    const Case cases[] = {
+        {"4/2/2027", true, "2027-04-02 00:00:00", false}, {"4/2/27", false, "2027-04-02 00:00:00", false},
+        {"", true, "2027-03-01 12:00:00", false},         {"", false, "2027-03-01 12:00:00", false},
+        {"soon", true, "2027-03-01 12:00:00", true},      {"soon", false, "2027-03-01 12:00:00", true},
+    };
+    for (const Case &c : cases) {
+        openFixture(8, 1, false);
+        sql(QStringLiteral("UPDATE julkaisu SET deadline='2027-03-01 12:00:00'"));
+        panel.naytaJulkaisu(host->store.HaeJulkaisunPerustiedot());
+        if (!panel.isVisible()) {
+            panel.show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        }
+        panel.kentta(3)->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), panel.kentta(3));
+        type(3, QString::fromLatin1(c.typed), !c.byFocus);
+        if (c.byFocus)
+            panel.kentta(0)->setFocus(Qt::TabFocusReason);
+        const std::string what = std::string(c.typed) + (c.byFocus ? " by focus" : " by Return");
+        EXPECT_TRUE(saved()) << what;
+        EXPECT_EQ(publication().text(QStringLiteral("deadline")), QString::fromLatin1(c.stored)) << what;
+        EXPECT_EQ(panel.otsi(7)->text() != QLatin1String("Deadline"), c.refused) << what;
+        EXPECT_EQ(panel.otsi(12)->isHidden(), c.refused) << what;
+        if (!c.refused && QByteArray(c.typed).size() > 0)
+            EXPECT_FALSE(panel.aikaaDeadlineen()->text().isEmpty()) << what;
+    }
+    panel.hide();
+}
+
+TEST_F(ToolsPanelTest, ColourButtonsFollowTheFieldsAndTheSelection)
+{
+    openFixture(8, 1, false, {}, {{"&cFF0000", "Red"}, {"", "No code"}});
+    showColours();
+    auto enabled = [&] {
+        return QString::fromLatin1("%1%2%3")
+            .arg(panel.variNappi(0)->isEnabled())
+            .arg(panel.variNappi(1)->isEnabled())
+            .arg(panel.variNappi(2)->isEnabled());
+    };
+    EXPECT_EQ(panel.colourCount(), 2);
+    EXPECT_EQ(panel.varienMaara()->text(), QStringLiteral("2"));
+    EXPECT_EQ(enabled(), QStringLiteral("000"));
+    panel.VariLista()->setCurrentItem(panel.VariLista()->topLevelItem(0));
+    EXPECT_EQ(panel.variKentta(0)->toPlainText(), QStringLiteral("Red"));
+    EXPECT_EQ(enabled(), QStringLiteral("111"));
+    panel.VariLista()->setCurrentItem(panel.VariLista()->topLevelItem(1));
+    EXPECT_EQ(enabled(), QStringLiteral("011")) << "a row without a code gives nothing to add";
+    panel.VariLista()->clearSelection();
+    EXPECT_EQ(enabled(), QStringLiteral("000"));
+    EXPECT_TRUE(panel.variKentta(0)->toPlainText().isEmpty());
+
+    // The picker cancelled over an empty code gives black; a meaning then enables New.
+    panel.variKentta(0)->setFocus();
+    QTest::keyClicks(panel.variKentta(0), QStringLiteral("Ink"));
+    EXPECT_EQ(enabled(), QStringLiteral("000"));
+    picker.confirm = false;
+    QTest::mouseClick(panel.VariKangas(), Qt::LeftButton);
+    EXPECT_EQ(picker.prompts.value(0), QStringLiteral("Select color"));
+    EXPECT_EQ(picker.started.value(0), QColor(Qt::black));
+    EXPECT_EQ(panel.variKentta(2)->toPlainText(), QStringLiteral("&c000000"));
+    EXPECT_EQ(panel.variKentta(0)->toPlainText(), QStringLiteral("Ink"));
+    EXPECT_EQ(enabled(), QStringLiteral("100"));
+    picker.confirm = true;
+    QTest::mouseClick(panel.VariKangas(), Qt::LeftButton);
+    EXPECT_EQ(panel.variKentta(2)->toPlainText(), QStringLiteral("&c12ABEF"));
+
+    QTest::mouseClick(panel.variNappi(0), Qt::LeftButton);
+    EXPECT_EQ(panel.colourCount(), 3);
+    EXPECT_EQ(panel.VariLista()->topLevelItem(2)->text(2), QStringLiteral("Ink"));
+    EXPECT_EQ(panel.VariLista()->topLevelItem(2)->text(4), QStringLiteral("&c12ABEF"));
+    EXPECT_EQ(panel.variKentta(0)->toPlainText(), QStringLiteral("Ink"))
+        << "New with no row keeps the fields";
+}
+
+TEST_F(ToolsPanelTest, RemovingTheLastColourNeverHandsItsIdToTheNextOne)
+{
+    openFixture(8, 1, false, {{0, {"2"}, {}, {}, {}}}, {{"&cFF0000", "Red"}, {"&c00FF00", "Green"}});
+    showColours();
+    panel.VariLista()->setCurrentItem(panel.VariLista()->topLevelItem(1));
+    QTest::mouseClick(panel.variNappi(1), Qt::LeftButton);
+    EXPECT_EQ(panel.colourCount(), 1);
+    EXPECT_EQ(panel.variNappi(1)->isEnabled(), false);
+
+    panel.variKentta(0)->setPlainText(QStringLiteral("Blue"));
+    panel.variKentta(2)->setPlainText(QStringLiteral("&c0000FF"));
+    QTest::mouseClick(panel.variNappi(0), Qt::LeftButton);
+    ASSERT_EQ(panel.colourCount(), 2);
+    EXPECT_EQ(panel.VariLista()->topLevelItem(1)->text(0), QStringLiteral("3"))
+        << "page 0 still names colour 2";
+}
+
+TEST_F(ToolsPanelTest, UpdateWritesTheMarkedColumnsAndFailuresShowTheDatabaseMessage)
+{
+    openFixture(8, 1, false, {}, {{"&cFF0000", "Red"}});
+    showColours();
+    panel.VariLista()->setCurrentItem(panel.VariLista()->topLevelItem(0));
+    panel.variKentta(1)->setFocus();
+    QTest::keyClicks(panel.variKentta(1), QStringLiteral("warm"));
+    QTest::mouseClick(panel.variNappi(2), Qt::LeftButton);
+    {
+        Connection db = Connection::open(path);
+        const sqlite::Row row = db.query(QStringLiteral("SELECT * FROM varit WHERE ID=1")).value(0);
+        EXPECT_EQ(row.text(QStringLiteral("info")), QStringLiteral("warm"));
+        EXPECT_EQ(row.text(QStringLiteral("varinselitys")), QStringLiteral("Red"));
+        EXPECT_FALSE(row.text(QStringLiteral("muutospv")).isEmpty());
+    }
+    EXPECT_EQ(panel.varikenttaamuutettu, (std::array<bool, 3>{false, false, false}));
+
+    sqlite::testing::setStatementFault(
+        [](const QString &s) { return s.startsWith(QLatin1String("INSERT")); });
+    panel.variKentta(0)->setPlainText(QStringLiteral("Blue"));
+    panel.variKentta(2)->setPlainText(QStringLiteral("&c0000FF"));
+    QTest::mouseClick(panel.variNappi(0), Qt::LeftButton);
+    EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
+    EXPECT_EQ(panel.colourCount(), 1);
+}
+
+TEST_F(ToolsPanelTest, ToggleCollapsesAndExpandsAgainstTheWindowWidth)
+{
+    openFixture(8, 1, false);
+    panel.setParent(&host->area);
+    panel.setGeometry(753, 0, Panel::kWidth, Panel::kHeight);
+    EXPECT_EQ(panel.PushButtonSiirto()->geometry(), QRect(0, 0, 20, 18));
+    QTest::mouseClick(panel.PushButtonSiirto(), Qt::LeftButton);
+    EXPECT_TRUE(panel.CConPoisNakyvista);
+    EXPECT_EQ(panel.PushButtonSiirto()->text(), QStringLiteral("«"));
+    EXPECT_EQ(panel.x(), 980);
+    EXPECT_EQ(host->bar.x(), 965);
+    EXPECT_EQ(host->canvas.width(), 945);
+    QTest::mouseClick(panel.PushButtonSiirto(), Qt::LeftButton);
+    EXPECT_FALSE(panel.CConPoisNakyvista);
+    EXPECT_EQ(panel.PushButtonSiirto()->text(), QStringLiteral("»"));
+    EXPECT_EQ(panel.x(), 753);
+    EXPECT_EQ(host->bar.x(), 738);
+    EXPECT_EQ(host->canvas.width(), 718);
+    panel.setParent(nullptr);
+}
+
+TEST_F(ToolsPanelTest, ControlsStandAtTheirPlacesInThePanel)
+{
+    openFixture(8, 1, false);
+    panel.show();
+    QApplication::processEvents();
+    auto at = [&](QWidget *w) { return QRect(w->mapTo(&panel, QPoint(0, 0)), w->size()); };
+    EXPECT_EQ(at(panel.kentta(0)), QRect(21, 69, 203, 18));
+    EXPECT_EQ(at(panel.kentta(3)), QRect(121, 357, 85, 18));
+    EXPECT_EQ(at(panel.kentta(8)), QRect(21, 304, 203, 40));
+    EXPECT_EQ(at(panel.kentta(10)), QRect(21, 612, 88, 18));
+    EXPECT_EQ(at(panel.PolkuOtsikk()), QRect(0, 638, 247, 18));
+    EXPECT_EQ(at(panel.CB_Kansisivut_erikseen()), QRect(21, 456, 212, 20));
+    panel.TabPanel1()->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(at(panel.VariKangas()), QRect(19, 74, 40, 40));
+    EXPECT_EQ(at(panel.VariLista()), QRect(19, 306, 217, 341));
+    EXPECT_EQ(at(panel.variNappi(1)), QRect(116, 248, 120, 22));
+    EXPECT_EQ(panel.otsi(8), nullptr);
+    EXPECT_EQ(panel.otsi(11), nullptr);
+
+    // Focus order of the Publication page: 0 1 2 5 6 7 8, the cover box, 4 9 10 and the deadline.
+    panel.TabPanel1()->setCurrentIndex(0);
+    QWidget *expected[] = {panel.kentta(1),
+                           panel.kentta(2),
+                           panel.kentta(5),
+                           panel.kentta(6),
+                           panel.kentta(7),
+                           panel.kentta(8),
+                           panel.CB_Kansisivut_erikseen(),
+                           panel.kentta(4),
+                           panel.kentta(9),
+                           panel.kentta(10),
+                           panel.kentta(3)};
+    QWidget *w = panel.kentta(0);
+    for (QWidget *next : expected) {
+        w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(&panel))
+            w = w->nextInFocusChain();
+        EXPECT_EQ(w, next) << next->objectName().toStdString();
+        w = next;
+    }
+    panel.hide();
+}
+
+TEST_F(ToolsPanelTest, ContextMenuRunsTheChosenImport)
+{
+    openFixture(8, 1, false);
+    const QList<QAction *> items = panel.importActions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items.at(0)->text(), QStringLiteral("Import Publication Information..."));
+    EXPECT_EQ(items.at(2)->text(), QStringLiteral("Import Publication Info and Colors..."));
+    panel.Event_ContextualMenuAction(items.at(1));
+    panel.Event_ContextualMenuAction(items.at(2));
+    QAction stranger(QStringLiteral("Import Colors..."));
+    panel.Event_ContextualMenuAction(&stranger);
+    EXPECT_EQ(host->imports, (QList<int>{1, 2}));
+}
