@@ -78,6 +78,8 @@ PublicationSaveResult savePublication(const QString &path, qint64 publicationId,
     }
     result.status = PublicationSaveResult::Status::Saved;
     notifyDocumentChanged(path);
+    if (result.pageRowsChanged)
+        notifyPagesWrittenWithoutUndo(path);
     return result;
 }
 

@@ -32,7 +32,8 @@ struct PublicationSaveResult
 
 // Writes the publication row `publicationId` and resizes the page table in one transaction: all of
 // it or nothing. A publication row that does not exist is not written; the page table still follows.
-// `question` is asked before pages with content are removed; declining writes nothing.
+// `question` is asked before pages with content are removed; declining writes nothing. When rows were
+// added or removed, the document's undo journals are told to forget their steps.
 PublicationSaveResult savePublication(const QString &path, qint64 publicationId, const PublicationEdit &edit,
                                       const ShrinkQuestion &question);
 

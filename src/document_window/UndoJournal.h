@@ -89,12 +89,6 @@ public:
     static QString numberingDamagedText();
 
     bool hasSteps() const { return !m_steps.isEmpty(); }
-    // Forgets every step: after rows were added or removed they no longer fit the pages.
-    void clear()
-    {
-        m_steps.clear();
-        m_rows.clear();
-    }
     QString newestName() const { return m_steps.isEmpty() ? QString() : m_steps.last().ToimenpiteenNimi; }
 
     const QList<FlatplanUndoLuokka> &steps() const { return m_steps; }

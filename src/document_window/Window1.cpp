@@ -186,13 +186,6 @@ void Window1::HaeJulkaisunPerustiedot()
     m_panel->naytaJulkaisu(load);
 }
 
-void Window1::panelHostPageRowsChanged()
-{
-    // Saved rows name pages by their numbers; with rows added or removed they would restore wrongly.
-    m_journal.clear();
-    refreshMenus();
-}
-
 // ---- Window events
 
 void Window1::Event_Open()
@@ -259,8 +252,17 @@ bool Window1::eventFilter(QObject *watched, QEvent *e)
     return QMainWindow::eventFilter(watched, e);
 }
 
+void Window1::commitPendingEdits()
+{
+    // A menu or dialog popping up does not save a field, so commands that read or copy the document
+    // save what is still typed first.
+    TekstinsyottokenttaNakymattomaksi();
+    m_panel->commitPendingEdits();
+}
+
 void Window1::closeEvent(QCloseEvent *e)
 {
+    m_panel->commitPendingEdits();
     // Typed text still in the field is saved as Return would save it; when that fails the window
     // stays open with the text, so nothing typed is lost.
     if (m_textField->isVisibleTo(m_area) && m_textField->document()->isModified()) {

@@ -123,6 +123,8 @@ public:
     void TeeKopioTietokannasta();
 
     // ---- Window operations
+    // Saves what the in-place field and the tools panel still hold.
+    void commitPendingEdits();
     void PaivitaScrollbar();
     void TulostaArkeittain();
     void KuvaNakymasta();
@@ -166,7 +168,6 @@ public:
     qint64 panelHostPublicationId() const override { return julkaisunID(); }
     void panelHostSetTitle(const QString &title) override { setWindowTitle(title); }
     void panelHostReload() override { HaeJulkaisunPerustiedot(); }
-    void panelHostPageRowsChanged() override;
     void panelHostImport(int mode) override { tuoToisestaDokumentista(mode); }
 
     // Settings of the window.

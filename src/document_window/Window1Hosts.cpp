@@ -133,6 +133,8 @@ void Window1::showCanvasContextMenu(const QPoint &point)
 
 void Window1::Canvas1_DoubleClick(int x, int y)
 {
+    // The field reads the page rows; a pending panel edit may change them.
+    m_panel->commitPendingEdits();
     m_canvas->TuplaKlikattu = true;
     KuvaNakymasta();
     const int s = textentry::scrollOffset(m_scroll->isVisible(), m_canvas->ylhaalla);

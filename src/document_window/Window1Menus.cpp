@@ -117,6 +117,7 @@ bool Window1::_Edit_lataaJulkaisuJaVariTiedot_Action()
 
 void Window1::tuoToisestaDokumentista(int mode)
 {
+    commitPendingEdits();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString file = documentFileDialogs().openDocument(this, windowimport::kSelectFileToLoad(), folder);
     if (file.isEmpty())
@@ -148,6 +149,7 @@ void Window1::tuoVaritToisestaDokumentista(const QString &file)
 
 void Window1::TeeKopioTietokannasta()
 {
+    commitPendingEdits();
     const QString source = latr_tietokantaTiedosto();
     if (source.isEmpty())
         return;
@@ -176,6 +178,7 @@ bool Window1::_Menu_WindowMenuTextVarit_Action()
 
 void Window1::TulostaArkeittain()
 {
+    commitPendingEdits();
     canvas::PrinterSetup setup;
     ui_text::AppSettings &settings = ui_text::appSettings();
     printing::PrintSteps steps;

@@ -673,8 +673,9 @@ void ContainerControlTyokalut::showDeadlineState(int state)
         m_captions[12]->hide();
     }
     caption->setPalette(palette);
-    // The longer text needs the room the last-edit caption leaves.
-    caption->adjustSize();
+    // The longer text wraps in the room left of the field, above the countdown.
+    caption->setWordWrap(state != 0);
+    caption->setGeometry(state == 0 ? QRect(23, 358, 69, 18) : QRect(23, 343, 97, 38));
 }
 
 bool ContainerControlTyokalut::hasPendingEdits() const
@@ -722,8 +723,11 @@ void ContainerControlTyokalut::tallennaMuutetut_julkaisutiedot()
         IsantaIkkuna->panelHostSetTitle(document::julkaisunOtsikko(text(0), text(1), text(2)));
 
     const QString path = IsantaIkkuna->panelHostDocumentFile();
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        // Without its file nothing can ever be written; keeping the marks would only hold them forever.
+        clearPublicationMarks();
         return;
+    }
 
     // Counts that give no page table write nothing at all; the fields show why.
     const document::PageCount count = document::pageCountFromTexts(text(9), text(10), m_cover->isChecked());
@@ -783,8 +787,6 @@ void ContainerControlTyokalut::tallennaMuutetut_julkaisutiedot()
         break;
     }
     clearPublicationMarks();
-    if (result.pageRowsChanged)
-        IsantaIkkuna->panelHostPageRowsChanged();
     if (!text(3).isEmpty()) {
         if (const std::optional<QDate> date = document::parseShortDate(text(3)))
             m_countdown->setText(

@@ -33,8 +33,6 @@ public:
     virtual void panelHostSetTitle(const QString &title) = 0;
     // Reads the publication and colours back into the panel and the canvas.
     virtual void panelHostReload() = 0;
-    // Page rows were added or removed: undo steps recorded before no longer fit the pages.
-    virtual void panelHostPageRowsChanged() = 0;
     // Imports from another document: 0 publication information, 1 colours, 2 both.
     virtual void panelHostImport(int mode) = 0;
 };

@@ -178,7 +178,8 @@ TEST_F(WindowTest, PanelBackgroundFollowsTheAppearance)
         auto w = openWindow(path);
         w->show();
         const QImage panel = w->ContainerControlTyokalut1()->grab().toImage();
-        EXPECT_EQ(panel.pixelColor(2, panel.height() - 2), QColor(grey, grey, grey)) << dark;
+        // The strip above the tab panel shows the window's own panel background.
+        EXPECT_EQ(panel.pixelColor(panel.width() - 3, 4), QColor(grey, grey, grey)) << dark;
     }
 }
 

@@ -2,6 +2,7 @@
 // focus changes, the check boxes, the swatch and the colour buttons. The window around it is a fake.
 #include "tools_panel/ContainerControlTyokalut.h"
 
+#include "document/DocumentChanges.h"
 #include "document/DocumentStore.h"
 #include "document/PageTableResize.h"
 #include "document/Sqlite.h"
@@ -36,6 +37,12 @@ public:
         canvas.setGeometry(20, 0, 714, 640);
         bar.setGeometry(737, 0, 15, 656);
         store.haeJulkaisunID();
+        QObject::connect(&document::DocumentChanges::instance(),
+                         &document::DocumentChanges::pagesWrittenWithoutUndo, &area,
+                         [this](const QString &key) {
+                             if (key == document::DocumentChanges::key(store.dbFile()))
+                                 ++pageRowChanges;
+                         });
     }
     QWidget *panelHostArea() override { return &area; }
     QWidget *panelHostCanvas() override { return &canvas; }
@@ -51,7 +58,6 @@ public:
             onReload();
         panel.naytaJulkaisu(store.HaeJulkaisunPerustiedot());
     }
-    void panelHostPageRowsChanged() override { ++pageRowChanges; }
     void panelHostImport(int mode) override { imports << mode; }
 
     Panel &panel;
