@@ -139,8 +139,11 @@ void fillLayoutInput(Input &in, const FlatplanData &data, qint64 S, qint64 A, bo
 FlatplanData readFlatplanData(const QString &path)
 {
     FlatplanData d;
+    // A window without a document has nothing to read and nothing to beep about.
+    if (path.isEmpty())
+        return d;
     {
-        sqlite::Connection db = path.isEmpty() ? sqlite::Connection() : sqlite::Connection::open(path);
+        sqlite::Connection db = sqlite::Connection::open(path);
         if (!db.isOpen()) {
             platform::beep();
             return d;

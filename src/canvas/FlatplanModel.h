@@ -42,7 +42,8 @@ struct FlatplanData
     TitleFields title;
     document::PaintData rows;
 };
-// Reads the document at `path`; beeps once when it cannot be connected.
+// Reads the document at `path`; beeps once when it cannot be connected (an empty path reads nothing,
+// silently).
 FlatplanData readFlatplanData(const QString &path);
 
 // Outcome of storing a picture on the selected pages.

@@ -259,6 +259,20 @@ bool checkDocumentFile(const QString &path, QString *message)
         setError(message, DocumentFileTexts::kCraftedSchema().arg(name));
         return false;
     }
+    // A damaged file would show as an empty or partial flatplan and take writes over the damage.
+    const QList<sqlite::Row> integrity = db.query(QStringLiteral("PRAGMA integrity_check"), {}, &ok);
+    bool sound = ok && integrity.size() == 1 && integrity.first().fieldCount() > 0 &&
+                 integrity.first().textAt(0) == QLatin1String("ok");
+    for (const char *table : {"julkaisu", "varit", "sivut"}) {
+        if (!sound)
+            break;
+        // Table names from the fixed list above.
+        db.query(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)), {}, &sound);
+    }
+    if (!sound) {
+        setError(message, DocumentFileTexts::kDamaged().arg(name));
+        return false;
+    }
     return true;
 }
 
@@ -279,6 +293,13 @@ QString DocumentFileTexts::kNotADocument()
     return ui_text::text("DocumentFileTexts.kNotADocument",
                          "\"%1\" is not a Palstora document: it lacks the tables of a flatplan. It was left "
                          "unchanged.");
+}
+
+QString DocumentFileTexts::kDamaged()
+{
+    return ui_text::text("DocumentFileTexts.kDamaged",
+                         "The document \"%1\" is damaged: its pages cannot be read. It was not opened and "
+                         "was left unchanged.");
 }
 
 QString DocumentFileTexts::kCraftedSchema()

@@ -42,7 +42,8 @@ bool luoDokumenttiTiedosto(const QString &path);
 bool createCustomPageLibraryFile(const QString &path, QString *error = nullptr);
 
 // Tells whether `path` can be opened as a flatplan document: it must exist, be an SQLite database, hold
-// the tables the window reads (julkaisu, varit, sivut) and no triggers or views. Opens the file read-only
+// the tables the window reads (julkaisu, varit, sivut) and no triggers or views, pass SQLite's integrity
+// check and have those tables read whole without an error. Opens the file read-only
 // and never changes it. On refusal returns false with a message for the user in `message`.
 bool checkDocumentFile(const QString &path, QString *message = nullptr);
 
@@ -53,6 +54,7 @@ struct DocumentFileTexts
     static QString kNotADatabase();  // %1: the file name
     static QString kNotADocument();  // %1: the file name
     static QString kCraftedSchema(); // %1: the file name
+    static QString kDamaged();       // %1: the file name
 };
 
 } // namespace document

@@ -223,11 +223,26 @@ PublicationLoad DocumentStore::HaeJulkaisunPerustiedot()
 {
     PublicationLoad load;
     const BoundStatement shown = PublicationTable::selectShownRowSql();
-    const QueryResult publication = latr_kysyTietokannasta(shown.sql, shown.values);
+    QueryResult publication = latr_kysyTietokannasta(shown.sql, shown.values);
+    // A document whose publication row is not ID 1 shows that row: the window's own publication,
+    // the row its title, its writes and its imports use.
+    const auto readOwnRow = [&] {
+        if (m_julkaisunID > 1) {
+            const BoundStatement own = PublicationTable::selectRowSql(m_julkaisunID);
+            publication = latr_kysyTietokannasta(own.sql, own.values);
+        }
+    };
+    if (publication && publication->isEmpty())
+        readOwnRow();
+    if (publication && publication->isEmpty()) {
+        haeJulkaisunID(); // the row the window knew is gone too: the document's last row
+        readOwnRow();
+    }
     if (publication) {
         for (const sqlite::Row &row : *publication) {
             load.publicationRead = true;
             load.julkaisunID = integerOf(row, QStringLiteral("ID"));
+            m_julkaisunID = load.julkaisunID;
             auto &field = load.Julkaisu_kentta;
             field[0] = row.text(QStringLiteral("julkaisun_nimi"));
             field[1] = row.text(QStringLiteral("julkaisun_volume"));

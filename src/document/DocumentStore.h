@@ -27,7 +27,7 @@ struct ColourListRow
 // What HaeJulkaisunPerustiedot read, for the window to put into its tools panel and canvas.
 struct PublicationLoad
 {
-    // The publication row (ID 1) was read. When false, the window keeps its julkaisunID, fields,
+    // The publication row was read. When false, the window keeps its julkaisunID, fields,
     // checkboxes, radio button and canvas values, and does not invalidate the canvas.
     bool publicationRead = false;
     qint64 julkaisunID = 0;
@@ -102,7 +102,9 @@ public:
     // The window title of the publication row julkaisunID (LF alone when it cannot be read).
     QString nimeaIkkuna();
 
-    // Reads the publication row and the colours for the window (it only reads).
+    // Reads the publication row and the colours for the window (it only reads the document). The row
+    // is ID 1, or the window's julkaisunID row when the document has no row 1; julkaisunID becomes
+    // the ID of the row read.
     PublicationLoad HaeJulkaisunPerustiedot();
     PublicationLoad paivitaNakyma() { return HaeJulkaisunPerustiedot(); }
 

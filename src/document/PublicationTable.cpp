@@ -69,6 +69,11 @@ BoundStatement PublicationTable::selectShownRowSql()
     return {QStringLiteral("Select * from julkaisu WHERE ID='1'"), {}};
 }
 
+BoundStatement PublicationTable::selectRowSql(qint64 id)
+{
+    return {QStringLiteral("Select * from julkaisu WHERE ID=?1"), {id}};
+}
+
 std::optional<BoundStatement> PublicationTable::updateSql(qint64 id, const Assignments &assignments)
 {
     return updateByIdSql(name(), columns(), id, assignments);

@@ -29,6 +29,8 @@ public:
     static BoundStatement selectTitleSql(qint64 id);
     // The whole row the window shows (ID 1).
     static BoundStatement selectShownRowSql();
+    // The whole row `id` (the window's own publication when the document has no row 1).
+    static BoundStatement selectRowSql(qint64 id);
     // "UPDATE julkaisu SET ... WHERE ID=?" of exactly the assignments; nothing for an unknown column.
     static std::optional<BoundStatement> updateSql(qint64 id, const Assignments &assignments);
 

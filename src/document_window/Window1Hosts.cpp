@@ -31,8 +31,8 @@ void WindowArea::paintEvent(QPaintEvent *)
 
 void WindowArea::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton &&
-        m_window->Event_MouseDown(int(e->position().x()), int(e->position().y())))
+    // Any button ends the freeze frame, the contextual one included.
+    if (m_window->Event_MouseDown(int(e->position().x()), int(e->position().y())))
         e->accept();
     else
         QWidget::mousePressEvent(e);

@@ -291,6 +291,24 @@ TEST_F(DocumentFileTest, CheckRefusesWhatIsNotADocumentAndNeverChangesIt)
              db.exec("create view v as select * from sivut");
          },
          false, "\"view.pstrdb\" holds"},
+        // The file opens, but a page of the page table is damaged.
+        {"damaged.pstrdb",
+         [](const QString &p) {
+             testsupport::createPlainDocument(p, 64);
+             qint64 pageSize = 0, root = 0;
+             {
+                 Connection db = Connection::open(p);
+                 pageSize = db.query("PRAGMA page_size").first().integer("page_size");
+                 root = db.query("select rootpage from sqlite_master where name='sivut'")
+                            .first()
+                            .integer("rootpage");
+             }
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.seek((root - 1) * pageSize));
+             f.write(QByteArray(64, '\xEE'));
+         },
+         false, "The document \"damaged.pstrdb\" is damaged"},
         {"doc.pstrdb", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, ""},
         {"template.pstrtp", [](const QString &p) { document::createDocumentFile(p); }, true, ""},
     };

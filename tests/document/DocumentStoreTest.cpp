@@ -511,9 +511,27 @@ TEST_F(DocumentStoreTest, LoadColoursAndMissingRows)
     EXPECT_EQ(load.VariLista->at(1).varikoodi, "");
     EXPECT_EQ(load.varienMaara, "2");
 
-    // No colours: the list is emptied and the count reads 0. No row with ID 1: nothing of the publication.
+    // No colours: the list is emptied and the count reads 0. No row with ID 1: the publication's own
+    // row is shown and becomes the window's publication.
     sql(path, "delete from varit");
-    sql(path, "update julkaisu set ID=5");
+    sql(path, "update julkaisu set ID=5, julkaisun_nimi='Five'");
+    load = store.HaeJulkaisunPerustiedot();
+    EXPECT_TRUE(load.publicationRead);
+    EXPECT_EQ(load.julkaisunID, 5);
+    EXPECT_EQ(store.julkaisunID(), 5);
+    EXPECT_EQ(load.Julkaisu_kentta[0], "Five");
+    ASSERT_TRUE(load.VariLista);
+    EXPECT_TRUE(load.VariLista->isEmpty());
+    EXPECT_EQ(load.varienMaara, "0");
+
+    // Row 1 comes first whenever there is one, as before.
+    sql(path, "insert into julkaisu(ID,julkaisun_nimi) values(1,'One')");
+    load = store.HaeJulkaisunPerustiedot();
+    EXPECT_EQ(load.Julkaisu_kentta[0], "One");
+    EXPECT_EQ(store.julkaisunID(), 1);
+
+    // No publication row at all: nothing of the publication.
+    sql(path, "delete from julkaisu");
     load = store.HaeJulkaisunPerustiedot();
     EXPECT_FALSE(load.publicationRead);
     for (const auto &f : load.Julkaisu_kentta)

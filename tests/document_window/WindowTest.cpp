@@ -2,11 +2,11 @@
 #include "document_window/TextField.h"
 #include "document_window/Window1.h"
 
+#include "menus/MainMenuBar.h"
 #include "platform/Appearance.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
-#include "menus/MainMenuBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -159,16 +159,40 @@ TEST_F(WindowTest, FreezeFrameShowsThePictureUntilAPressOrResize)
               QSize(w->ScrollBarPysty()->x(), w->contentArea()->height()));
     EXPECT_TRUE(w->Canvas1()->isHidden());
 
-    // A press on the window's background ends it and empties the selection.
-    QTest::mouseClick(w->contentArea(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 300));
-    EXPECT_TRUE(w->Pohjakuva.isNull());
-    EXPECT_FALSE(w->Canvas1()->isHidden());
-    EXPECT_TRUE(w->Canvas1()->ValitutSivut.isEmpty());
+    // A press of any button on the window's background ends it and empties the selection.
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        w->Canvas1()->ValitutSivut = {w->Canvas1()->SivuGridiJoukko.value(0)};
+        w->KuvaNakymasta();
+        ASSERT_FALSE(w->Pohjakuva.isNull());
+        QTest::mouseClick(w->contentArea(), button, Qt::NoModifier, QPoint(5, 300));
+        EXPECT_TRUE(w->Pohjakuva.isNull()) << int(button);
+        EXPECT_FALSE(w->Canvas1()->isHidden()) << int(button);
+        EXPECT_TRUE(w->Canvas1()->ValitutSivut.isEmpty()) << int(button);
+    }
 
     w->KuvaNakymasta();
     w->resize(w->width() + 50, w->height());
     settle();
     EXPECT_TRUE(w->Pohjakuva.isNull());
+}
+
+TEST_F(WindowTest, AnEmptyWindowNeverBeeps)
+{
+    Window1 w;
+    w.show();
+    settle();
+    w.resize(w.width() + 80, w.height() + 40);
+    settle();
+    w.Canvas1()->update();
+    w.Canvas1()->repaint();
+    w.contentArea()->repaint();
+    w.Canvas1()->Invalidate();
+    settle();
+    w.KuvaNakymasta();
+    w.KuvaNakymastaPalautus();
+    settle();
+    EXPECT_EQ(testsupport::sound().beeps, 0);
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
 }
 
 TEST_F(WindowTest, PanelBackgroundFollowsTheAppearance)
