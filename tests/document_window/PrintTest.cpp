@@ -1,10 +1,10 @@
 #include "canvas/PrinterSetup.h"
-#include "document_window/AppServices.h"
 #include "document_window/PrintCommand.h"
 #include "document_window/Window1.h"
 
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
+#include "support/FakeServices.h"
 #include "support/TempDir.h"
 #include "ui_text/AppSettings.h"
 
@@ -52,18 +52,6 @@ public:
     QString pdf;
 };
 
-class FakeServices : public AppServices
-{
-public:
-    void showPreferences(int) override {}
-    void showCustomPageLibrary() override {}
-    bool isCustomPageLibraryOpen() const override { return false; }
-    QList<Window1 *> documentWindows() const override { return {}; }
-    void printerSetupChanged(const QString &setup) override { changed << setup; }
-    void storePrinterSetupPreference(const QString &setup) override { stored << setup; }
-    QStringList changed, stored;
-};
-
 // The page objects of a PDF written by Qt, counted in the file itself.
 int pdfPages(const QString &file)
 {
@@ -93,7 +81,7 @@ protected:
     }
 
     FakePrinterDialogs dialogs;
-    FakeServices services;
+    testsupport::FakeServices services;
     testsupport::TempDir dir;
 };
 

@@ -1,9 +1,9 @@
 #include "document_window/WindowImport.h"
-#include "document_window/AppServices.h"
 #include "document_window/Window1.h"
 
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
+#include "support/FakeServices.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -40,18 +40,6 @@ public:
     QString answer;
     QString title;
     int opens = 0;
-};
-
-class FakeServices : public AppServices
-{
-public:
-    void showPreferences(int) override {}
-    void showCustomPageLibrary() override {}
-    bool isCustomPageLibraryOpen() const override { return false; }
-    QList<Window1 *> documentWindows() const override { return {}; }
-    void printerSetupChanged(const QString &) override {}
-    void openDocumentWindow(const QString &path) override { opened << path; }
-    QStringList opened;
 };
 
 class WindowImportTest : public ::testing::Test
@@ -196,7 +184,7 @@ TEST_F(WindowImportTest, MenuCommandsAskForTheFileAndRefreshTheWindow)
     EXPECT_EQ(w.ContainerControlTyokalut1()->colourCount(), 3);
     EXPECT_EQ(w.Canvas1()->Arkkimaara, 3);
 
-    FakeServices services;
+    testsupport::FakeServices services;
     setAppServices(&services);
     fileDialogs.answer = dir.path(QStringLiteral("saved.pstrdb"));
     EXPECT_TRUE(w._FileTallennauutena_Action());

@@ -1,4 +1,3 @@
-#include "document_window/AppServices.h"
 #include "document_window/TextField.h"
 #include "document_window/Window1.h"
 
@@ -6,6 +5,7 @@
 #include "platform/Appearance.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
+#include "support/FakeServices.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -16,22 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class FakeServices : public AppServices
-{
-public:
-    void showPreferences(int) override {}
-    void showCustomPageLibrary() override {}
-    bool isCustomPageLibraryOpen() const override { return false; }
-    QList<Window1 *> documentWindows() const override { return {}; }
-    void printerSetupChanged(const QString &setup) override { changed << setup; }
-    void storePrinterSetupPreference(const QString &setup) override { stored << setup; }
-    bool isStartWindow(const QWidget *w) const override
-    {
-        return w && w->objectName() == QLatin1String("start");
-    }
-    QStringList changed, stored;
-};
 
 // Lets the window's layout take a new size.
 void settle()
@@ -80,7 +64,7 @@ protected:
         ASSERT_TRUE(db.exec(QStringLiteral("UPDATE sivut SET sivu0_teksti=? WHERE ID=?"), {value, id}));
     }
 
-    FakeServices services;
+    testsupport::FakeServices services;
     testsupport::TempDir dir;
     QString path;
 };
