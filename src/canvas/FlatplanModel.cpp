@@ -38,31 +38,31 @@ QString addPictureUndoName()
 QString pageCountClampedText()
 {
     return ui_text::text(
-        "FPkangas.liianMontaSivua",
+        "FPkangas.kLiianMontaSivua",
         "This flatplan has more pages than the canvas can show. Only the first pages are shown.");
 }
 
 QString printClampedText()
 {
     return ui_text::text(
-        "FPkangas.liianMontaTulostettavaa",
+        "FPkangas.kLiianMontaTulostettavaa",
         "This flatplan has more pages than can be printed. Only the first pages were printed.");
 }
 
 QString paperTooSmallText()
 {
-    return ui_text::text("FPkangas.paperiLiianPieni",
+    return ui_text::text("FPkangas.kPaperiLiianPieni",
                          "The paper is too small for one row of pages. Printing stopped.");
 }
 
 QString printNotStartedText()
 {
-    return ui_text::text("FPkangas.tulostusEiAlkanut", "Printing could not be started.");
+    return ui_text::text("FPkangas.kTulostusEiAlkanut", "Printing could not be started.");
 }
 
 QString pictureNotStoredText()
 {
-    return ui_text::text("FPkangas.kuvaaEiTallennettu", "The picture could not be stored on the pages.");
+    return ui_text::text("FPkangas.kKuvaaEiTallennettu", "The picture could not be stored on the pages.");
 }
 
 bool isOdd(qint64 n)

@@ -185,24 +185,24 @@ QString unreadablePictureMessage(const QString &contentType)
     };
     static const Entry kEntries[] = {
         {{"application/pdf", nullptr},
-         "FPkangas.kuvaPdfEiLuettavissa",
+         "FPkangas.kKuvaPdfEiLuettavissa",
          "For some unknown reason Palstora cannot read this PDF file."},
         {{"image/jpeg", nullptr},
-         "FPkangas.kuvaJpegEiLuettavissa",
+         "FPkangas.kKuvaJpegEiLuettavissa",
          "For some unknown reason Palstora cannot read this JPEG file."},
         {{"image/x-eps", "application/postscript"},
-         "FPkangas.kuvaPostScriptEiLuettavissa",
+         "FPkangas.kKuvaPostScriptEiLuettavissa",
          "Palstora cannot read this PostScript file. Save it as a PDF document."},
         {{"image/vnd.adobe.photoshop", nullptr},
-         "FPkangas.kuvaPhotoshopEiLuettavissa",
+         "FPkangas.kKuvaPhotoshopEiLuettavissa",
          "Palstora cannot read this Photoshop document. Try save it Maximize Compatibility check on or save "
          "it "
          "as a TIFF or JPEG document."},
         {{"image/tiff", nullptr},
-         "FPkangas.kuvaTiffEiLuettavissa",
+         "FPkangas.kKuvaTiffEiLuettavissa",
          "For some unknown reason Palstora cannot read this TIFF file."},
         {{"image/png", nullptr},
-         "FPkangas.kuvaPngEiLuettavissa",
+         "FPkangas.kKuvaPngEiLuettavissa",
          "For some unknown reason Palstora cannot read this PNG file."},
     };
     const QMimeType mime = QMimeDatabase().mimeTypeForName(contentType);
@@ -215,18 +215,18 @@ QString unreadablePictureMessage(const QString &contentType)
                 return ui_text::text(e.key, e.message);
         }
     }
-    return ui_text::text("FPkangas.kuvaEiLuettavissa",
+    return ui_text::text("FPkangas.kKuvaEiLuettavissa",
                          "For some unknown reason Palstora cannot read this file.");
 }
 
 QString pictureDialogTitle()
 {
-    return ui_text::text("FPkangas.kuvatiedostonValinta", "Select a picture file");
+    return ui_text::text("FPkangas.kKuvatiedostonValinta", "Select a picture file");
 }
 
 QString pictureFileFilter()
 {
-    return ui_text::text("FPkangas.kuvatyypit", "Pictures") +
+    return ui_text::text("FPkangas.kKuvatyypit", "Pictures") +
            QStringLiteral(" (*.pdf *.bmp *.dib *.jfx *.tif *.tiff *.gif *.png *.jfif *.jpe *.jpeg *.jpg)");
 }
 

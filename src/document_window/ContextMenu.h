@@ -27,7 +27,7 @@ public:
     virtual UndoRecorder *contextMenuUndoRecorder() = 0;
 
     // Canvas model, in canvas units.
-    // `ID` of the page row under the point: -1 beside the pages, 0 when the canvas has no cell.
+    // `ID` of the page row under the point; -1 beside the pages and on a canvas without cells.
     virtual qint64 MikaGridiruutu(int x, int y) const = 0;
     // Whether a selected page lies under the point.
     virtual bool onkoGridiRuutuValittu(int x, int y) const = 0;
