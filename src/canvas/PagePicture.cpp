@@ -1,6 +1,7 @@
 #include "canvas/PagePicture.h"
 
-#include "document/DocumentChanges.h"
+#include "document/PageTable.h"
+#include "document/TableSql.h"
 #include "document/Sqlite.h"
 #include "render/PictureCodec.h"
 #include "ui_text/Text.h"
@@ -233,35 +234,22 @@ QString pictureFileFilter()
 bool writePagePicture(const QString &documentPath, const QList<qint64> &pageNumbers, const QString &base64,
                       const QString &changeDate, QString *error)
 {
-    sqlite::Connection db = sqlite::Connection::open(documentPath);
-    if (!db.isOpen()) {
-        if (error)
-            *error = db.error();
-        return false;
-    }
-    sqlite::Transaction tx(db);
-    if (!tx.isActive()) {
-        if (error)
-            *error = db.error();
-        return false;
-    }
-    for (qint64 number : pageNumbers) {
-        // The page's row is the first row with that running number, as everywhere else.
-        if (!db.exec(QStringLiteral("UPDATE sivut SET sivun_kuva = ?, muutospv = ? WHERE ID = "
-                                    "(SELECT ID FROM sivut WHERE sivunumero = ? ORDER BY ID LIMIT 1)"),
-                     {base64, changeDate, number})) {
-            if (error)
-                *error = db.error();
-            return false;
-        }
-    }
-    if (!tx.commit()) {
-        if (error)
-            *error = db.error();
-        return false;
-    }
-    document::notifyDocumentChanged(documentPath);
-    return true;
+    return document::writeDocument(
+        documentPath,
+        [&](sqlite::Connection &db) {
+            document::PageTable pages(db);
+            for (qint64 number : pageNumbers) {
+                // The page's row is the first row with that running number, as everywhere else.
+                bool ok = false;
+                const std::optional<qint64> id = pages.idByNumber(number, &ok);
+                if (!ok)
+                    return false;
+                if (id && !pages.updateColumns(*id, {{QStringLiteral("sivun_kuva"), base64}}, changeDate))
+                    return false;
+            }
+            return true;
+        },
+        error);
 }
 
 QString PictureFileChooser::choosePictureFile(const QString &title, const QString &folder,
