@@ -1,8 +1,8 @@
 #include "canvas/PagePicture.h"
 
 #include "document/PageTable.h"
-#include "document/TableSql.h"
 #include "document/Sqlite.h"
+#include "document/TableSql.h"
 #include "render/PictureCodec.h"
 #include "ui_text/Text.h"
 

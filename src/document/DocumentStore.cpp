@@ -285,15 +285,6 @@ PublicationLoad DocumentStore::HaeJulkaisunPerustiedot()
     return load;
 }
 
-bool DocumentStore::PaivitaCustSivunTeksti(qint64 sivuID, const QString &alueRimpsu, const QDateTime &aika)
-{
-    return writeDocument(latr_tietokantaTiedosto(), [&](sqlite::Connection &db) {
-        PageTable pages(db);
-        return pages.rowById(sivuID) &&
-               pages.updateColumns(sivuID, {{QStringLiteral("tekstivara1"), alueRimpsu}}, dateTimeText(aika));
-    });
-}
-
 QString DocumentStore::kNoDocument()
 {
     return ui_text::text("DocumentStore.kNoDocument", "This window has no document file.");

@@ -108,11 +108,6 @@ public:
     PublicationLoad HaeJulkaisunPerustiedot();
     PublicationLoad paivitaNakyma() { return HaeJulkaisunPerustiedot(); }
 
-    // Writes a custom page's whole area list `alueRimpsu` (CustomAreaLine lines joined with LF) and the
-    // change date `aika` into page row `sivuID`. Reports nothing; returns whether the row was written.
-    bool PaivitaCustSivunTeksti(qint64 sivuID, const QString &alueRimpsu,
-                                const QDateTime &aika = QDateTime::currentDateTime());
-
     // The window's own suggested file name; empty unless set.
     QString uusiOletusnimi;
 

@@ -88,6 +88,13 @@ QList<qint64> distinctKeys(const QList<qint64> &keys)
     return out;
 }
 
+TextWriteResult PaivitaCustSivunTeksti(const QString &path, const TextTarget &target)
+{
+    TextTarget area = target;
+    area.area = true;
+    return writePageText(path, area, {});
+}
+
 TextWriteResult writePageText(const QString &path, const TextTarget &target, const QString &text)
 {
     sqlite::Connection db;

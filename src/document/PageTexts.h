@@ -29,9 +29,9 @@ struct TextTarget
 
 enum class TextWriteOutcome {
     Written,
-    NoDocument, // the window has no document file (or it vanished): nothing was tried
-    Changed,    // the page's division or areas changed since the field opened: nothing written
-    Failed,     // the connection, a statement or the commit failed; `error` holds the database's words
+    NoDocument,  // the window has no document file (or it vanished): nothing was tried
+    Changed,     // the page's division or areas changed since the field opened: nothing written
+    Failed,      // the connection, a statement or the commit failed; `error` holds the database's words
     NotRecorded, // the undo step could not be recorded (the user was told); nothing written
 };
 
@@ -48,6 +48,11 @@ struct TextWriteResult
 // from `target.areas`, are refused as Changed. A row that is missing, or an update that changes no row, is a
 // failure. Notifies the document's listeners after the commit.
 TextWriteResult writePageText(const QString &path, const TextTarget &target, const QString &text);
+
+// The one save of a custom-area text: writePageText for an area target. `areasAfter` is written
+// (with `muutospv`) only while the page is still a custom page whose area list is `areasBefore`, so a
+// list changed since the field opened is never overwritten with a stale copy.
+TextWriteResult PaivitaCustSivunTeksti(const QString &path, const TextTarget &target);
 
 // Reads the page row with `id`. Nothing when the document cannot be opened or read (`error` then holds
 // the database's words) or there is no such row (`error` stays empty).

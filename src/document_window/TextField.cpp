@@ -209,7 +209,9 @@ bool tekstinsyottokenttaluokka::TallennaTeksti(const QString &text)
     } else {
         const bool recorded = host->TeeUndoTapahtumaKirjaus(typingStep(), QStringLiteral("sivut"),
                                                             QStringLiteral("ID"), t.pageId);
-        const document::TextWriteResult result = document::writePageText(Tietokantatiedosto, t, text);
+        const document::TextWriteResult result = t.area
+                                                     ? document::PaivitaCustSivunTeksti(Tietokantatiedosto, t)
+                                                     : document::writePageText(Tietokantatiedosto, t, text);
         written = result.ok();
         if (!written) {
             if (recorded && IsantaIkkuna)

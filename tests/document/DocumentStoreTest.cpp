@@ -189,7 +189,6 @@ TEST_F(DocumentStoreTest, ADeletedDocumentIsNotRecreated)
     store.runInTransaction([](Connection &db) { return db.exec("delete from varit"); });
     store.haeJulkaisunID();
     store.HaeJulkaisunPerustiedot();
-    EXPECT_FALSE(store.PaivitaCustSivunTeksti(1, "x"));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(QDir(dir.path("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
@@ -616,35 +615,6 @@ TEST_F(DocumentStoreTest, NewFilesOpenAndAreWrittenInPlace)
                   QStringList())
             << "nothing was written beside the file";
     }
-}
-
-TEST_F(DocumentStoreTest, CustomPageTextUpdate)
-{
-    const QString areas =
-        "0<ZRkenttaErotin>0<ZRkenttaErotin>8<ZRkenttaErotin>4<ZRkenttaErotin>&cFF0000"
-        "<ZRkenttaErotin>&c000000<ZRkenttaErotin>say \"hi\"<ZRkenttaErotin>0<ZRkenttaErotin>0\n"
-        "0<ZRkenttaErotin>4<ZRkenttaErotin>8<ZRkenttaErotin>4<ZRkenttaErotin>&c00FF00"
-        "<ZRkenttaErotin>&c000000<ZRkenttaErotin>b<ZRkenttaErotin>270";
-    const QString path = dir.path("custom.pstrdb");
-    ASSERT_TRUE(testsupport::createFixtureDocument(path, 2, 1, false, {{3, {}, {}, "old", {}}, {}}));
-    DocumentStore store(path);
-    const QDateTime when(QDate(2027, 2, 3), QTime(4, 5, 6));
-    EXPECT_TRUE(store.PaivitaCustSivunTeksti(1, areas, when));
-    Connection db = Connection::open(path);
-    const sqlite::Row row = db.query("select * from sivut where ID=1").value(0);
-    EXPECT_EQ(row.text("tekstivara1"), areas);
-    EXPECT_EQ(row.text("muutospv"), "2027-02-03 04:05:06");
-    EXPECT_TRUE(db.query("select * from sivut where ID=2").value(0).isNull("muutospv"));
-
-    // No such row, or no file: nothing is written and nothing is said.
-    const QByteArray before = readAll(path);
-    EXPECT_FALSE(store.PaivitaCustSivunTeksti(42, "x", when));
-    EXPECT_EQ(readAll(path), before);
-    QFile::remove(path);
-    EXPECT_FALSE(store.PaivitaCustSivunTeksti(1, "x", when));
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(testsupport::dialogs().total(), 0);
-    EXPECT_EQ(testsupport::sound().beeps, 0);
 }
 
 TEST(Dates, ColumnFormsReadBack)

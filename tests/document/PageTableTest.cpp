@@ -141,9 +141,7 @@ TEST_F(PageTableTest, TheStoreAnnouncesItsCommittedWritesOnly)
     EXPECT_TRUE(store.latr_lisaaTietokantaan("update sivut set info='x' where ID=1"));
     EXPECT_TRUE(store.runInTransaction([](sqlite::Connection &db) { return db.exec("delete from varit"); }));
     EXPECT_TRUE(store.latr_poistaTietue("sivut", "4"));
-    EXPECT_TRUE(store.PaivitaCustSivunTeksti(2, "areas"));
-    EXPECT_EQ(changed.size(), 4);
+    EXPECT_EQ(changed.size(), 3);
     EXPECT_FALSE(store.runInTransaction([](sqlite::Connection &) { return false; }));
-    EXPECT_FALSE(store.PaivitaCustSivunTeksti(40, "areas"));
-    EXPECT_EQ(changed.size(), 4);
+    EXPECT_EQ(changed.size(), 3);
 }

@@ -136,7 +136,7 @@ TEST_F(PageTextsTest, AreaWriteStoresTheNewListOnlyWhenTheListIsAsOpened)
     target.areasBefore = areas;
     target.areasAfter = after;
     QSignalSpy changed(&document::DocumentChanges::instance(), &document::DocumentChanges::changed);
-    ASSERT_TRUE(document::writePageText(path, target, QStringLiteral("new")).ok());
+    ASSERT_TRUE(document::PaivitaCustSivunTeksti(path, target).ok());
     EXPECT_EQ(row(4).text(QStringLiteral("tekstivara1")), after);
     EXPECT_EQ(texts(4).value(0), QStringLiteral("t0")); // no part column of a custom page
     ASSERT_EQ(changed.size(), 1);
@@ -144,8 +144,7 @@ TEST_F(PageTextsTest, AreaWriteStoresTheNewListOnlyWhenTheListIsAsOpened)
 
     // The list no longer as the field saw it: refused, nothing written.
     target.areasAfter = areas;
-    EXPECT_EQ(document::writePageText(path, target, QStringLiteral("x")).outcome,
-              document::TextWriteOutcome::Changed);
+    EXPECT_EQ(document::PaivitaCustSivunTeksti(path, target).outcome, document::TextWriteOutcome::Changed);
     EXPECT_EQ(row(4).text(QStringLiteral("tekstivara1")), after);
 }
 
