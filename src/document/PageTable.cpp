@@ -6,30 +6,15 @@ namespace {
 
 QList<ColumnSpec> buildSpecs()
 {
-    const QString integer = QStringLiteral("integer");
-    const QString text = QStringLiteral("varchar");
-    const QString date = QStringLiteral("date");
-    QList<ColumnSpec> specs{{QStringLiteral("ID"), QStringLiteral("integer NOT NULL PRIMARY KEY")},
-                            {QStringLiteral("sivunumero"), integer},
-                            {QStringLiteral("sivun_jakaminen"), integer}};
+    QList<ColumnSpec> specs{idColumn(), integerColumn(QStringLiteral("sivunumero")),
+                            integerColumn(QStringLiteral("sivun_jakaminen"))};
     for (int part = 0; part < 4; ++part) {
-        specs.append({PageTable::colourColumn(part), text});
-        specs.append({PageTable::textColumn(part), text});
-        specs.append({PageTable::infoColumn(part), text});
+        specs.append(textColumn(PageTable::colourColumn(part)));
+        specs.append(textColumn(PageTable::textColumn(part)));
+        specs.append(textColumn(PageTable::infoColumn(part)));
     }
-    specs.append({{QStringLiteral("info"), text},
-                  {QStringLiteral("sivun_kuva"), QStringLiteral("blob")},
-                  {QStringLiteral("tekstivara1"), text},
-                  {QStringLiteral("tekstivara2"), text},
-                  {QStringLiteral("tekstivara3"), text},
-                  {QStringLiteral("tekstivara4"), text},
-                  {QStringLiteral("integervara1"), integer},
-                  {QStringLiteral("integervara2"), integer},
-                  {QStringLiteral("kirjauspv"), date},
-                  {QStringLiteral("kirjaaja"), text},
-                  {QStringLiteral("muutospv"), date},
-                  {QStringLiteral("muuttaja"), text}});
-    return specs;
+    specs.append({textColumn(QStringLiteral("info")), blobColumn(QStringLiteral("sivun_kuva"))});
+    return specs + spareAndBookkeepingColumns();
 }
 
 } // namespace

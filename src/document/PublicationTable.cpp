@@ -10,34 +10,21 @@ const QString &PublicationTable::name()
 
 const QList<ColumnSpec> &PublicationTable::columnSpecs()
 {
-    static const QList<ColumnSpec> specs = [] {
-        const QString integer = QStringLiteral("integer");
-        const QString text = QStringLiteral("varchar");
-        const QString date = QStringLiteral("date");
-        return QList<ColumnSpec>{{QStringLiteral("ID"), QStringLiteral("integer NOT NULL PRIMARY KEY")},
-                                 {QStringLiteral("julkaisun_nimi"), text},
-                                 {QStringLiteral("julkaisun_volume"), text},
-                                 {QStringLiteral("julkaisun_numero"), text},
-                                 {QStringLiteral("editoijan_nimi"), text},
-                                 {QStringLiteral("kustantaja"), text},
-                                 {QStringLiteral("painopaikka"), text},
-                                 {QStringLiteral("info"), text},
-                                 {QStringLiteral("deadline"), date},
-                                 {QStringLiteral("kansisivut_erikseen"), integer},
-                                 {QStringLiteral("arkin_sivumaara"), integer},
-                                 {QStringLiteral("arkkien_kokonaismaara"), integer},
-                                 {QStringLiteral("kansisivun_kuva"), QStringLiteral("blob")},
-                                 {QStringLiteral("tekstivara1"), text},
-                                 {QStringLiteral("tekstivara2"), text},
-                                 {QStringLiteral("tekstivara3"), text},
-                                 {QStringLiteral("tekstivara4"), text},
-                                 {QStringLiteral("integervara1"), integer},
-                                 {QStringLiteral("integervara2"), integer},
-                                 {QStringLiteral("kirjauspv"), date},
-                                 {QStringLiteral("kirjaaja"), text},
-                                 {QStringLiteral("muutospv"), date},
-                                 {QStringLiteral("muuttaja"), text}};
-    }();
+    static const QList<ColumnSpec> specs =
+        QList<ColumnSpec>{idColumn(),
+                          textColumn(QStringLiteral("julkaisun_nimi")),
+                          textColumn(QStringLiteral("julkaisun_volume")),
+                          textColumn(QStringLiteral("julkaisun_numero")),
+                          textColumn(QStringLiteral("editoijan_nimi")),
+                          textColumn(QStringLiteral("kustantaja")),
+                          textColumn(QStringLiteral("painopaikka")),
+                          textColumn(QStringLiteral("info")),
+                          dateColumn(QStringLiteral("deadline")),
+                          integerColumn(QStringLiteral("kansisivut_erikseen")),
+                          integerColumn(QStringLiteral("arkin_sivumaara")),
+                          integerColumn(QStringLiteral("arkkien_kokonaismaara")),
+                          blobColumn(QStringLiteral("kansisivun_kuva"))} +
+        spareAndBookkeepingColumns();
     return specs;
 }
 

@@ -5,6 +5,40 @@
 
 namespace document {
 
+ColumnSpec integerColumn(const QString &name)
+{
+    return {name, QStringLiteral("integer")};
+}
+
+ColumnSpec textColumn(const QString &name)
+{
+    return {name, QStringLiteral("varchar")};
+}
+
+ColumnSpec dateColumn(const QString &name)
+{
+    return {name, QStringLiteral("date")};
+}
+
+ColumnSpec blobColumn(const QString &name)
+{
+    return {name, QStringLiteral("blob")};
+}
+
+ColumnSpec idColumn()
+{
+    return {QStringLiteral("ID"), QStringLiteral("integer NOT NULL PRIMARY KEY")};
+}
+
+QList<ColumnSpec> spareAndBookkeepingColumns()
+{
+    return {textColumn(QStringLiteral("tekstivara1")),     textColumn(QStringLiteral("tekstivara2")),
+            textColumn(QStringLiteral("tekstivara3")),     textColumn(QStringLiteral("tekstivara4")),
+            integerColumn(QStringLiteral("integervara1")), integerColumn(QStringLiteral("integervara2")),
+            dateColumn(QStringLiteral("kirjauspv")),       textColumn(QStringLiteral("kirjaaja")),
+            dateColumn(QStringLiteral("muutospv")),        textColumn(QStringLiteral("muuttaja"))};
+}
+
 QStringList columnNames(const QList<ColumnSpec> &specs)
 {
     QStringList names;

@@ -32,6 +32,16 @@ struct ColumnSpec
     QString type;
 };
 
+// The schema's column types, and the columns every document table begins and ends with: its ID,
+// then after its own columns the spare texts and integers (tekstivara1..4, integervara1..2) and
+// the bookkeeping dates and names (kirjauspv, kirjaaja, muutospv, muuttaja).
+ColumnSpec integerColumn(const QString &name);
+ColumnSpec textColumn(const QString &name);
+ColumnSpec dateColumn(const QString &name);
+ColumnSpec blobColumn(const QString &name);
+ColumnSpec idColumn();
+QList<ColumnSpec> spareAndBookkeepingColumns();
+
 // The names of `specs` in table order.
 QStringList columnNames(const QList<ColumnSpec> &specs);
 
