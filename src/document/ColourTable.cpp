@@ -2,6 +2,7 @@
 
 #include "document/Dates.h"
 #include "document/DocumentChanges.h"
+#include "document/PageTable.h"
 
 namespace document {
 
@@ -17,7 +18,7 @@ bool ColourTable::open(sqlite::Connection &db)
     return true;
 }
 
-std::optional<QList<ColourRow>> ColourTable::rows()
+std::optional<QList<ColourEntry>> ColourTable::rows()
 {
     sqlite::Connection db;
     if (!open(db))
@@ -29,7 +30,7 @@ std::optional<QList<ColourRow>> ColourTable::rows()
         m_error = db.error();
         return std::nullopt;
     }
-    QList<ColourRow> out;
+    QList<ColourEntry> out;
     for (const sqlite::Row &row : rows) {
         out.append({row.integer(QStringLiteral("ID")), row.text(QStringLiteral("varikoodi")),
                     row.text(QStringLiteral("varinselitys")), row.text(QStringLiteral("info"))});
@@ -54,17 +55,12 @@ std::optional<qint64> ColourTable::count()
 std::optional<qint64> ColourTable::nextId(sqlite::Connection &db)
 {
     bool ok = false;
-    // Page colour columns hold the ID as text; anything that is not a number refers to no colour.
     const QList<sqlite::Row> rows =
-        db.query(QStringLiteral("SELECT MAX(COALESCE((SELECT MAX(ID) FROM varit),0),"
-                                " COALESCE((SELECT MAX(CAST(sivu0_vari AS INTEGER)) FROM sivut),0),"
-                                " COALESCE((SELECT MAX(CAST(sivu1_vari AS INTEGER)) FROM sivut),0),"
-                                " COALESCE((SELECT MAX(CAST(sivu2_vari AS INTEGER)) FROM sivut),0),"
-                                " COALESCE((SELECT MAX(CAST(sivu3_vari AS INTEGER)) FROM sivut),0)) AS m"),
-                 {}, &ok);
-    if (!ok || rows.isEmpty())
+        db.query(QStringLiteral("SELECT COALESCE(MAX(ID),0) AS m FROM varit"), {}, &ok);
+    const std::optional<qint64> referred = PageTable(db).highestColourReference();
+    if (!ok || rows.isEmpty() || !referred)
         return std::nullopt;
-    return rows.first().integer(QStringLiteral("m")) + 1;
+    return qMax(rows.first().integer(QStringLiteral("m")), *referred) + 1;
 }
 
 std::optional<qint64> ColourTable::insert(const QString &varikoodi, const QString &varinselitys,

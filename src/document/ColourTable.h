@@ -11,7 +11,7 @@
 namespace document {
 
 // One colour of table varit as the panel lists it.
-struct ColourRow
+struct ColourEntry
 {
     qint64 id = 0;
     QString varikoodi;
@@ -28,7 +28,7 @@ public:
     explicit ColourTable(QString path) : m_path(std::move(path)) {}
 
     // The colours in ID order; std::nullopt (with error()) when they cannot be read.
-    std::optional<QList<ColourRow>> rows();
+    std::optional<QList<ColourEntry>> rows();
     std::optional<qint64> count();
 
     // Adds a colour and returns its ID, or std::nullopt with error() set; nothing is written then.

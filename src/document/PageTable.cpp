@@ -169,4 +169,55 @@ bool PageTable::updateColumns(const QString &path, qint64 id, const Assignments 
         path, [&](sqlite::Connection &db) { return PageTable(db).updateColumns(id, assignments); }, error);
 }
 
+QList<QPair<qint64, bool>> PageTable::numbersWithContent(bool *ok)
+{
+    bool read = false;
+    const QList<sqlite::Row> rows = m_db.query(
+        QStringLiteral("SELECT sivunumero,"
+                       " (COALESCE(CAST(sivu0_vari AS TEXT),'') NOT IN ('','0')"
+                       " OR COALESCE(CAST(sivu1_vari AS TEXT),'') NOT IN ('','0')"
+                       " OR COALESCE(CAST(sivu2_vari AS TEXT),'') NOT IN ('','0')"
+                       " OR COALESCE(CAST(sivu3_vari AS TEXT),'') NOT IN ('','0')"
+                       " OR COALESCE(sivu0_teksti,'')<>'' OR COALESCE(sivu1_teksti,'')<>''"
+                       " OR COALESCE(sivu2_teksti,'')<>'' OR COALESCE(sivu3_teksti,'')<>''"
+                       " OR length(COALESCE(sivun_kuva,''))>0 OR COALESCE(tekstivara1,'')<>'') AS sisaltoa"
+                       " FROM sivut"),
+        {}, &read);
+    if (ok)
+        *ok = read;
+    QList<QPair<qint64, bool>> out;
+    for (const sqlite::Row &row : rows)
+        out.append({row.integer(QStringLiteral("sivunumero")), row.integer(QStringLiteral("sisaltoa")) != 0});
+    return out;
+}
+
+bool PageTable::insertNumbered(qint64 number)
+{
+    return m_db.exec(QStringLiteral("INSERT INTO sivut(sivunumero) VALUES(?1)"),
+                     {QVariant::fromValue(number)});
+}
+
+bool PageTable::deleteNumberedAbove(qint64 lastKept)
+{
+    if (lastKept < 0)
+        return m_db.exec(QStringLiteral("DELETE FROM sivut"));
+    return m_db.exec(QStringLiteral("DELETE FROM sivut WHERE sivunumero>?1"),
+                     {QVariant::fromValue(lastKept)});
+}
+
+std::optional<qint64> PageTable::highestColourReference()
+{
+    bool ok = false;
+    // The colour columns hold the ID as text; anything that is not a number refers to no colour.
+    const QList<sqlite::Row> rows =
+        m_db.query(QStringLiteral("SELECT MAX(COALESCE(MAX(CAST(sivu0_vari AS INTEGER)),0),"
+                                  " COALESCE(MAX(CAST(sivu1_vari AS INTEGER)),0),"
+                                  " COALESCE(MAX(CAST(sivu2_vari AS INTEGER)),0),"
+                                  " COALESCE(MAX(CAST(sivu3_vari AS INTEGER)),0)) AS m FROM sivut"),
+                   {}, &ok);
+    if (!ok || rows.isEmpty())
+        return std::nullopt;
+    return rows.first().integer(QStringLiteral("m"));
+}
+
 } // namespace document

@@ -65,6 +65,16 @@ public:
     static bool updateColumns(const QString &path, qint64 id, const Assignments &assignments,
                               QString *error = nullptr);
 
+    // ---- The page count (PageTableResize decides which rows go and come)
+    // Every row's running index, with whether it holds a colour, text, picture or custom areas.
+    QList<QPair<qint64, bool>> numbersWithContent(bool *ok);
+    // A blank row that carries only its running index.
+    bool insertNumbered(qint64 number);
+    // Removes every row numbered above `lastKept`; every row when `lastKept` is below 0.
+    bool deleteNumberedAbove(qint64 lastKept);
+    // The highest colour ID any page part refers to (0 for none); std::nullopt when it cannot be read.
+    std::optional<qint64> highestColourReference();
+
 private:
     sqlite::Connection &m_db;
 };

@@ -1,5 +1,6 @@
 #include "document/PageTableResize.h"
 
+#include "document/PageTable.h"
 #include "platform/Dialogs.h"
 #include "ui_text/Text.h"
 
@@ -111,27 +112,16 @@ bool PageTableResize::plan(qint64 target, PageResizePlan &out)
     out = PageResizePlan();
     out.target = qMax<qint64>(0, target);
     bool ok = false;
-    const QList<sqlite::Row> rows = m_db.query(
-        QStringLiteral("SELECT sivunumero,"
-                       " (COALESCE(CAST(sivu0_vari AS TEXT),'') NOT IN ('','0')"
-                       " OR COALESCE(CAST(sivu1_vari AS TEXT),'') NOT IN ('','0')"
-                       " OR COALESCE(CAST(sivu2_vari AS TEXT),'') NOT IN ('','0')"
-                       " OR COALESCE(CAST(sivu3_vari AS TEXT),'') NOT IN ('','0')"
-                       " OR COALESCE(sivu0_teksti,'')<>'' OR COALESCE(sivu1_teksti,'')<>''"
-                       " OR COALESCE(sivu2_teksti,'')<>'' OR COALESCE(sivu3_teksti,'')<>''"
-                       " OR length(COALESCE(sivun_kuva,''))>0 OR COALESCE(tekstivara1,'')<>'') AS sisaltoa"
-                       " FROM sivut"),
-        {}, &ok);
+    const QList<QPair<qint64, bool>> rows = PageTable(m_db).numbersWithContent(&ok);
     if (!ok)
         return false;
     out.rows = rows.size();
     QSet<qint64> kept;
     const bool shrinking = out.target < out.rows;
-    for (const sqlite::Row &row : rows) {
-        const qint64 number = row.integer(QStringLiteral("sivunumero"));
+    for (const auto &[number, content] : rows) {
         if (shrinking && number > out.target - 1) {
             out.removedNumbers << number;
-            if (row.integer(QStringLiteral("sisaltoa")) != 0)
+            if (content)
                 ++out.removedWithContent;
         } else {
             kept.insert(number);
@@ -149,17 +139,11 @@ bool PageTableResize::plan(qint64 target, PageResizePlan &out)
 
 bool PageTableResize::apply(const PageResizePlan &plan)
 {
-    if (!plan.removedNumbers.isEmpty()) {
-        const bool removed = plan.target < 1
-                                 ? m_db.exec(QStringLiteral("DELETE FROM sivut"))
-                                 : m_db.exec(QStringLiteral("DELETE FROM sivut WHERE sivunumero>?1"),
-                                             {QVariant::fromValue(plan.target - 1)});
-        if (!removed)
-            return false;
-    }
+    PageTable pages(m_db);
+    if (!plan.removedNumbers.isEmpty() && !pages.deleteNumberedAbove(plan.target - 1))
+        return false;
     for (const qint64 number : plan.addedNumbers) {
-        if (!m_db.exec(QStringLiteral("INSERT INTO sivut(sivunumero) VALUES(?1)"),
-                       {QVariant::fromValue(number)}))
+        if (!pages.insertNumbered(number))
             return false;
     }
     return true;

@@ -548,7 +548,7 @@ void ContainerControlTyokalut::lue_varit_listalle()
     document::ColourTable table(path);
     if (const auto rows = table.rows()) {
         QList<document::ColourListRow> list;
-        for (const document::ColourRow &row : *rows)
+        for (const document::ColourEntry &row : *rows)
             list.append({QString::number(row.id), row.varinselitys, row.info, row.varikoodi});
         load.VariLista = list;
     } else {
