@@ -1,0 +1,292 @@
+#include "update/UpdateChecker.h"
+
+#include "platform/Dialogs.h"
+#include "update/FeedModel.h"
+#include "update/FileHelpers.h"
+#include "update/HTTPSSocket.h"
+#include "update/Signature.h"
+#include "update/UpdateHost.h"
+#include "update/UpdaterLocale.h"
+#include "update/Versions.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace Updater {
+
+namespace {
+// A check runs nested event loops while it waits for the network; a second check must not start
+// inside one of them.
+bool g_checking = false;
+
+struct CheckingGuard
+{
+    CheckingGuard() { g_checking = true; }
+    ~CheckingGuard() { g_checking = false; }
+};
+} // namespace
+
+std::shared_ptr<UpdateChecker> UpdateChecker::create(const QString &preferencesFolder,
+                                                     const QString &preferencesFileName)
+{
+    if (preferencesFolder.isEmpty())
+        throw UpdaterException(QStringLiteral("The preferences folder is missing."),
+                               QStringLiteral("Updater.UpdateChecker.Constructor"));
+    return std::shared_ptr<UpdateChecker>(new UpdateChecker(preferencesFolder, preferencesFileName));
+}
+
+UpdateChecker::UpdateChecker(const QString &preferencesFolder, const QString &preferencesFileName)
+    : PrefFile(QDir(preferencesFolder).filePath(preferencesFileName))
+{
+    LoadPrefs();
+}
+
+UpdateChecker::~UpdateChecker()
+{
+    SavePrefs();
+}
+
+bool UpdateChecker::UpdateWindowIsOpen() const
+{
+    const UpdateDialogHost *host = dialogHost();
+    return host && host->updateWindowIsOpen();
+}
+
+bool UpdateChecker::IsAllowed(quint32 flags) const
+{
+    if (flags == 0)
+        return AllowedInteraction == 0;
+    return (AllowedInteraction & flags) == flags;
+}
+
+bool UpdateChecker::HandleError(const QString &message)
+{
+    if (!IsAllowed(8)) {
+        mResult = CheckFailed;
+        return false;
+    }
+    const int chosen = platform::dialogs().question(
+        UpdaterLocale::kErrorOccurredMessage(),
+        {UpdaterLocale::kTryAgainButton(), UpdaterLocale::kLaterButton()}, message);
+    if (chosen == 0)
+        return true;
+    mResult = CheckFailed;
+    return false;
+}
+
+void UpdateChecker::SeparatePacket(const QByteArray &packet, QByteArray &signatureLine, QByteArray &jsonText)
+{
+    const qsizetype cr = packet.indexOf('\r'), lf = packet.indexOf('\n');
+    qsizetype end = -1;
+    if (cr >= 0 && lf >= 0)
+        end = qMin(cr, lf);
+    else
+        end = cr >= 0 ? cr : lf;
+    if (end < 0) {
+        signatureLine = packet;
+        jsonText.clear();
+        return;
+    }
+    signatureLine = packet.left(end);
+    qsizetype next = end + 1;
+    if (packet.at(end) == '\r' && next < packet.size() && packet.at(next) == '\n')
+        ++next;
+    jsonText = packet.mid(next);
+}
+
+void UpdateChecker::Execute()
+{
+    if (UpdateWindowIsOpen() || g_checking) {
+        mResult = UpdateWindowAlreadyOpen;
+        return;
+    }
+    if (!OSIsSupported()) {
+        mResult = UnsupportedOS;
+        return;
+    }
+    // The bundle's folder is where the new version is unpacked and the old one renamed; without
+    // the exact layout nothing is ever replaced.
+    const QString bundle = TrueExecutableFile();
+    if (bundle.isEmpty() || !isWriteable(QFileInfo(bundle).absolutePath()) || !IsWriteableRecursive(bundle)) {
+        mResult = AppNotWriteable;
+        return;
+    }
+    mDryRun = false;
+    if (UpdateURL.trimmed().isEmpty())
+        throw UpdaterException(UpdaterException::kErrorMissingUpdateURL(),
+                               QStringLiteral("Updater.UpdateChecker.Execute"));
+    CheckingGuard guard;
+    QString url = UpdateURL;
+    if (AllowRedirection) {
+        HTTPSSocket resolver;
+        url = resolver.GetRedirectAddress(url, 5, 5);
+    }
+    while (true) {
+        QString error;
+        {
+            HTTPSSocket socket;
+            socket.setMaximumBytes(kMaxPacketBytes);
+            const QByteArray body = socket.Get(url, 5);
+            if (socket.HTTPStatusCode() == 404) {
+                mResult = NoUpdate;
+                return;
+            }
+            if (body.isEmpty()) {
+                error = UpdaterLocale::kErrorNoUpdateData();
+            } else {
+                QByteArray signatureLine, jsonText;
+                SeparatePacket(body, signatureLine, jsonText);
+                if (!signatureLine.startsWith("UPDT ")) {
+                    error = UpdaterLocale::kErrorIncorrectPacketMarker();
+                } else {
+                    const std::optional<QByteArray> signature =
+                        decodeHex(QString::fromLatin1(signatureLine.mid(5)));
+                    // Verified and read are the very same bytes.
+                    if (!signature || !verifySignature(jsonText, *signature, ServerPublicRSAKey)) {
+                        error = UpdaterLocale::kErrorIncorrectPacketSignature();
+                    } else if (ProcessUpdateData(jsonText)) {
+                        return;
+                    } else {
+                        continue;
+                    }
+                }
+            }
+        }
+        if (!HandleError(error))
+            return;
+    }
+}
+
+void UpdateChecker::TestUpdate(const QString &jsonText)
+{
+    if (UpdateWindowIsOpen()) {
+        mResult = UpdateWindowAlreadyOpen;
+        return;
+    }
+    mDryRun = true;
+    while (!ProcessUpdateData(jsonText.toUtf8())) {
+    }
+}
+
+bool UpdateChecker::ProcessUpdateData(const QByteArray &jsonText)
+{
+    try {
+        mResult = NoUpdate;
+        QJsonArray releases;
+        const QByteArray trimmed = jsonText.trimmed();
+        if (!trimmed.isEmpty()) {
+            QJsonParseError parseError;
+            const QJsonDocument document = QJsonDocument::fromJson(jsonText, &parseError);
+            if (parseError.error != QJsonParseError::NoError)
+                throw UpdaterException(parseError.errorString(),
+                                       QStringLiteral("Updater.UpdateChecker.ProcessUpdateData"));
+            if (document.isObject()) {
+                if (!document.object().isEmpty())
+                    throw UpdaterException(QStringLiteral("The update data is not a list of releases"),
+                                           QStringLiteral("Updater.UpdateChecker.ProcessUpdateData"));
+            } else {
+                releases = document.array();
+            }
+        }
+        const double current = mDryRun ? -1 : VersionToDouble(AppVersionString());
+        QList<std::shared_ptr<UpdateInformation>> kept;
+        bool anyRequired = false;
+        for (const QJsonValue &element : releases) {
+            if (!element.isObject())
+                throw UpdaterException(QStringLiteral("A release is not an object"),
+                                       QStringLiteral("Updater.UpdateChecker.ProcessUpdateData"));
+            auto release = std::make_shared<UpdateInformation>(element.toObject());
+            const std::shared_ptr<BinaryInformation> binary = release->PlatformBinarySameBitness();
+            // A release without a hash could not be checked after its download.
+            if (!binary || binary->Hash.trimmed().isEmpty())
+                continue;
+            if (release->StageCode() < AllowedStage)
+                continue;
+            if (!(release->VersionAsDouble() > current))
+                continue;
+            const bool required = !release->MinimumRequiredVersion.isEmpty() &&
+                                  VersionToDouble(release->MinimumRequiredVersion) > current;
+            if (required)
+                anyRequired = true;
+            if (!required && HonorIgnored && IgnoreVersionsPref.contains(release->Version)) {
+                mResult = IgnoredUpdatesOnly;
+                continue;
+            }
+            kept << release;
+        }
+        if (!kept.isEmpty()) {
+            mResult = anyRequired ? RequiredUpdateAvailable : UpdatesAvailable;
+            if (IsAllowed(128)) {
+                if (UpdateDialogHost *host = dialogHost())
+                    host->chooseUpdate(shared_from_this(), kept);
+            }
+        }
+        return true;
+    } catch (const std::exception &e) {
+        const QString message = QString::fromUtf8(e.what());
+        qWarning("Palstora: the update data cannot be read: %s", qPrintable(message));
+        QString text = UpdaterLocale::kErrorBadUpdateData();
+        if (!message.isEmpty())
+            text += QStringLiteral(" - ") + message;
+        return !HandleError(text);
+    }
+}
+
+void UpdateChecker::IgnoreVersion(const QString &version)
+{
+    if (!version.isEmpty() && !IgnoreVersionsPref.contains(version))
+        IgnoreVersionsPref << version;
+}
+
+void UpdateChecker::LoadPrefs()
+{
+    QFile file(PrefFile);
+    if (!file.exists())
+        return;
+    bool damaged = !file.open(QIODevice::ReadOnly);
+    QStringList versions;
+    if (!damaged) {
+        const QByteArray text = file.readAll();
+        file.close();
+        if (!text.trimmed().isEmpty()) {
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+            damaged = error.error != QJsonParseError::NoError || !document.isObject();
+            if (!damaged && document.object().contains(QStringLiteral("IgnoreVersionsPref"))) {
+                const QJsonValue member = document.object().value(QStringLiteral("IgnoreVersionsPref"));
+                damaged = !member.isArray();
+                for (const QJsonValue &v : member.toArray())
+                    versions << v.toVariant().toString();
+            }
+        }
+    }
+    if (damaged) {
+        // Kept for a look, out of the way: the check goes on with no skipped versions.
+        const QString aside = PrefFile + QStringLiteral(".damaged-") +
+                              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        QFile::remove(aside);
+        if (!QFile::rename(PrefFile, aside))
+            qWarning("Palstora: the damaged update preferences could not be set aside");
+        qWarning("Palstora: the update preferences file was damaged and has been set aside");
+        return;
+    }
+    IgnoreVersionsPref = versions;
+}
+
+void UpdateChecker::SavePrefs()
+{
+    QJsonObject root;
+    root.insert(QStringLiteral("IgnoreVersionsPref"), QJsonArray::fromStringList(IgnoreVersionsPref));
+    QSaveFile file(PrefFile);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !file.commit())
+        qWarning("Palstora: the update preferences could not be written to %s", qPrintable(PrefFile));
+}
+
+} // namespace Updater

@@ -1,0 +1,40 @@
+#include "update/UpdateCommand.h"
+
+#include "platform/Dialogs.h"
+#include "ui_text/Catalogue.h"
+#include "update/Signature.h"
+#include "update/UpdateChecker.h"
+#include "update/UpdaterLocale.h"
+
+#include <QUrl>
+
+namespace Updater {
+
+bool UpdateSource::isSet() const
+{
+    const QUrl url(feedUrl.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty() && isUsablePublicKey(publicKeyHex);
+}
+
+int CheckForUpdates(bool interactive, const QString &preferencesFolder, const UpdateSource &source)
+{
+    if (!source.isSet()) {
+        if (interactive)
+            platform::dialogs().caution(UpdaterLocale::kNoUpdateSourceMessage(),
+                                        UpdaterLocale::kNoUpdateSourceDetail());
+        return UpdateChecker::NotChecked;
+    }
+    std::shared_ptr<UpdateChecker> checker =
+        UpdateChecker::create(preferencesFolder, QStringLiteral("Updater_Preferences"));
+    checker->ServerPublicRSAKey = source.publicKeyHex.trimmed();
+    checker->UpdateURL = source.feedUrl.trimmed();
+    checker->Execute();
+    const int result = checker->Result();
+    if (interactive && result == UpdateChecker::NoUpdate)
+        platform::dialogs().caution(kielet::Paivityksia_ei_ole_saata(), kielet::Palstoraista_on_kaytossa_u());
+    return result;
+}
+
+} // namespace Updater

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "update/UpdateChecker.h"
+#include "update/UpdateHost.h"
+#include "update/UpdateInitiater.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace updatetest {
+
+// An RSA key pair made for the test run.
+struct KeyPair
+{
+    QString publicHex;                             // hexadecimal DER SubjectPublicKeyInfo
+    QByteArray private_;                           // PEM
+    QByteArray sign(const QByteArray &data) const; // RSASSA-PKCS1-v1_5 SHA-256
+};
+// Made once per process (key generation takes a moment).
+const KeyPair &testKey();
+const KeyPair &otherKey();
+KeyPair makeKey(int bits);
+
+// "UPDT " + hex signature + LF + json.
+QByteArray signedPacket(const QByteArray &json, const KeyPair &key = testKey());
+
+// The platform key this build installs.
+QString platformKey();
+// A release entry with this platform's binary.
+QByteArray release(const QString &version, const QString &extra = {},
+                   const QString &hash = QStringLiteral("ABC"));
+
+// Stands in for the application object: a bundle laid out in a sandbox folder.
+class FakeApplication : public Updater::UpdateApplication
+{
+public:
+    FakeApplication();
+    ~FakeApplication() override;
+    Version versionData() const override { return version; }
+    QString executableFile() const override { return executable; }
+    void startUpdate(std::shared_ptr<Updater::UpdateInitiater> initiater) override
+    {
+        pending = std::move(initiater);
+        ++started;
+    }
+    std::shared_ptr<Updater::UpdateInitiater> pendingUpdate() const override { return pending; }
+    void clearPendingUpdate() override { pending.reset(); }
+    void quit() override { ++quits; }
+
+    QTemporaryDir sandbox;
+    QString bundle;     // <sandbox>/install/Palstora
+    QString executable; // <bundle>/Contents/bin/palstora
+    Version version{3, 2, 0, 3, 123};
+    std::shared_ptr<Updater::UpdateInitiater> pending;
+    int started = 0, quits = 0;
+};
+
+// Stands in for the update dialog: records what it was offered.
+class FakeDialogHost : public Updater::UpdateDialogHost
+{
+public:
+    FakeDialogHost() { Updater::setDialogHost(this); }
+    ~FakeDialogHost() override { Updater::setDialogHost(nullptr); }
+    bool updateWindowIsOpen() const override { return open; }
+    void chooseUpdate(std::shared_ptr<Updater::UpdateChecker> c,
+                      QList<std::shared_ptr<Updater::UpdateInformation>> releases) override
+    {
+        checker = c;
+        offered = releases;
+        ++calls;
+    }
+    bool open = false;
+    int calls = 0;
+    std::shared_ptr<Updater::UpdateChecker> checker;
+    QList<std::shared_ptr<Updater::UpdateInformation>> offered;
+};
+
+// Writes an executable stub program at `path` that records its arguments in `argsFile`.
+void writeStubProgram(const QString &path, const QString &argsFile, const QString &marker);
+
+} // namespace updatetest
