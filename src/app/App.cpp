@@ -66,6 +66,7 @@ App::App(QObject *parent)
     resetSettings();
     g_app = this;
     setAppServices(this);
+    Updater::setApplication(this);
     setCustomPagesHost(this);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
@@ -90,6 +91,8 @@ App::~App()
     RecentItems = nullptr;
     // Last of all: a pending update installs itself when it is released.
     UpdateInitiater.reset();
+    if (Updater::application() == this)
+        Updater::setApplication(nullptr);
 }
 
 App *App::instance()

@@ -3,6 +3,7 @@
 #include "app/StartWindow.h"
 #include "custom_pages/CustomPagesHost.h"
 #include "document_window/AppServices.h"
+#include "update/UpdateHost.h"
 
 #include <QImage>
 #include <QList>
@@ -17,7 +18,6 @@
 class QAction;
 class QWidget;
 class RecentItemsManager;
-class UpdateHandOver;
 class Window1;
 namespace document {
 class Sivurakenneluokka;
@@ -30,7 +30,11 @@ struct AppSettings;
 // windows, the application's events and the document-level commands. One exists per run; main()
 // creates it after the QApplication. The settings that windows below read live in
 // ui_text::appSettings(); the properties here are references to those very fields.
-class App : public QObject, public AppServices, public StartWindowHost, public CustomPagesHost
+class App : public QObject,
+            public AppServices,
+            public StartWindowHost,
+            public CustomPagesHost,
+            public Updater::UpdateApplication
 {
     Q_OBJECT
 public:
@@ -80,7 +84,9 @@ public:
     QString &SeedUserPassword;
     // The copied page composition, shared by every document window and the designer.
     document::Sivurakenneluokka *sivurakenneKopio() const;
-    std::unique_ptr<UpdateHandOver> UpdateInitiater;
+    // A downloaded update handed over for installing at the end of the run; only the updater
+    // writes it (Updater::StartUpdate, Updater::CancelUpdate).
+    std::shared_ptr<Updater::UpdateInitiater> UpdateInitiater;
 
     // --- texts -----------------------------------------------------------------------------
     static QString latr_avaa_vanha_tiedosto();
@@ -150,6 +156,17 @@ public:
     static QString resourcesFolder();
     static void setResourcesFolder(const QString &folder);
     void PaivitaPalstora(bool interactive);
+    // The system settings holding the update feed's address and its public key (hexadecimal DER).
+    static constexpr const char *kUpdateUrlSetting = "Updater/UpdateURL";
+    static constexpr const char *kUpdateKeySetting = "Updater/ServerPublicRSAKey";
+
+    // --- what the updater needs of the application -------------------------------------------
+    Version versionData() const override;
+    QString executableFile() const override;
+    void startUpdate(std::shared_ptr<Updater::UpdateInitiater> initiater) override;
+    std::shared_ptr<Updater::UpdateInitiater> pendingUpdate() const override { return UpdateInitiater; }
+    void clearPendingUpdate() override { UpdateInitiater.reset(); }
+    void quit() override;
     static QString homePageUrl();
     static QString feedbackUrl();
     // Told, with the address, when the system has nothing that opens a help file, page or address.

@@ -1,5 +1,6 @@
 // The application's menu handlers and commands (help, update, centring, icon).
 #include "app/App.h"
+#include "app/AsetusModuuli.h"
 
 #include "app/AboutWindow.h"
 #include "app/AppIcon.h"
@@ -13,7 +14,9 @@
 #include "preferences/Asetukset_ikkuna.h"
 #include "ui_text/Catalogue.h"
 #include "ui_text/Text.h"
+#include "update/UpdateInitiater.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -217,22 +220,37 @@ void App::PaivitaPalstora(bool interactive)
             qWarning("Palstora: no application data folder for the update check");
             return;
         }
-        QSettings store;
-        const QString key = store.value(QStringLiteral("Updater/ServerPublicRSAKey")).toString();
-        const QString url =
-            store
-                .value(QStringLiteral("Updater/UpdateURL"),
-                       QStringLiteral("https://www.palstora.org/fpup/Updater/PalstoraUpdateInformation.json"))
-                .toString();
-        const int result = updateCheck().execute(folder, QStringLiteral("Updater_Preferences"), key, url);
-        if (interactive && result == UpdateCheck::NoUpdate)
-            platform::dialogs().caution(kielet::Paivityksia_ei_ole_saata(),
-                                        kielet::Palstoraista_on_kaytossa_u());
+        // No built-in address or key: without both the check does nothing (the menu's says so).
+        const QString key = AsetusModuuli::LueAsetus(QString::fromLatin1(kUpdateKeySetting));
+        const QString url = AsetusModuuli::LueAsetus(QString::fromLatin1(kUpdateUrlSetting));
+        updateCheck().execute(interactive, folder, key, url);
     } catch (const std::exception &e) {
         qWarning("Palstora: the update check failed: %s", e.what());
     } catch (...) {
         qWarning("Palstora: the update check failed");
     }
+}
+
+Updater::UpdateApplication::Version App::versionData() const
+{
+    const VersionData &v = version();
+    return {v.MajorVersion, v.MinorVersion, v.BugVersion, v.StageCode, v.NonReleaseVersion};
+}
+
+QString App::executableFile() const
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+void App::startUpdate(std::shared_ptr<Updater::UpdateInitiater> initiater)
+{
+    UpdateInitiater = std::move(initiater);
+}
+
+void App::quit()
+{
+    // The menu bar's Quit: every window closes first, and a window may refuse.
+    menus::MainMenuBar::instance().trigger(QStringLiteral("FileQuit"));
 }
 
 QAction *App::WindowMenu()

@@ -1,5 +1,7 @@
 #include "app/ShellPlatform.h"
 
+#include "update/UpdateCommand.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -52,10 +54,16 @@ void setShellPlatform(ShellPlatform *platform)
     g_platform = platform;
 }
 
+int UpdateCheck::execute(bool interactive, const QString &preferencesFolder, const QString &publicKeyHex,
+                         const QString &feedUrl)
+{
+    return Updater::CheckForUpdates(interactive, preferencesFolder, {feedUrl, publicKeyHex});
+}
+
 UpdateCheck &updateCheck()
 {
-    static NoUpdateCheck none;
-    return g_update ? *g_update : none;
+    static UpdateCheck engine;
+    return g_update ? *g_update : engine;
 }
 
 void setUpdateCheck(UpdateCheck *check)

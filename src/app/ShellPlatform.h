@@ -25,33 +25,17 @@ ShellPlatform &shellPlatform();
 // nullptr restores the real services.
 void setShellPlatform(ShellPlatform *platform);
 
-// The update check behind Check for Updates and the silent check at launch. The engine is built
-// separately; until then the check finds no newer release and shows nothing.
+// The update command's check, behind Check for Updates and the check at launch: the update engine,
+// which shows its own dialogs. Tests of the shell replace it so that no check reaches the network.
 class UpdateCheck
 {
 public:
-    enum ResultType { NoUpdate = 0, UpdateOffered = 1, Failed = 2 };
     virtual ~UpdateCheck() = default;
-    // Runs one whole check; the checker shows its own dialogs.
-    virtual int execute(const QString &preferencesFolder, const QString &preferencesFileName,
-                        const QString &publicKeyHex, const QString &feedUrl) = 0;
-};
-
-class NoUpdateCheck : public UpdateCheck
-{
-public:
-    int execute(const QString &, const QString &, const QString &, const QString &) override
-    {
-        return NoUpdate;
-    }
+    // One whole check; returns its result code.
+    virtual int execute(bool interactive, const QString &preferencesFolder, const QString &publicKeyHex,
+                        const QString &feedUrl);
 };
 
 UpdateCheck &updateCheck();
+// nullptr restores the update engine.
 void setUpdateCheck(UpdateCheck *check);
-
-// A downloaded new version waiting to be installed; releasing it at the end of the run installs it.
-class UpdateHandOver
-{
-public:
-    virtual ~UpdateHandOver() = default;
-};

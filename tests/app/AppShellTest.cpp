@@ -14,6 +14,8 @@
 #include "preferences/Asetukset_ikkuna.h"
 #include "support/DocumentFixture.h"
 #include "ui_text/AppSettings.h"
+#include "update/UpdateInitiater.h"
+#include "update/Versions.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -135,7 +137,7 @@ TEST_F(AppStartup, AFailingUpdateCheckIsLoggedAndStartUpGoesOn)
     ASSERT_NE(app->RecentItems, nullptr);
     ASSERT_NE(app->startWindow(), nullptr);
     EXPECT_TRUE(app->preferencesLoaded());
-    EXPECT_EQ(updates.files.value(0), QStringLiteral("Updater_Preferences"));
+    EXPECT_EQ(updates.interactive, QList<bool>{false});
     EXPECT_FALSE(updates.folders.value(0).isEmpty());
 }
 
@@ -557,21 +559,32 @@ TEST_F(AppCommands, HelpItemsTellWhenNothingOpensThem)
     }
 }
 
-TEST_F(AppCommands, CheckForUpdatesReportsOnlyWhenThereIsNone)
+TEST_F(AppCommands, CheckForUpdatesRunsTheInteractiveCheckWithTheSettings)
 {
+    AsetusModuuli::KirjoitaAsetus(App::kUpdateUrlSetting,
+                                  "http://updates.example/fpup/Updater/PalstoraUpdateInformation.json");
+    AsetusModuuli::KirjoitaAsetus(App::kUpdateKeySetting, "30820122");
     EXPECT_TRUE(app->_OmppuTarkUudetVersiot_Action());
-    EXPECT_EQ(testsupport::dialogs().cautions, QStringList{"Updates are not available."});
-    EXPECT_EQ(testsupport::dialogs().details.value(0),
-              QStringLiteral("You are using the newest version of Palstora."));
-    testsupport::resetPlatform();
-    updates.result = UpdateCheck::UpdateOffered;
-    app->PaivitaPalstora(true);
-    EXPECT_EQ(testsupport::dialogs().total(), 0);
+    EXPECT_EQ(updates.interactive, QList<bool>{true});
+    EXPECT_EQ(updates.urls.value(0),
+              QStringLiteral("http://updates.example/fpup/Updater/PalstoraUpdateInformation.json"));
+    EXPECT_EQ(updates.keys.value(0), QStringLiteral("30820122"));
+    EXPECT_EQ(updates.folders.value(0), app->PalstoraAppSupportKansio());
     updates.throws = true;
     app->PaivitaPalstora(true); // must not escape
-    EXPECT_EQ(updates.calls, 3);
-    EXPECT_TRUE(
-        updates.urls.value(0).endsWith(QLatin1String("/fpup/Updater/PalstoraUpdateInformation.json")));
+    EXPECT_EQ(updates.calls, 2);
+}
+
+TEST_F(AppCommands, TheApplicationKeepsAHandedOverUpdateUntilItGoes)
+{
+    EXPECT_EQ(Updater::application(), app.get());
+    EXPECT_EQ(Updater::AppVersionString(), QStringLiteral("3.2 (123)"));
+    auto initiater = std::make_shared<Updater::UpdateInitiater>();
+    Updater::StartUpdate(initiater);
+    EXPECT_EQ(app->UpdateInitiater, initiater);
+    Updater::CancelUpdate();
+    EXPECT_EQ(app->UpdateInitiater, nullptr);
+    EXPECT_FALSE(initiater->isArmed());
 }
 
 TEST_F(AppCommands, CustomPageLibraryIsCreatedOnFirstUseAndThenKept)
@@ -660,8 +673,9 @@ TEST(AppIcon, LoadedOnceAndSixtyFourSquare)
 
 TEST(InstanceHandOver, ArgumentsAndSecondLaunch)
 {
-    const QStringList files = documentArguments(
-        {"--update-success", "/tmp/a.pstrdb", "", "rel.pstrdb", "file:///tmp/b%20c.pstrdb"});
+    const QStringList files =
+        documentArguments({"--update-success=3.2 (123)_64-bit", "--update-fail", "/tmp/a.pstrdb", "",
+                           "rel.pstrdb", "file:///tmp/b%20c.pstrdb"});
     EXPECT_EQ(files, (QStringList{"/tmp/a.pstrdb", QDir::current().absoluteFilePath("rel.pstrdb"),
                                   "/tmp/b c.pstrdb"}));
 

@@ -53,20 +53,21 @@ public:
 class CountingUpdateCheck : public UpdateCheck
 {
 public:
-    int execute(const QString &folder, const QString &file, const QString &, const QString &url) override
+    int execute(bool isInteractive, const QString &folder, const QString &key, const QString &url) override
     {
         ++calls;
+        interactive << isInteractive;
         folders << folder;
-        files << file;
+        keys << key;
         urls << url;
         if (throws)
             throw std::runtime_error("feed unreachable");
-        return result;
+        return 0;
     }
     int calls = 0;
-    int result = NoUpdate;
     bool throws = false;
-    QStringList folders, files, urls;
+    QList<bool> interactive;
+    QStringList folders, keys, urls;
 };
 
 // Every test of the application shell gets fresh fakes, its own preference file and no windows left over.
