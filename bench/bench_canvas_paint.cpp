@@ -1,32 +1,35 @@
-// Laying out and painting the whole flatplan of a generated document (whole, quartered, custom and
-// picture pages mixed) into an image: once with the document's rows read on every paint, as the
-// canvas does, and once from rows already in memory. The difference is the database's share.
-#include "canvas/FlatplanModel.h"
+// The flatplan as the user's document window paints it, on generated issues of 512 and 2,048 pages
+// (whole, quartered, custom and picture pages mixed, a colour legend): a real Window1 opened the way
+// the application opens a document, shown on the offscreen platform, its canvas painted through the
+// window's own paint handler. Each figure stands next to its floor, measured in the same run: one
+// `select * from sivut` on an open connection, every column of every row read.
 #include "BenchDocument.h"
+#include "canvas/FPkangas.h"
+#include "document/DocumentChanges.h"
 #include "document/DocumentFile.h"
 #include "document/Sqlite.h"
-#include "render/PaintSurface.h"
+#include "document_window/Window1.h"
 #include "render/PictureCodec.h"
 #include "ui_text/AppSettings.h"
 
 #include <QApplication>
-#include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 
 namespace {
 
 constexpr int kPagesPerSection = 16;
-// Tall flatplans are painted into an image of at most this height; the pages below it are still
-// drawn (and clipped), so every page's drawing is part of the figure.
-constexpr int kMaxImageHeight = 20000;
 
 QString samplePicture()
 {
@@ -48,9 +51,9 @@ QString customAreas()
         .join(QLatin1Char('\n'));
 }
 
-QString makeDocument(const QTemporaryDir &dir, int pages)
+QString makeDocument(const QTemporaryDir &folder, int pages)
 {
-    const QString path = createBenchDocument(dir, QStringLiteral("paint-%1.pstrdb").arg(pages));
+    const QString path = createBenchDocument(folder, QStringLiteral("paint-%1.pstrdb").arg(pages));
     sqlite::Connection db = sqlite::Connection::open(path);
     sqlite::Transaction t(db);
     db.exec(
@@ -115,123 +118,192 @@ Fixture &fixture()
     return f;
 }
 
-std::unique_ptr<canvas::FlatplanModel> makeCanvas(const QString &path, int pages)
+// The floor: one `select * from sivut` on a connection already open, every value read.
+qint64 selectAllPages(sqlite::Connection &db)
 {
-    auto m = std::make_unique<canvas::FlatplanModel>();
-    m->tietokantatiedosto = path;
-    m->Sivumaara = kPagesPerSection;
-    m->Arkkimaara = pages / kPagesPerSection;
-    m->kankaanLeveys = 714;
-    return m;
+    sqlite::Statement s = db.prepare(QStringLiteral("select * from sivut"));
+    qint64 characters = 0;
+    int columns = -1;
+    while (s.next()) {
+        if (columns < 0)
+            columns = s.row().fieldCount();
+        for (int c = 0; c < columns; ++c)
+            characters += s.textAt(c).size();
+    }
+    return characters;
 }
 
-QImage makeImage(const canvas::FlatplanModel &m)
+// A document window opened as the application opens one (check, window, publication, show).
+std::unique_ptr<Window1> openWindow(const QString &path)
 {
-    QImage image(714, std::min(std::max(m.kankaanKorkeus, 640), kMaxImageHeight),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    return image;
+    QString message;
+    if (!document::checkDocumentFile(path, &message)) {
+        std::fprintf(stderr, "not a document: %s\n", qPrintable(message));
+        std::abort();
+    }
+    auto w = std::make_unique<Window1>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->latr_tietokantaTiedosto(path);
+    w->haeJulkaisunID();
+    w->nimeaIkkuna();
+    w->HaeJulkaisunPerustiedot();
+    w->show();
+    return w;
 }
 
-// The canvas's paint: the rows are read, laid out and drawn.
-void BM_PaintWithReads(benchmark::State &state)
+// The part of the canvas the window shows now, in the canvas's coordinates.
+QRect screenful(Window1 &w)
+{
+    const int top = w.ScrollBarPysty()->value();
+    return QRect(0, top, w.Canvas1()->width(), w.contentArea()->height());
+}
+
+void BM_Floor_SelectAllPages(benchmark::State &state)
+{
+    sqlite::Connection db = sqlite::Connection::open(fixture().path(int(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(selectAllPages(db));
+    state.counters["pages"] = double(state.range(0));
+}
+
+// A wheel step: the scroll bar moves half a row, the canvas moves and the window paints the screenful
+// that shows now.
+void BM_Window_ScrollRepaintScreenful(benchmark::State &state)
 {
     const int pages = int(state.range(0));
-    auto m = makeCanvas(fixture().path(pages), pages);
-    {
-        QImage warm(714, 640, QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&warm);
-        m->PiirraSivutArkeittain(p, m->Sivumaara, m->Arkkimaara, false, false); // height and picture cache
-    }
-    QImage image = makeImage(*m);
+    auto w = openWindow(fixture().path(pages));
+    QApplication::processEvents();
+    QScrollBar *scroll = w->ScrollBarPysty();
+    w->PaivitaScrollbar();
+    const int middle = scroll->maximum() / 2;
+    const int reads = w->Canvas1()->documentReads();
+    int step = 0;
     for (auto _ : state) {
-        QPainter p(&image);
-        m->PiirraSivutArkeittain(p, m->Sivumaara, m->Arkkimaara, false, false);
+        scroll->setValue(middle + (step++ % 2 ? 60 : 0));
+        w->Canvas1()->repaint(screenful(*w));
     }
+    if (w->Canvas1()->documentReads() != reads)
+        state.SkipWithError("a scroll paint read the document");
     state.counters["pages"] = pages;
 }
 
-// The same paint from rows already in memory: layout and drawing only.
-void BM_PaintFromRows(benchmark::State &state)
-{
-    const int pages = int(state.range(0));
-    auto m = makeCanvas(fixture().path(pages), pages);
-    const canvas::FlatplanData data = canvas::readFlatplanData(m->tietokantatiedosto);
-    canvas::ScreenLayout layout = m->asetteleNaytolle(data, m->Sivumaara, m->Arkkimaara, false);
-    QImage image = makeImage(*m);
-    {
-        QPainter p(&image);
-        render::PainterSurface s(p);
-        m->piirraNaytolle(s, data, layout); // picture cache
-    }
-    for (auto _ : state) {
-        QPainter p(&image);
-        render::PainterSurface s(p);
-        layout = m->asetteleNaytolle(data, m->Sivumaara, m->Arkkimaara, false);
-        m->piirraNaytolle(s, data, layout);
-    }
-    state.counters["pages"] = pages;
-    // Pictures decoded per paint after the first: 0 while the renderer's picture cache holds them all.
-    state.counters["decodes"] = benchmark::Counter(double(m->renderer().pictures().decodeCount() - pages / 4),
-                                                   benchmark::Counter::kAvgIterations);
-}
-
-// What the window shows after an edit: the layout pass (reads included) and the paint of one
-// screenful of the canvas (714 x 800 from the top), as the widget paints its exposed region.
-void BM_EditRepaintScreenful(benchmark::State &state)
-{
-    const int pages = int(state.range(0));
-    auto m = makeCanvas(fixture().path(pages), pages);
-    QImage image(714, 800, QImage::Format_ARGB32_Premultiplied);
-    const QRectF visible(0, 0, 714, 800);
-    for (auto _ : state) {
-        const canvas::FlatplanData data = canvas::readFlatplanData(m->tietokantatiedosto);
-        const canvas::ScreenLayout layout = m->asetteleNaytolle(data, m->Sivumaara, m->Arkkimaara, false);
-        QPainter p(&image);
-        render::PainterSurface s(p);
-        m->piirraNaytolle(s, data, layout, visible);
-    }
-}
-
-// Scrolling: one screenful painted from the rows of the last layout pass.
-void BM_ScrollRepaintScreenful(benchmark::State &state)
-{
-    const int pages = int(state.range(0));
-    auto m = makeCanvas(fixture().path(pages), pages);
-    const canvas::FlatplanData data = canvas::readFlatplanData(m->tietokantatiedosto);
-    const canvas::ScreenLayout layout = m->asetteleNaytolle(data, m->Sivumaara, m->Arkkimaara, false);
-    QImage image(714, 800, QImage::Format_ARGB32_Premultiplied);
-    const QRectF visible(0, 0, 714, 800);
-    for (auto _ : state) {
-        QPainter p(&image);
-        render::PainterSurface s(p);
-        m->piirraNaytolle(s, data, layout, visible);
-    }
-}
-
-BENCHMARK(BM_EditRepaintScreenful)->Arg(64)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScrollRepaintScreenful)->Arg(64)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
-
-// The reads alone.
-void BM_ReadRows(benchmark::State &state)
+// An edit of one page (made by another connection while the clock stands), then what the window does
+// after our notification: the rows read again, the layout pass and the screenful painted.
+void BM_Window_RepaintAfterEdit(benchmark::State &state)
 {
     const int pages = int(state.range(0));
     const QString &path = fixture().path(pages);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(canvas::readFlatplanData(path));
+    auto w = openWindow(path);
+    QApplication::processEvents();
+    w->PaivitaScrollbar();
+    w->ScrollBarPysty()->setValue(w->ScrollBarPysty()->maximum() / 2);
+    sqlite::Connection db = sqlite::Connection::open(path);
+    const int before = w->Canvas1()->documentReads();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.exec("update sivut set sivu0_teksti = ?1 where sivunumero = 0",
+                {QStringLiteral("Edit %1").arg(++n)});
+        state.ResumeTiming();
+        document::notifyDocumentChanged(path);
+        w->Canvas1()->repaint(screenful(*w));
+    }
+    if (w->Canvas1()->documentReads() - before != int(state.iterations()))
+        state.SkipWithError("not one read per edit");
+    state.counters["pages"] = pages;
 }
 
-BENCHMARK(BM_PaintWithReads)->Arg(64)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintFromRows)->Arg(64)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadRows)->Arg(64)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
+// From the open command to the window's first paint on screen.
+void BM_Window_OpenToFirstPaint(benchmark::State &state)
+{
+    const int pages = int(state.range(0));
+    const QString &path = fixture().path(pages);
+    for (auto _ : state) {
+        auto w = openWindow(path);
+        QApplication::processEvents();
+        state.PauseTiming();
+        w.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+}
+
+// Peak resident size of a fresh process of this program that did one thing, in MB.
+double peakResidentMb(const char *what, const QString &path)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(what), path});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return -1;
+    return QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble() / 1024.0;
+}
+
+void BM_Floor_PeakResidentAfterSelect(benchmark::State &state)
+{
+    double mb = 0;
+    for (auto _ : state)
+        mb = peakResidentMb("--peak-after-select", fixture().path(int(state.range(0))));
+    state.counters["peak_MB"] = mb;
+    state.counters["pages"] = double(state.range(0));
+}
+
+void BM_Window_PeakResidentAfterOpen(benchmark::State &state)
+{
+    double mb = 0;
+    for (auto _ : state)
+        mb = peakResidentMb("--peak-after-open", fixture().path(int(state.range(0))));
+    state.counters["peak_MB"] = mb;
+    state.counters["pages"] = double(state.range(0));
+}
+
+#define SIZES ->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Floor_SelectAllPages) SIZES;
+BENCHMARK(BM_Window_ScrollRepaintScreenful) SIZES;
+BENCHMARK(BM_Window_RepaintAfterEdit) SIZES;
+BENCHMARK(BM_Window_OpenToFirstPaint) SIZES;
+BENCHMARK(BM_Floor_PeakResidentAfterSelect) SIZES->Iterations(1);
+BENCHMARK(BM_Window_PeakResidentAfterOpen) SIZES->Iterations(1);
+
+// VmHWM of this process image: getrusage's figure would carry the parent's peak over the exec.
+long peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// The child of the memory figures: does one thing in a fresh process and prints its peak.
+int runChild(const char *what, const QString &path)
+{
+    if (std::strcmp(what, "--peak-after-select") == 0) {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        const QList<sqlite::Row> rows = db.query(QStringLiteral("select * from sivut"));
+        benchmark::DoNotOptimize(rows.size());
+    } else {
+        auto w = openWindow(path);
+        QApplication::processEvents();
+    }
+    std::printf("%ld\n", peakResidentKb());
+    return 0;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform says at every window that it cannot propagate size hints.
+    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     QApplication app(argc, argv);
     ui_text::appSettings().naytaLegendSivulla = true;
+    if (argc == 3 && std::strncmp(argv[1], "--peak-", 7) == 0)
+        return runChild(argv[1], QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

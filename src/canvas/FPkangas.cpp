@@ -1,6 +1,7 @@
 #include "canvas/FPkangas.h"
 
 #include "canvas/CanvasHost.h"
+#include "document/DocumentChanges.h"
 #include "render/PaintSurface.h"
 
 #include <QCursor>
@@ -15,13 +16,28 @@ FPkangas::FPkangas(QWidget *parent) : QWidget(parent)
     setAcceptDrops(true);
     kankaanLeveys = width();
     kankaanKorkeus = height();
+    connect(&document::DocumentChanges::instance(), &document::DocumentChanges::changed, this,
+            &FPkangas::ourWriteNotified);
 }
 
 FPkangas::~FPkangas() = default;
 
+void FPkangas::ourWriteNotified(const QString &key)
+{
+    if (tietokantatiedosto.isEmpty() || key != document::DocumentChanges::key(tietokantatiedosto))
+        return;
+    // The write went through a connection of its own, so the read connection's data version tells
+    // whether it is read yet: a second notification of the same commit reads nothing. Inside a paint
+    // the paint's own refresh reads; elsewhere the hit tests that follow the write see the new cells.
+    if (!m_inPaint)
+        paivitaAsettelu();
+    update();
+}
+
 void FPkangas::Invalidate()
 {
     canvas::FlatplanModel::Invalidate();
+    documentChanged();
     paivitaAsettelu();
     update();
 }
@@ -35,9 +51,7 @@ void FPkangas::repaintSelection()
 void FPkangas::paivitaAsettelu()
 {
     kankaanLeveys = width();
-    m_data = canvas::readFlatplanData(tietokantatiedosto);
-    asetteleNaytolle(m_data, Sivumaara, Arkkimaara, KansisivutErikseen);
-    m_laidOut = true;
+    refresh();
     applyHeight();
 }
 
@@ -50,19 +64,17 @@ bool FPkangas::event(QEvent *e)
 
 void FPkangas::paintEvent(QPaintEvent *e)
 {
-    QPainter painter(this);
     m_inPaint = true;
+    // Nothing is read unless the file changed under us; a changed height is taken after the paint.
+    kankaanLeveys = width();
+    refresh();
+    QPainter painter(this);
+    // The clip tells the drawing which pages the exposed region shows.
+    painter.setClipRegion(e->region());
     if (!Isantaikkuna || !Isantaikkuna->paintCanvas(this, painter)) {
-        if (!m_laidOut || kankaanLeveys != width()) {
-            // Shown before any layout pass: lay out now, take a changed height after the paint.
-            kankaanLeveys = width();
-            m_data = canvas::readFlatplanData(tietokantatiedosto);
-            asetteleNaytolle(m_data, Sivumaara, Arkkimaara, KansisivutErikseen);
-            m_laidOut = true;
-        }
         {
             render::PainterSurface surface(painter);
-            piirraNaytolle(surface, m_data, lastLayout(), QRectF(e->rect()));
+            piirraNaytolle(surface, QRectF(e->rect()));
         }
         piirräKorostetustiValitut(painter);
         if (siirtoMenossa && raahausAlkoiValitustaGridiRuudusta) {
@@ -76,9 +88,8 @@ void FPkangas::paintEvent(QPaintEvent *e)
 void FPkangas::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    if (width() != kankaanLeveys) {
+    if (width() != kankaanLeveys)
         paivitaAsettelu();
-    }
 }
 
 void FPkangas::canvasHeightComputed(int h)

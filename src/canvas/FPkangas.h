@@ -5,10 +5,11 @@
 #include <QWidget>
 
 // The flatplan canvas of a document window: a widget over the canvas model. The window handles its
-// events through CanvasHost::canvasEvent. The layout pass (Invalidate, a width change) reads the
-// document's rows once, lays out and takes the new height; a paint only draws the exposed part from
-// those rows, so scrolling and exposing never query the document and a paint never resizes the widget.
-// Whatever changes the document or the page counts calls Invalidate.
+// events through CanvasHost::canvasEvent. The canvas holds its document's rows and their layout: our
+// own writes' change notification, a resize and Invalidate refresh them at once (one read, one layout
+// pass, the new height); a paint first looks whether another connection wrote to the file (one pragma)
+// and then only draws the exposed part from what is held, so scrolling and exposing read nothing and a
+// paint never resizes the widget.
 class FPkangas : public QWidget, public canvas::FlatplanModel
 {
     Q_OBJECT
@@ -16,9 +17,10 @@ public:
     explicit FPkangas(QWidget *parent = nullptr);
     ~FPkangas() override;
 
-    // The layout pass now (reads the document, lays out, takes the new height), a repaint later.
+    // The document or the page counts changed: read and lay out now, repaint later.
     void Invalidate() override;
     void repaintSelection() override;
+    // Makes the held rows and layout current for the widget's width and takes the new height.
     void paivitaAsettelu();
 
 protected:
@@ -29,9 +31,8 @@ protected:
     void pageCountClamped(qint64 S, qint64 A) override;
 
 private:
+    void ourWriteNotified(const QString &key);
     void applyHeight();
-    canvas::FlatplanData m_data;
-    bool m_laidOut = false;
     bool m_inPaint = false;
     bool m_heightQueued = false;
 };

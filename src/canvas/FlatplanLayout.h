@@ -31,6 +31,7 @@ struct FlatplanFonts
 
     // The current values of ui_text::appSettings(); unset sizes fall back to the defaults above.
     static FlatplanFonts current();
+    bool operator==(const FlatplanFonts &) const = default;
 };
 
 // The publication's title fields (first row of `julkaisu`).

@@ -97,9 +97,14 @@ private:
     QPrinter &m_printer;
 };
 
-void drawTexts(render::PaintSurface &g, const QList<PlacedText> &texts, const QColor &colour)
+void drawTexts(render::PaintSurface &g, const QList<PlacedText> &texts, const QColor &colour,
+               const QRectF &visible = QRectF())
 {
     for (const PlacedText &t : texts) {
+        // A line of text reaches about its size above the baseline and a third of it below.
+        if (visible.isValid() &&
+            (t.y - 2 * t.pixelSize > visible.bottom() || t.y + t.pixelSize < visible.top()))
+            continue;
         g.setFont(t.family, t.pixelSize, false);
         g.setColour(colour);
         g.drawText(t.text, t.x, t.y, 0);
@@ -138,30 +143,35 @@ void fillLayoutInput(Input &in, const FlatplanData &data, qint64 S, qint64 A, bo
 
 FlatplanData readFlatplanData(const QString &path)
 {
-    FlatplanData d;
     // A window without a document has nothing to read and nothing to beep about.
     if (path.isEmpty())
-        return d;
-    {
-        sqlite::Connection db = sqlite::Connection::open(path);
-        if (!db.isOpen()) {
-            platform::beep();
-            return d;
-        }
-        d.opened = true;
-        bool ok = false;
-        const QList<sqlite::Row> rows = db.query(
-            QStringLiteral("select julkaisun_nimi,julkaisun_volume,julkaisun_numero,kansisivut_erikseen,"
-                           "integervara1 from julkaisu"),
-            {}, &ok);
-        if (ok && !rows.isEmpty()) {
-            d.titleRead = true;
-            d.title.name = rows.first().text(QStringLiteral("julkaisun_nimi"));
-            d.title.volume = rows.first().text(QStringLiteral("julkaisun_volume"));
-            d.title.issue = rows.first().text(QStringLiteral("julkaisun_numero"));
-        }
+        return {};
+    sqlite::Connection db = sqlite::Connection::open(path);
+    if (!db.isOpen()) {
+        platform::beep();
+        return {};
     }
-    d.rows = document::readPaintData(path);
+    return readFlatplanData(db);
+}
+
+FlatplanData readFlatplanData(sqlite::Connection &db)
+{
+    FlatplanData d;
+    if (!db.isOpen())
+        return d;
+    d.opened = true;
+    bool ok = false;
+    const QList<sqlite::Row> rows =
+        db.query(QStringLiteral("select julkaisun_nimi,julkaisun_volume,julkaisun_numero,kansisivut_erikseen,"
+                                "integervara1 from julkaisu"),
+                 {}, &ok);
+    if (ok && !rows.isEmpty()) {
+        d.titleRead = true;
+        d.title.name = rows.first().text(QStringLiteral("julkaisun_nimi"));
+        d.title.volume = rows.first().text(QStringLiteral("julkaisun_volume"));
+        d.title.issue = rows.first().text(QStringLiteral("julkaisun_numero"));
+    }
+    d.rows = document::readPaintData(db);
     return d;
 }
 
@@ -172,6 +182,70 @@ FlatplanModel::~FlatplanModel() = default;
 double FlatplanModel::LaskeKankaanKorkeus(qint64 pages, qint64 sections, double xs, double ys) const
 {
     return canvas::LaskeKankaanKorkeus(kankaanLeveys, pages, sections, xs, ys);
+}
+
+FlatplanModel::LayoutInputs FlatplanModel::layoutInputs(qint64 S, qint64 A, bool coversSeparate) const
+{
+    return {kankaanLeveys,           S, A, coversSeparate, ui_text::appSettings().naytaLegendSivulla,
+            FlatplanFonts::current()};
+}
+
+void FlatplanModel::documentChanged()
+{
+    m_rowsStale = true;
+}
+
+bool FlatplanModel::readIfChanged()
+{
+    const QString &path = tietokantatiedosto;
+    const bool exists = !path.isEmpty() && QFileInfo(path).isFile();
+    // A held connection would go on reading a file that was deleted or replaced by another name.
+    if (m_reader.isOpen() && (!exists || m_reader.path() != path))
+        m_reader = sqlite::Connection();
+    if (path.isEmpty()) {
+        // No document yet: nothing to read and nothing to tell.
+        const bool had = m_data.opened || m_readFailed || m_rowsStale;
+        m_data = FlatplanData();
+        m_readFailed = false;
+        m_rowsStale = false;
+        return had;
+    }
+    if (!m_reader.isOpen()) {
+        if (exists)
+            m_reader = sqlite::Connection::openReadOnly(path);
+        if (!m_reader.isOpen()) {
+            if (m_readFailed && m_failedPath == path)
+                return false;
+            platform::beep();
+            m_readFailed = true;
+            m_failedPath = path;
+            m_data = FlatplanData();
+            return true;
+        }
+        m_readFailed = false;
+        m_rowsStale = true;
+    }
+    // Taken before the read: a commit during the read shows as a change next time, never as none.
+    const qint64 version = m_reader.dataVersion();
+    if (!m_rowsStale && version >= 0 && version == m_readVersion)
+        return false;
+    m_data = readFlatplanData(m_reader);
+    ++m_reads;
+    m_readVersion = version;
+    m_rowsStale = false;
+    return true;
+}
+
+bool FlatplanModel::refresh()
+{
+    const bool reread = readIfChanged();
+    const LayoutInputs inputs = layoutInputs(Sivumaara, Arkkimaara, KansisivutErikseen);
+    if (!reread && m_laidOut && inputs == m_laidOutFor)
+        return false;
+    asetteleNaytolle(m_data, Sivumaara, Arkkimaara, KansisivutErikseen);
+    m_laidOut = true;
+    m_laidOutFor = inputs;
+    return true;
 }
 
 void FlatplanModel::JarjestaSivugridijoukko()
@@ -235,7 +309,7 @@ void FlatplanModel::piirraNaytolle(render::PaintSurface &g, const FlatplanData &
 {
     const render::PageStyle style = render::PageStyle::current(false);
     const QColor colour = style.defaultColour();
-    drawTexts(g, layout.texts, colour);
+    drawTexts(g, layout.texts, colour, visible);
     const bool clipped = visible.isValid();
     for (const PlacedPage &p : layout.pages) {
         // The cell, its spread shift and a little room for texts that run past the frame.
@@ -246,30 +320,46 @@ void FlatplanModel::piirraNaytolle(render::PaintSurface &g, const FlatplanData &
         }
         piirraSivu(g, p.x, p.y, 1.0, 1.0, p.runningIndex, false, data.rows, style);
     }
-    if (layout.legendShown)
+    const bool legendMeets = !clipped || (layout.legendY - 30 <= visible.bottom() &&
+                                          layout.legendY + layout.legend.height + 30 >= visible.top());
+    if (layout.legendShown && legendMeets)
         piirraLegend(g, layout.legend, layout.legendY, false);
     g.setColour(colour);
+}
+
+void FlatplanModel::piirraNaytolle(render::PaintSurface &g, const QRectF &visible)
+{
+    piirraNaytolle(g, m_data, m_layout, visible);
+}
+
+void FlatplanModel::piirraPidetyt(QPainter &g)
+{
+    // Pages outside the painter's clip would not show: a clipped repaint draws only what it exposes.
+    const QRectF visible = g.hasClipping() ? g.clipBoundingRect() : QRectF();
+    render::PainterSurface surface(g);
+    piirraNaytolle(surface, visible);
 }
 
 void FlatplanModel::PiirraSivutArkeittain(render::PaintSurface &g, qint64 S, qint64 A, bool coversSeparate,
                                           bool coversNumbered)
 {
     (void)coversNumbered; // the page numbering reads the canvas's own setting
-    const FlatplanData data = readFlatplanData(tietokantatiedosto);
-    const ScreenLayout layout = asetteleNaytolle(data, S, A, coversSeparate);
-    piirraNaytolle(g, data, layout);
+    readIfChanged();
+    asetteleNaytolle(m_data, S, A, coversSeparate);
+    m_laidOut = true;
+    m_laidOutFor = layoutInputs(S, A, coversSeparate);
+    piirraNaytolle(g);
 }
 
 void FlatplanModel::PiirraSivutArkeittain(QPainter &g, qint64 S, qint64 A, bool coversSeparate,
                                           bool coversNumbered)
 {
     (void)coversNumbered;
-    // Pages outside the painter's clip would not show: a clipped repaint draws only what it exposes.
-    const QRectF visible = g.hasClipping() ? g.clipBoundingRect() : QRectF();
-    const FlatplanData data = readFlatplanData(tietokantatiedosto);
-    const ScreenLayout layout = asetteleNaytolle(data, S, A, coversSeparate);
-    render::PainterSurface surface(g);
-    piirraNaytolle(surface, data, layout, visible);
+    readIfChanged();
+    asetteleNaytolle(m_data, S, A, coversSeparate);
+    m_laidOut = true;
+    m_laidOutFor = layoutInputs(S, A, coversSeparate);
+    piirraPidetyt(g);
 }
 
 void FlatplanModel::piirraSivu(render::PaintSurface &g, double x, double y, double xs, double ys,

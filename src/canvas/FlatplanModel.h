@@ -3,6 +3,7 @@
 #include "canvas/FlatplanLayout.h"
 #include "canvas/SivuGridiLuokka.h"
 #include "document/PageRows.h"
+#include "document/Sqlite.h"
 #include "render/PageRenderer.h"
 
 #include <QList>
@@ -45,6 +46,8 @@ struct FlatplanData
 // Reads the document at `path`; beeps once when it cannot be connected (an empty path reads nothing,
 // silently).
 FlatplanData readFlatplanData(const QString &path);
+// Reads the document on a connection already open.
+FlatplanData readFlatplanData(sqlite::Connection &db);
 
 // Outcome of storing a picture on the selected pages.
 enum class PictureStore {
@@ -100,6 +103,19 @@ public:
     int kankaanLeveys = 714;
     int kankaanKorkeus = 640;
 
+    // ---- the held rows and their layout
+    // Makes the held rows and the layout current before they are used: reads the document again only
+    // when it changed (documentChanged, a commit of another connection seen in the read connection's
+    // data version, another file) and lays out again only when the rows, the width, the page counts or
+    // the layout settings changed. With nothing changed it costs a file check and one pragma.
+    // True when the rows or the layout changed.
+    bool refresh();
+    // Our own code wrote to this document: the next refresh reads it again.
+    void documentChanged();
+    const FlatplanData &heldData() const { return m_data; }
+    // How often the document was read for the held rows (for tests of the refresh).
+    int documentReads() const { return m_reads; }
+
     // ---- layout and drawing
     double LaskeKankaanKorkeus(qint64 pages, qint64 sections, double xs, double ys) const;
 
@@ -110,8 +126,12 @@ public:
     // `visible` rectangle only the pages whose cells meet it are drawn (a repaint of an exposed region).
     void piirraNaytolle(render::PaintSurface &g, const FlatplanData &data, const ScreenLayout &layout,
                         const QRectF &visible = QRectF());
-    // Reads the document once, lays out and draws the whole flatplan (on a clipped painter only the
-    // pages that meet the clip).
+    // The held rows and layout as they stand; with a valid `visible` only what meets it.
+    void piirraNaytolle(render::PaintSurface &g, const QRectF &visible = QRectF());
+    // The same on a painter, limited to its clip when it has one.
+    void piirraPidetyt(QPainter &g);
+    // Makes the held rows current, lays them out for these page counts and draws the whole flatplan
+    // (on a clipped painter only the pages that meet the clip).
     void PiirraSivutArkeittain(QPainter &g, qint64 S, qint64 A, bool coversSeparate, bool coversNumbered);
     void PiirraSivutArkeittain(render::PaintSurface &g, qint64 S, qint64 A, bool coversSeparate,
                                bool coversNumbered);
@@ -188,6 +208,29 @@ protected:
 
 private:
     QString documentPathForPictures() const;
+    // What the layout pass depends on besides the rows.
+    struct LayoutInputs
+    {
+        int width = 0;
+        qint64 pagesPerSection = 0;
+        qint64 sections = 0;
+        bool coversSeparate = false;
+        bool legendOn = false;
+        FlatplanFonts fonts;
+        bool operator==(const LayoutInputs &) const = default;
+    };
+    LayoutInputs layoutInputs(qint64 S, qint64 A, bool coversSeparate) const;
+    bool readIfChanged();
+
+    sqlite::Connection m_reader; // the one read connection of this canvas, held while the file is open
+    qint64 m_readVersion = -1;
+    bool m_rowsStale = true;
+    bool m_readFailed = false; // the last read attempt failed (told once, not at every paint)
+    QString m_failedPath;
+    FlatplanData m_data;
+    int m_reads = 0;
+    bool m_laidOut = false;
+    LayoutInputs m_laidOutFor;
 
     render::PageRenderer m_renderer;
     ScreenLayout m_layout;

@@ -18,12 +18,18 @@ const ColourRow *PaintData::colour(qint64 id) const
 
 PaintData readPaintData(const QString &path)
 {
-    PaintData data;
     sqlite::Connection db = sqlite::Connection::open(path);
     if (!db.isOpen()) {
+        PaintData data;
         data.error = db.error();
         return data;
     }
+    return readPaintData(db);
+}
+
+PaintData readPaintData(sqlite::Connection &db)
+{
+    PaintData data;
     // The columns are looked up by name once per read, not on each of a 500-page issue's rows.
     static const struct PartColumns
     {

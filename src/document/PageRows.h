@@ -4,6 +4,10 @@
 #include <QList>
 #include <QString>
 
+namespace sqlite {
+class Connection;
+}
+
 namespace document {
 
 // One row of table `sivut` as the drawing and the editors use it.
@@ -46,5 +50,7 @@ struct PaintData
 // Reads all pages and colours of the document in `path`. A missing file reads as not ok; it is
 // never created.
 PaintData readPaintData(const QString &path);
+// The same on a connection already open (a view's long-lived read connection).
+PaintData readPaintData(sqlite::Connection &db);
 
 } // namespace document

@@ -461,6 +461,20 @@ bool Connection::hasTable(const QString &table)
     return ok && !rows.isEmpty();
 }
 
+qint64 Connection::dataVersion()
+{
+    if (!m_db)
+        return -1;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &stmt, nullptr) != SQLITE_OK || !stmt) {
+        sqlite3_finalize(stmt);
+        return -1;
+    }
+    const qint64 version = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    return version;
+}
+
 // ---- Transaction
 
 Transaction::Transaction(Connection &connection) : m_connection(connection)

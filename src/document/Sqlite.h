@@ -135,6 +135,10 @@ public:
     // True when the file holds an SQLite database that can be read (the header is checked lazily).
     bool isDatabase();
     bool hasTable(const QString &table);
+    // SQLite's `PRAGMA data_version`: moves whenever another connection commits to the file, so a
+    // connection that holds rows read earlier knows without reading them whether they are stale.
+    // -1 when it cannot be read.
+    qint64 dataVersion();
 
     sqlite3 *handle() const { return m_db; }
 

@@ -98,18 +98,15 @@ void FlatplanGestureHost::storePictureOnSelectedPages(const QString &file)
 
 void FlatplanGestureHost::paintFlatplan(QPainter &painter, FlatplanPaint kind)
 {
-    auto drawSheets = [this](QPainter &g) {
-        m_canvas.PiirraSivutArkeittain(g, m_canvas.Sivumaara, m_canvas.Arkkimaara,
-                                       m_canvas.KansisivutErikseen, m_canvas.KansisivutMukanaNumeroinnissa);
-    };
+    auto drawSheets = [this](QPainter &g) { m_canvas.piirraPidetyt(g); };
     if (kind == FlatplanPaint::Full) {
         m_sheets = QImage();
         drawSheets(painter);
         m_canvas.piirräKorostetustiValitut(painter);
         return;
     }
-    // Reading and drawing every page takes longer than a drag event allows, and nothing on the pages
-    // changes while the button is held: draw them once, then only the frames and the mark on top.
+    // Nothing on the pages changes while the button is held: draw them once, then only the frames and
+    // the mark on top.
     const QRect area = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect()
                                              : QRect(0, 0, m_canvas.width(), m_canvas.height());
     if (kind == FlatplanPaint::DragFirst || m_sheets.isNull() || !m_sheetsArea.contains(area)) {
@@ -144,8 +141,7 @@ void FlatplanGestureHost::paintDropGapMark(QPainter &painter, const DropGapHit &
     render::drawDropGapMark(surface, corner.x(), corner.y(), platform::isDarkAppearance());
 }
 
-// The rows are read again by every paint, so a repaint is enough; the canvas's height only changes
-// with the page counts, which lay the canvas out themselves.
+// A write refreshes the canvas through the document's change notification, so a repaint is enough.
 void FlatplanGestureHost::repaintCanvas()
 {
     m_canvas.update();

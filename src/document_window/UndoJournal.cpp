@@ -1,5 +1,6 @@
 #include "document_window/UndoJournal.h"
 
+#include "document/DocumentChanges.h"
 #include "document/PageNumbering.h"
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "platform/Dialogs.h"
@@ -59,6 +60,7 @@ bool FileUndoDocument::writeAll(const QList<BoundSql> &statements, const WriteCh
         platform::dialogs().message(db.error());
         return false;
     }
+    document::notifyDocumentChanged(db.path());
     return true;
 }
 

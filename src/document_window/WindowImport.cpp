@@ -1,6 +1,7 @@
 #include "document_window/WindowImport.h"
 
 #include "document/Dates.h"
+#include "document/DocumentChanges.h"
 #include "document/DocumentFile.h"
 #include "document/Sqlite.h"
 #include "platform/Dialogs.h"
@@ -147,6 +148,7 @@ bool writeTarget(const QString &target, const std::function<bool(sqlite::Connect
         platform::dialogs().caution(kImportFailed(), error);
         return false;
     }
+    document::notifyDocumentChanged(db.path());
     return true;
 }
 

@@ -168,6 +168,36 @@ TEST(Sqlite, ReadOnlyConnectionsNeverWrite)
     EXPECT_TRUE(c.error().contains("readonly"));
 }
 
+TEST(Sqlite, DataVersionMovesOnlyForOtherConnectionsCommits)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.path("a.db");
+    {
+        Connection c = Connection::create(path);
+        ASSERT_TRUE(c.exec("create table t(ID integer NOT NULL PRIMARY KEY)"));
+    }
+    Connection reader = Connection::openReadOnly(path);
+    const qint64 first = reader.dataVersion();
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(reader.dataVersion(), first); // asking changes nothing
+
+    Connection writer = Connection::open(path);
+    {
+        sqlite::Transaction t(writer);
+        ASSERT_TRUE(writer.exec("insert into t(ID) values(1)"));
+        EXPECT_EQ(reader.dataVersion(), first); // not before the commit
+        ASSERT_TRUE(t.commit());
+    }
+    const qint64 second = reader.dataVersion();
+    EXPECT_NE(second, first);
+    // The writer's own commits do not move its own version.
+    const qint64 own = writer.dataVersion();
+    ASSERT_TRUE(writer.exec("insert into t(ID) values(2)"));
+    EXPECT_EQ(writer.dataVersion(), own);
+    EXPECT_NE(reader.dataVersion(), second);
+    EXPECT_EQ(Connection().dataVersion(), -1);
+}
+
 TEST(Sqlite, StatementFaultSeamFailsChosenStatements)
 {
     testsupport::TempDir dir;
