@@ -134,7 +134,7 @@ qint64 selectAllPages(sqlite::Connection &db)
 }
 
 // A document window opened as the application opens one (check, window, publication, show).
-std::unique_ptr<Window1> openWindow(const QString &path)
+std::unique_ptr<Window1> openWindow(const QString &path, QObject *canvasFilter = nullptr)
 {
     QString message;
     if (!document::checkDocumentFile(path, &message)) {
@@ -143,6 +143,8 @@ std::unique_ptr<Window1> openWindow(const QString &path)
     }
     auto w = std::make_unique<Window1>();
     w->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (canvasFilter)
+        w->Canvas1()->installEventFilter(canvasFilter);
     w->latr_tietokantaTiedosto(path);
     w->haeJulkaisunID();
     w->nimeaIkkuna();
@@ -199,7 +201,8 @@ void BM_Window_RepaintAfterEdit(benchmark::State &state)
     w->ScrollBarPysty()->setValue(w->ScrollBarPysty()->maximum() / 2);
     sqlite::Connection db = sqlite::Connection::open(path);
     const int before = w->Canvas1()->documentReads();
-    int n = 0;
+    // A new text at every edit of every run: writing the text a page holds already changes nothing.
+    static int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
         db.exec("update sivut set sivu0_teksti = ?1 where sivunumero = 0",
@@ -213,15 +216,31 @@ void BM_Window_RepaintAfterEdit(benchmark::State &state)
     state.counters["pages"] = pages;
 }
 
+// Counts the paints a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 // From the open command to the window's first paint on screen.
 void BM_Window_OpenToFirstPaint(benchmark::State &state)
 {
     const int pages = int(state.range(0));
     const QString &path = fixture().path(pages);
     for (auto _ : state) {
-        auto w = openWindow(path);
+        PaintCounter counter;
+        auto w = openWindow(path, &counter);
         QApplication::processEvents();
         state.PauseTiming();
+        if (counter.paints == 0)
+            state.SkipWithError("the canvas was not painted");
         w.reset();
         QApplication::processEvents();
         state.ResumeTiming();
