@@ -12,8 +12,12 @@
 
 void App::showPreferences(int pageIndex)
 {
-    auto *w = toolwindows::showSingle<Asetukset_ikkuna>([] { return new Asetukset_ikkuna; });
+    // The flatplan's "Fonts" command: a new window every time, even while one is open.
+    auto *w = new Asetukset_ikkuna;
     w->showPage(pageIndex);
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 
 void App::showCustomPageLibrary()

@@ -1,5 +1,6 @@
 #include "canvas/FlatplanLayout.h"
 
+#include "platform/Fonts.h"
 #include "render/CustomAreaLines.h"
 #include "ui_text/AppSettings.h"
 #include "ui_text/Text.h"
@@ -74,8 +75,8 @@ double measureText(const QString &family, double pixelSize, const QString &text)
 {
     if (text.isEmpty() || pixelSize <= 0)
         return 0;
-    QFont font(family);
-    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    // Measured in the stored face, as it is drawn.
+    const QFont font = platform::fontForFace(family, int(std::lround(pixelSize)));
     return QFontMetricsF(font).horizontalAdvance(text);
 }
 

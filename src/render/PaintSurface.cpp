@@ -1,5 +1,7 @@
 #include "render/PaintSurface.h"
 
+#include "platform/Fonts.h"
+
 #include <QCache>
 #include <QFontMetricsF>
 #include <QHash>
@@ -73,9 +75,10 @@ std::shared_ptr<const PainterSurface::FontSetup> fontSetup(const QString &family
     // Surfaces keep the setups they use; forgetting the rest only costs building them again.
     if (setups.size() >= 256)
         setups.clear();
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
+    // The stored name is a face: its own family and style, so a Bold face draws bold.
+    QFont font = platform::fontForFace(family, pixelSize);
+    if (bold)
+        font.setBold(true);
     auto setup = std::make_shared<const PainterSurface::FontSetup>(nextSerial++, font, device);
     setups.insert(key, setup);
     return setup;

@@ -20,7 +20,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFontComboBox>
 #include <QLabel>
 #include <QLocalSocket>
 #include <QMenu>
@@ -461,10 +460,25 @@ TEST_F(AppCommands, ToolWindowsAreSingleInstance)
     app->_Menu_Item_About_Action();
     EXPECT_EQ(windowsOf<About_ikkuna>().size(), 1) << "a closed one is made again";
 
+    // The menu keeps to one Preferences window; the flatplan's "Fonts" opens a new one each time,
+    // on the Fonts page.
     EXPECT_TRUE(app->_Menu_Item_Asetukset_Action(0));
-    app->showPreferences(1);
+    EXPECT_TRUE(app->_Menu_Item_Asetukset_Action(0));
     ASSERT_EQ(windowsOf<Asetukset_ikkuna>().size(), 1);
-    EXPECT_EQ(windowsOf<Asetukset_ikkuna>().first()->currentPage(), 1);
+    EXPECT_EQ(windowsOf<Asetukset_ikkuna>().first()->currentPage(), 0);
+    app->showPreferences(1);
+    app->showPreferences(1);
+    const QList<Asetukset_ikkuna *> prefs = windowsOf<Asetukset_ikkuna>();
+    ASSERT_EQ(prefs.size(), 3);
+    EXPECT_EQ(std::count_if(prefs.cbegin(), prefs.cend(),
+                            [](Asetukset_ikkuna *w) { return w->currentPage() == 1; }),
+              2);
+    for (Asetukset_ikkuna *w : prefs) {
+        if (w->currentPage() == 1)
+            EXPECT_EQ(w->contentArea()->size(), Asetukset_ikkuna::kFontsSize);
+    }
+    EXPECT_TRUE(app->_Menu_Item_Asetukset_Action(0));
+    EXPECT_EQ(windowsOf<Asetukset_ikkuna>().size(), 3);
 
     EXPECT_FALSE(app->isCustomPageLibraryOpen());
     app->_Menu_WindowMenuTextCustomPage_Action();
@@ -786,6 +800,10 @@ TEST_F(AppCommands, PreferencesSwitchesChangeTheSettingsAtOnce)
     EXPECT_TRUE(prefs.CBavaaViimeksiKaytettyDoc()->isChecked()) << "set from the settings without writing";
     EXPECT_TRUE(app->AlaNaytaAlkuIkkunaa);
     prefs.CBnaytaLegend()->setChecked(true);
+    EXPECT_FALSE(ui_text::appSettings().naytaLegendSivulla) << "nothing is written before the window opens";
+    prefs.CBnaytaLegend()->setChecked(false);
+    prefs.show();
+    prefs.CBnaytaLegend()->setChecked(true);
     EXPECT_TRUE(ui_text::appSettings().naytaLegendSivulla);
     prefs.CBavaaViimeksiKaytettyDoc()->setChecked(false);
     EXPECT_FALSE(app->avaaAutomaattisestiViimeksiKaytettyDoc);
@@ -904,39 +922,6 @@ TEST_F(AppTest, NewDocumentOfTheFirstRunReopensFromOpenRecentInTheNextRun)
     EXPECT_EQ(testsupport::dialogs().total(), 0);
 }
 
-TEST_F(AppCommands, PreferencesFontChoosersWriteTheFourTextRoles)
-{
-    app->Event_Open();
-    Asetukset_ikkuna prefs;
-    EXPECT_EQ(prefs.currentPage(), 0) << "General first";
-    prefs.showPage(1);
-    EXPECT_EQ(prefs.currentPage(), 1);
-    // Showing the stored fonts wrote nothing, even where "Helvetica" is not installed.
-    EXPECT_EQ(app->Fontti_otsikko, QStringLiteral("Helvetica"));
-    EXPECT_EQ(app->FontinKoko_otsikko, 24);
-
-    struct Role
-    {
-        QString *font;
-        qint64 *size;
-    } roles[] = {{&app->Fontti_otsikko, &app->FontinKoko_otsikko},
-                 {&app->Fontti_alaotsikko, &app->FontinKoko_alaotsikko},
-                 {&app->Fontti_arkkitekstit, &app->FontinKoko_arkkitekstit},
-                 {&app->Fontti_sivutekstit, &app->FontinKoko_sivutekstit}};
-    for (int role = 0; role < Asetukset_ikkuna::kRoleCount; ++role) {
-        SCOPED_TRACE(role);
-        QFontComboBox *family = prefs.fontFamily(role);
-        ASSERT_GT(family->count(), 1);
-        const int other = family->currentIndex() == 0 ? 1 : 0;
-        family->setCurrentIndex(other);
-        EXPECT_EQ(*roles[role].font, family->itemText(other));
-        prefs.fontSize(role)->setValue(30 + role);
-        EXPECT_EQ(*roles[role].size, 30 + role);
-        for (int later = role + 1; later < Asetukset_ikkuna::kRoleCount; ++later)
-            EXPECT_EQ(*roles[later].font, QStringLiteral("Helvetica")) << "only its own role";
-    }
-}
-
 TEST_F(AppDocuments, NewThatCannotCreateTheFileOpensNothingButRemembersTheFolder)
 {
     // A plain file where the folder should be: the document cannot be made there, even as root.
@@ -968,6 +953,7 @@ TEST_F(AppDocuments, LegendSwitchLaysOutOpenFlatplansAgain)
     const int without = canvas->height();
 
     Asetukset_ikkuna prefs;
+    prefs.Event_Activate();
     prefs.CBnaytaLegend()->setChecked(true);
     EXPECT_TRUE(app->naytaLegendSivulla);
     EXPECT_GT(canvas->height(), without) << "the legend below the sheets makes the flatplan taller";

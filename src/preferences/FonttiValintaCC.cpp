@@ -1,0 +1,237 @@
+#include "preferences/FonttiValintaCC.h"
+
+#include "platform/Fonts.h"
+#include "ui_text/AppSettings.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+QFont smallSystemFont()
+{
+    QFont f;
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 0.85);
+    return f;
+}
+
+QComboBox *makePopup(QWidget *parent, const QRect &place)
+{
+    auto *popup = new QComboBox(parent);
+    popup->setGeometry(place);
+    popup->setFont(smallSystemFont());
+    popup->setFocusPolicy(Qt::StrongFocus);
+    return popup;
+}
+
+} // namespace
+
+FonttiValintaCC::FonttiValintaCC(QWidget *parent) : QWidget(parent)
+{
+    setFixedSize(346, 24);
+    setFocusPolicy(Qt::NoFocus);
+    m_family = makePopup(this, QRect(4, 2, 150, 20));
+    m_family->setObjectName(QStringLiteral("FonttiPerhe"));
+    m_style = makePopup(this, QRect(166, 2, 110, 20));
+    m_style->setObjectName(QStringLiteral("FonttiTyyli"));
+    m_size = makePopup(this, QRect(288, 2, 50, 20));
+    m_size->setObjectName(QStringLiteral("Fonttikoko"));
+    setTabOrder(m_family, m_style);
+    setTabOrder(m_style, m_size);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("TimerHaeValikostaKentanFontti"));
+    m_timer->setInterval(100);
+    connect(m_timer, &QTimer::timeout, this, [this] { TimerHaeValikostaKentanFontti_Action(); });
+
+    {
+        // A combo box selects the first row it is given; that is no choice of the user's.
+        const QSignalBlocker blocker(m_size);
+        for (int size : offeredSizes())
+            m_size->addItem(QString::number(size));
+        m_size->setCurrentIndex(-1);
+    }
+    // Only the user's choices: every fill and selection by code runs under a signal blocker.
+    connect(m_family, &QComboBox::currentIndexChanged, this, [this] { FonttiPerhe_Change(); });
+    connect(m_style, &QComboBox::currentIndexChanged, this, [this] { FonttiTyyli_Change(); });
+    connect(m_size, &QComboBox::currentIndexChanged, this, [this] { Fonttikoko_Change(); });
+
+    Event_Open();
+}
+
+QList<int> FonttiValintaCC::offeredSizes()
+{
+    QList<int> sizes;
+    for (int s = 6; s <= 16; ++s)
+        sizes << s;
+    for (int s = 18; s <= 32; s += 2)
+        sizes << s;
+    for (int s = 36; s <= 96; s += 4)
+        sizes << s;
+    return sizes;
+}
+
+QString *FonttiValintaCC::roleFont(int role)
+{
+    ui_text::AppSettings &s = ui_text::appSettings();
+    switch (role) {
+    case 0:
+        return &s.Fontti_otsikko;
+    case 1:
+        return &s.Fontti_alaotsikko;
+    case 2:
+        return &s.Fontti_arkkitekstit;
+    case 3:
+        return &s.Fontti_sivutekstit;
+    default:
+        return nullptr;
+    }
+}
+
+qint64 *FonttiValintaCC::roleSize(int role)
+{
+    ui_text::AppSettings &s = ui_text::appSettings();
+    switch (role) {
+    case 0:
+        return &s.FontinKoko_otsikko;
+    case 1:
+        return &s.FontinKoko_alaotsikko;
+    case 2:
+        return &s.FontinKoko_arkkitekstit;
+    case 3:
+        return &s.FontinKoko_sivutekstit;
+    default:
+        return nullptr;
+    }
+}
+
+void FonttiValintaCC::Event_Open()
+{
+    TaytaFonttiPerheValikko();
+    m_timer->start();
+}
+
+void FonttiValintaCC::TaytaFonttiPerheValikko()
+{
+    {
+        const QSignalBlocker blocker(m_family);
+        m_family->clear();
+        m_family->addItems(platform::fontSource().families());
+        m_family->setCurrentIndex(-1);
+    }
+    FonttivalikkoPaivitetty = true;
+}
+
+void FonttiValintaCC::fillStyles(const QString &family)
+{
+    const QSignalBlocker blocker(m_style);
+    m_style->clear();
+    if (const std::optional<QList<platform::FontFace>> faces = platform::fontSource().members(family)) {
+        // The tag, not the shown style name, identifies the face: two faces may share a name.
+        for (const platform::FontFace &face : *faces)
+            m_style->addItem(face.styleName, face.postScriptName);
+    }
+    m_style->setCurrentIndex(-1);
+}
+
+void FonttiValintaCC::FonttiPerhe_Change()
+{
+    if (!FonttivalikkoPaivitetty)
+        return;
+    // No setting changes here: the font changes only when a face is chosen.
+    fillStyles(m_family->currentIndex() >= 0 ? m_family->currentText() : QString());
+}
+
+void FonttiValintaCC::FonttiTyyli_Change()
+{
+    if (!FonttivalikkoPaivitetty)
+        return;
+    const int row = m_style->currentIndex();
+    if (m_style->count() == 0 || row < 0) {
+        const QSignalBlocker blocker(m_style);
+        m_style->setCurrentIndex(-1);
+        return; // no row: nothing is stored
+    }
+    const QString face = m_style->itemData(row).toString();
+    if (platform::fontSource().faceNamed(face))
+        MaaritteleFontti(face);
+}
+
+void FonttiValintaCC::Fonttikoko_Change()
+{
+    if (FonttivalikkoPaivitetty)
+        MaaritteleFontinKoko();
+}
+
+void FonttiValintaCC::MaaritteleFontti(const QString &postScriptName)
+{
+    Fonttimaarittely = postScriptName;
+    if (!AvattuKokonaan)
+        return;
+    if (QString *font = roleFont(Vastuualue)) {
+        *font = Fonttimaarittely;
+        emit settingChanged();
+    }
+}
+
+void FonttiValintaCC::MaaritteleFontinKoko()
+{
+    if (!AvattuKokonaan || m_size->currentIndex() < 0)
+        return; // a change to no row stores nothing
+    qint64 *size = roleSize(Vastuualue);
+    if (!size)
+        return;
+    bool ok = false;
+    const double points = m_size->currentText().toDouble(&ok);
+    if (!ok)
+        return;
+    *size = qint64(std::trunc(points));
+    emit settingChanged();
+}
+
+void FonttiValintaCC::TimerHaeValikostaKentanFontti_Action()
+{
+    const QString *storedFace = roleFont(Vastuualue);
+    const qint64 *storedSize = roleSize(Vastuualue);
+    const QString face = storedFace ? *storedFace : QString();
+    const qint64 size = storedSize ? *storedSize : 0;
+
+    // Found by its PostScript name alone: no substitute, so a face this system lacks selects nothing.
+    const std::optional<platform::FontFace> font = platform::fontSource().faceNamed(face);
+    if (!font) {
+        m_timer->stop();
+        return;
+    }
+    // Showing the stored font is no choice: every selection here runs under a signal blocker.
+    {
+        const QSignalBlocker blocker(m_size);
+        const int row = m_size->findText(QString::number(size), Qt::MatchFixedString);
+        if (row >= 0)
+            m_size->setCurrentIndex(row);
+    }
+    if (m_family->currentIndex() >= 0)
+        return; // the user chose a family first: theirs stays
+    for (int row = 0; row < m_family->count(); ++row) {
+        if (m_family->itemText(row).compare(font->family, Qt::CaseInsensitive) != 0)
+            continue;
+        {
+            const QSignalBlocker blocker(m_family);
+            m_family->setCurrentIndex(row);
+        }
+        fillStyles(m_family->itemText(row));
+        {
+            // By the face's own name, so a second face with the same style name is not taken for it.
+            const QSignalBlocker blocker(m_style);
+            const int style = m_style->findData(face);
+            if (style >= 0)
+                m_style->setCurrentIndex(style);
+        }
+        Fonttimaarittely = face;
+        m_timer->stop();
+        return;
+    }
+}
