@@ -194,8 +194,12 @@ void drawPart(PaintSurface &g, const QRectF &rect, const QString &text, const QC
     } else {
         g.setColour(style.defaultColour());
     }
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
+        // A long word or many lines stay inside the part, off the next part and the number strip.
+        g.pushClip(rect);
         g.drawText(text, textLeft, rect.top() + baselineOffset, rect.width() - margin);
+        g.popClip();
+    }
 }
 
 } // namespace
@@ -271,11 +275,16 @@ void PageRenderer::drawPageArea(PaintSurface &g, const Geometry &geo, const docu
             g.fillRect(rect);
             g.setColour(prepared.text);
             g.setFont(style.fontFamily, areaTextSize, false);
-            if (!area.text.isEmpty() && prepared.vertical) {
-                PiirraTekstiPystyyn(g, area.text, rect.left() + g.fontPixelSize() / 3,
-                                    rect.top() + area.height * ch / 2);
-            } else if (!area.text.isEmpty()) {
-                g.drawText(area.text, rect.left() + 2 * geo.xs, rect.top() + areaTextSize, area.width * cw);
+            if (!area.text.isEmpty()) {
+                // The text stays inside its area, whatever its length or direction.
+                g.pushClip(rect);
+                if (prepared.vertical)
+                    PiirraTekstiPystyyn(g, area.text, rect.left() + g.fontPixelSize() / 3,
+                                        rect.top() + area.height * ch / 2);
+                else
+                    g.drawText(area.text, rect.left() + 2 * geo.xs, rect.top() + areaTextSize,
+                               area.width * cw);
+                g.popClip();
             }
             g.setColour(kAreaOutlineColour);
             g.strokeRect(rect.normalized(), kOutlinePen);

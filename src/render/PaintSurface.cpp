@@ -113,6 +113,23 @@ PainterSurface::PainterSurface(QPainter &painter) : m_painter(painter)
 
 PainterSurface::~PainterSurface()
 {
+    while (m_clips > 0)
+        popClip();
+    m_painter.restore();
+}
+
+void PainterSurface::pushClip(const QRectF &rect)
+{
+    m_painter.save();
+    ++m_clips;
+    m_painter.setClipRect(rect.normalized(), m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void PainterSurface::popClip()
+{
+    if (m_clips <= 0)
+        return;
+    --m_clips;
     m_painter.restore();
 }
 

@@ -45,6 +45,11 @@ public:
     // reading direction, its baseline through the anchor.
     virtual void drawRotatedText(const QString &text, const QPointF &anchor, double radians) = 0;
 
+    // What is drawn after pushClip is cut to `rect` (inside any cut already made) until the matching
+    // popClip: a page's texts stay inside their part or area.
+    virtual void pushClip(const QRectF &rect) = 0;
+    virtual void popClip() = 0;
+
     // Metrics in the current font.
     virtual double textWidth(const QString &text) const = 0;
     virtual double textHeight(const QString &text) const = 0;
@@ -75,6 +80,8 @@ public:
     void drawImage(const QRectF &target, const QImage &image) override;
     void drawText(const QString &text, double x, double baseline, double wrapWidth) override;
     void drawRotatedText(const QString &text, const QPointF &anchor, double radians) override;
+    void pushClip(const QRectF &rect) override;
+    void popClip() override;
     double textWidth(const QString &text) const override;
     double textHeight(const QString &text) const override;
     double textAscent() const override;
@@ -96,6 +103,7 @@ private:
     bool m_bold = false;
     QColor m_colour = Qt::black;
     QPen m_textPen;
+    int m_clips = 0;
 };
 
 } // namespace render

@@ -59,6 +59,8 @@ public:
     {
         texts.append({sheet, text, anchor.x(), anchor.y(), m_colour, m_family, m_size});
     }
+    void pushClip(const QRectF &) override {}
+    void popClip() override {}
     double textWidth(const QString &text) const override { return text.size() * m_size * 0.5; }
     double textHeight(const QString &) const override { return m_size; }
     double textAscent() const override { return m_size * 0.8; }

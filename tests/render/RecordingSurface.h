@@ -30,6 +30,7 @@ public:
         double size = 0;
         bool bold = false;
         QSize imageSize;
+        QRectF clip; // the cut in force (null: none)
     };
 
     // Width 0.5 x size per character, height 1.25 x size, ascent 0.8 x size.
@@ -86,6 +87,16 @@ public:
         c.radians = radians;
     }
 
+    void pushClip(const QRectF &r) override
+    {
+        clips << (clips.isEmpty() ? r.normalized() : clips.last().intersected(r.normalized()));
+    }
+    void popClip() override
+    {
+        if (!clips.isEmpty())
+            clips.removeLast();
+    }
+
     QList<Call> of(Kind kind) const
     {
         QList<Call> out;
@@ -103,6 +114,7 @@ public:
     }
 
     QList<Call> calls;
+    QList<QRectF> clips;
     double ascentOverride = -1;
 
 private:
@@ -114,6 +126,7 @@ private:
         c.family = m_family;
         c.size = m_size;
         c.bold = m_bold;
+        c.clip = clips.isEmpty() ? QRectF() : clips.last();
         calls << c;
         return calls.last();
     }

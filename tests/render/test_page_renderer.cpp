@@ -371,6 +371,65 @@ TEST(PageCell, CustomAreas)
     EXPECT_EQ(outlines[1].colour, QColor(0x99, 0x99, 0x99));
 }
 
+// Every part text and area text is cut to its part or area: on the flatplan, on paper and at double size.
+TEST(PageCell, TextsAreCutToTheirPartOrArea)
+{
+    const QString sep = areaFieldSeparator();
+    document::PageRow custom = page(3);
+    custom.tekstivara1 = QStringList{"0", "0", "8", "5", "&c4A90D9", "&cFFFFFF", "Opener", "0"}.join(sep) +
+                         "\n" +
+                         QStringList{"5", "5", "1", "2", "&c2ecc71", "&c000000", "Sidebar", "270"}.join(sep);
+    const document::PageRow whole = page(0, {"1"}, {"Editorial"});
+    const document::PageRow halves = page(1, {}, {"Top", "Bottom"});
+    const document::PageRow quarters = page(2, {}, {"Crossword", "b", "c", "d"});
+
+    struct Case
+    {
+        const char *name;
+        const document::PageRow *row;
+        QString text;
+        QRectF parts; // the part or area at scale 1 from the page drawing's corner
+    };
+    const Case cases[] = {
+        {"whole", &whole, "Editorial", {0, 0, 80, 88}},
+        {"upper half", &halves, "Top", {0, 0, 80, 44}},
+        {"lower half", &halves, "Bottom", {0, 44, 80, 44}},
+        {"quarter", &quarters, "Crossword", {0, 0, 40, 44}},
+        {"last quarter", &quarters, "d", {40, 44, 40, 44}},
+        {"area", &custom, "Opener", {0, 0, 80, 55}},
+        {"vertical area", &custom, "Sidebar", {50, 55, 10, 22}},
+    };
+    PageRenderer renderer;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The flatplan (odd page: drawing 20 right of the cell) and paper at 4 device units per unit.
+        for (const double scale : {1.0, 4.0}) {
+            RecordingSurface g;
+            renderer.piirraSivu(g, 140, 160, scale, scale, 1, c.row, sampleColours(), {}, style());
+            const Call *t = g.text(c.text);
+            ASSERT_TRUE(t) << scale;
+            const QRectF expected(140 + 20 * scale + c.parts.x() * scale, 160 + c.parts.y() * scale,
+                                  c.parts.width() * scale, c.parts.height() * scale);
+            EXPECT_EQ(t->clip, expected) << scale;
+            EXPECT_TRUE(g.clips.isEmpty()) << "every cut is taken back";
+        }
+        // Double size.
+        RecordingSurface g;
+        renderer.piirraYksittainenSivu(g, 1, 1, c.row, sampleColours(), style());
+        const Call *t = g.text(c.text);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->clip,
+                  QRectF(c.parts.x() * 2, c.parts.y() * 2, c.parts.width() * 2, c.parts.height() * 2));
+    }
+    // The page number is not cut.
+    RecordingSurface g;
+    renderer.piirraSivu(g, 140, 160, 1, 1, 1, &quarters, sampleColours(), {}, style());
+    for (const Call &call : g.of(RecordingSurface::Text)) {
+        if (call.text == "1")
+            EXPECT_TRUE(call.clip.isNull());
+    }
+}
+
 TEST(SinglePage, DoubleSizeGeometry)
 {
     PageRenderer renderer;

@@ -61,6 +61,60 @@ TEST(RenderPixels, CellOnImage)
     EXPECT_EQ(image.pixel(150, 200), qRgb(255, 255, 255));
 }
 
+// A long word in a quarter and a vertical text longer than its area leave no ink outside them.
+TEST(RenderPixels, TextsStayInsideTheirPartOrArea)
+{
+    const QString sep = areaFieldSeparator();
+    document::PaintData data;
+    data.ok = true;
+    document::PageRow quarter;
+    quarter.ID = 1;
+    quarter.sivun_jakaminen = 2;
+    quarter.sivu_teksti[0] = "Crossword Crossword";
+    document::PageRow custom;
+    custom.ID = 2;
+    custom.sivun_jakaminen = 3;
+    custom.tekstivara1 =
+        QStringList{"3", "2", "1", "2", "&cFFFFFF", "&cFF0000", "Sidebar Sidebar Sidebar", "270"}.join(sep);
+
+    struct Case
+    {
+        const document::PageRow *row;
+        QRect inside; // where the text may be, on the image
+    };
+    // Even pages (running index 0) drawn at (100, 100): the page drawing starts at the cell's corner.
+    const Case cases[] = {
+        {&quarter, QRect(100, 100, 41, 45)}, // the upper left quarter, borders included
+        {&custom, QRect(130, 122, 11, 23)},
+    };
+    for (const Case &c : cases) {
+        QImage image(300, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            PageStyle style = lightStyle();
+            style.fontSize = 12;
+            PageRenderer renderer;
+            renderer.piirraSivu(p, 100, 100, 1, 1, 0, c.row, data, {}, style);
+        }
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor px = image.pixelColor(x, y);
+                // Text ink: black part texts, red area text; the frame and outlines are other greys.
+                // Text ink: black part text above the number strip, or the red area text. The frame's
+                // black edges are not ink.
+                const bool frame = x == 100 || x == 179 || y == 100 || y >= 187;
+                const bool ink =
+                    c.row == &quarter ? (px.red() < 0x60 && !frame) : (px.red() > 0xC0 && px.green() < 0x80);
+                if (ink && !c.inside.contains(x, y))
+                    ++outside;
+            }
+        }
+        EXPECT_EQ(outside, 0) << c.row->ID;
+    }
+}
+
 TEST(RenderPixels, SinglePageAtScaleTwo)
 {
     document::PaintData data;
