@@ -136,6 +136,33 @@ TextWriteResult writePageText(const QString &path, const TextTarget &target, con
     return {TextWriteOutcome::Written, {}};
 }
 
+TextWriteResult writePageChange(const QString &path, const PageChange &change)
+{
+    sqlite::Connection db;
+    if (!openDocument(path, db))
+        return {TextWriteOutcome::NoDocument, {}};
+    if (!db.isOpen())
+        return failed(db.error());
+    sqlite::Transaction transaction(db);
+    if (!transaction.isActive())
+        return failed(db.error());
+    PageTable pages(db);
+    bool ok = false;
+    const std::optional<sqlite::Row> row = pages.rowById(change.pageId, &ok);
+    if (!ok)
+        return failed(db.error());
+    if (!row)
+        return failed(missingPageText());
+    const PageRow page = PageTable::typed(*row);
+    if (page.sivun_jakaminen != change.division ||
+        (change.areasBefore && page.tekstivara1 != *change.areasBefore))
+        return {TextWriteOutcome::Changed, {}};
+    if (!updateOne(pages, db, change.pageId, change.assignments, nowText()) || !transaction.commit())
+        return failed(db.error());
+    notifyDocumentChanged(path);
+    return {TextWriteOutcome::Written, {}};
+}
+
 TextWriteResult writeTextToPages(const QString &path, PageKey key, const QList<qint64> &keys, int part,
                                  const QString &text, const std::optional<TextTarget> &area)
 {

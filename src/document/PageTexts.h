@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/PageRows.h"
+#include "document/TableSql.h"
 
 #include <QList>
 #include <QString>
@@ -67,6 +68,20 @@ enum class PageKey { Id, PageNumber };
 // custom page gets only its `muutospv`. Keys without a row are passed over. All or nothing.
 TextWriteResult writeTextToPages(const QString &path, PageKey key, const QList<qint64> &keys, int part,
                                  const QString &text, const std::optional<TextTarget> &area);
+
+// One change of one page row, made only while the row is as the writer last saw it.
+struct PageChange
+{
+    qint64 pageId = -1;
+    qint64 division = 0;                // the division the change was worked out for
+    std::optional<QString> areasBefore; // for a change of the area list: the list it was worked out on
+    Assignments assignments;            // the columns to set (the change time is added)
+};
+
+// Writes the change in one transaction when the row's division is still `division` and, when given,
+// its area list is still `areasBefore`; otherwise Changed and nothing is written. A missing row or an
+// update that changes no row is a failure. Notifies the document's listeners after the commit.
+TextWriteResult writePageChange(const QString &path, const PageChange &change);
 
 // `keys` in their order with later duplicates dropped.
 QList<qint64> distinctKeys(const QList<qint64> &keys);

@@ -6,6 +6,7 @@
 #include "document/DocumentStore.h"
 #include "document_window/PrintCommand.h"
 #include "document_window/UndoJournal.h"
+#include "page_editor/PageEditorHost.h"
 #include "tools_panel/ContainerControlTyokalut.h"
 
 #include <QMainWindow>
@@ -26,6 +27,7 @@ class QTimer;
 class CanvasGestureHost;
 class ContextMenuHost;
 class tekstinsyottokenttaluokka;
+class YksittaissivunEditointi;
 class WindowArea;
 
 // The window of one open document: the flatplan canvas, its scroll bar, the tools panel and the
@@ -35,6 +37,7 @@ class Window1 : public QMainWindow,
                 public UndoRecorder,
                 public CanvasHost,
                 public ToolsPanelHost,
+                public PageEditorHost,
                 private UndoDocument
 {
     Q_OBJECT
@@ -158,6 +161,16 @@ public:
     bool canvasEvent(FPkangas *canvas, QEvent *event) override;
     bool paintCanvas(FPkangas *canvas, QPainter &painter) override;
     QWidget *canvasDialogParent() override { return this; }
+
+    // ---- Single-page editor
+    // Opens a new editor on page `pageId` of this window's document (every call opens another one).
+    YksittaissivunEditointi *openPageEditor(qint64 pageId, double kerroinH, double kerroinV);
+    QObject *pageEditorHostObject() override { return this; }
+    UndoRecorder *pageEditorUndoRecorder() override { return this; }
+    QString pageEditorDocumentPath() const override { return latr_tietokantaTiedosto(); }
+    std::optional<QList<document::ColourRow>> pageEditorColours() override;
+    PageEditorNumbering pageEditorNumbering() const override;
+    void pageEditorRepaintFlatplan() override;
 
     // ---- Tools panel host
     QWidget *panelHostArea() override { return contentArea(); }

@@ -49,8 +49,7 @@ public:
     UndoRecorder *contextMenuUndoRecorder() override;
     bool isColoursTabShown() const override;
     void NaytaVarit() override;
-    // The single-page editor comes with its own window; until then the command does nothing.
-    void openPageEditor(qint64, double, double) override {}
+    void openPageEditor(qint64 pageId, double kerroinH, double kerroinV) override;
 
 private:
     Window1 &m_window;

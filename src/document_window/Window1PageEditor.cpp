@@ -1,0 +1,55 @@
+// The document window's side of the single-page editor.
+#include "document_window/Window1.h"
+#include "document_window/Window1Hosts.h"
+#include "page_editor/YksittaissivunEditointi.h"
+
+YksittaissivunEditointi *Window1::openPageEditor(qint64 pageId, double kerroinH, double kerroinV)
+{
+    auto *editor = new YksittaissivunEditointi();
+    editor->setHost(this);
+    editor->SivunID = pageId;
+    editor->kerroinH = kerroinH;
+    editor->kerroinV = kerroinV;
+    editor->Tietokantatiedosto = latr_tietokantaTiedosto();
+    editor->show();
+    // Loaded now, should the window manager never activate the new window.
+    editor->Event_Activate();
+    editor->Canvas1()->update();
+    return editor;
+}
+
+std::optional<QList<document::ColourRow>> Window1::pageEditorColours()
+{
+    const document::QueryResult rows =
+        m_store.latr_kysyTietokannasta(QStringLiteral("SELECT varinselitys, ID, varikoodi FROM varit"));
+    if (!rows)
+        return std::nullopt;
+    QList<document::ColourRow> colours;
+    for (const sqlite::Row &row : *rows) {
+        document::ColourRow c;
+        c.ID = row.integer(QStringLiteral("ID"));
+        c.varinselitys = row.text(QStringLiteral("varinselitys"));
+        c.varikoodi = row.text(QStringLiteral("varikoodi"));
+        colours << c;
+    }
+    return colours;
+}
+
+PageEditorNumbering Window1::pageEditorNumbering() const
+{
+    PageEditorNumbering numbering;
+    numbering.cells = m_canvas->SivuGridiJoukko;
+    numbering.coversSeparate = m_canvas->KansisivutErikseen;
+    numbering.coversCounted = m_canvas->KansisivutMukanaNumeroinnissa;
+    return numbering;
+}
+
+void Window1::pageEditorRepaintFlatplan()
+{
+    m_canvas->update();
+}
+
+void WindowContextMenuHost::openPageEditor(qint64 pageId, double kerroinH, double kerroinV)
+{
+    m_window.openPageEditor(pageId, kerroinH, kerroinV);
+}

@@ -1,0 +1,234 @@
+#include "page_editor/PageEditorModel.h"
+
+#include "canvas/UndoRecorder.h"
+#include "custom_pages/CustomSivunTietojenLuokka.h"
+#include "document/PageTable.h"
+#include "render/AreaTextEdit.h"
+#include "ui_text/Text.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr qint64 kCustomPage = 3;
+
+CustomSivunTietojenLuokka areaList(const QString &text)
+{
+    CustomSivunTietojenLuokka list;
+    list.LisaaAlueet(text);
+    return list;
+}
+
+QString typingStep()
+{
+    return ui_text::text("kielet.UndoTekstit_kirjoitus", "Typing");
+}
+
+} // namespace
+
+bool PageEditorModel::refresh(QString *error)
+{
+    m_row.reset();
+    if (Tietokantatiedosto.isEmpty() || !QFileInfo::exists(Tietokantatiedosto) || SivunID <= 0)
+        return false;
+    m_data = document::readPaintData(Tietokantatiedosto);
+    if (!m_data.ok) {
+        if (error)
+            *error = m_data.error;
+        return false;
+    }
+    if (const document::PageRow *page = m_data.page(SivunID))
+        m_row = *page;
+    return m_row.has_value();
+}
+
+QString PageEditorModel::Sivu_sana()
+{
+    return ui_text::text("YksittaissivunEditointi.Sivu_sana", "Page");
+}
+
+QString PageEditorModel::KannenEtukirjain()
+{
+    return ui_text::text("YksittaissivunEditointi.KannenEtukirjain", "C ");
+}
+
+std::optional<QString> PageEditorModel::title(const PageEditorNumbering &numbering, qint64 pageId)
+{
+    const qsizetype count = numbering.cells.size();
+    for (const SivuGridiLuokka &cell : numbering.cells) {
+        if (cell.IDnumero != pageId)
+            continue;
+        const qint64 n = cell.PalautaSivunumero(pageId) + 1;
+        const qint64 N = count;
+        auto page = [](qint64 number) { return Sivu_sana() + QLatin1Char(' ') + QString::number(number); };
+        if (!numbering.coversSeparate)
+            return page(n);
+        if (!numbering.coversCounted)
+            return n <= 4 ? KannenEtukirjain() + QLatin1Char(' ') + QString::number(n) : page(n - 4);
+        if (n <= 2)
+            return page(n);
+        if (n == 3)
+            return page(N - 1);
+        if (n == 4)
+            return page(N);
+        return page(n - 2);
+    }
+    return std::nullopt;
+}
+
+int PageEditorModel::partAt(int x, int y)
+{
+    const bool left = x <= kPageWidth / 2;
+    const bool upper = y <= kPageHeight / 2;
+    return left ? (upper ? 0 : 1) : (upper ? 2 : 3);
+}
+
+QRect PageEditorModel::partBox(qint64 division, int part)
+{
+    const int w = kPageWidth;
+    const int h = kPageHeight;
+    const bool lower = part == 1 || part == 3;
+    const bool right = part >= 2;
+    switch (division) {
+    case 0:
+        return QRect(kCanvasLeft, kCanvasTop, w, h);
+    case 1:
+        return QRect(kCanvasLeft, kCanvasTop + (lower ? h / 2 : 0), w, h / 2);
+    case 2:
+        return QRect(kCanvasLeft + (right ? w / 2 : 0), kCanvasTop + (lower ? h / 2 : 0), w / 2, h / 2);
+    default:
+        return {};
+    }
+}
+
+std::optional<PageEditorModel::FieldTarget> PageEditorModel::fieldAt(int x, int y) const
+{
+    if (!m_row)
+        return std::nullopt;
+    FieldTarget target;
+    target.point = QPoint(x, y);
+    target.division = m_row->sivun_jakaminen;
+    if (target.division == kCustomPage) {
+        const CustomSivunTietojenLuokka list = areaList(m_row->tekstivara1);
+        const QList<qint64> edges = list.PalautaAlueMitat(x, y);
+        if (edges.size() != 4)
+            return std::nullopt;
+        target.areaIndex = int(list.PalautaAlueNumero(x, y));
+        target.box = QRect(int(edges.at(0)) + kCanvasLeft, int(edges.at(1)) + kCanvasTop,
+                           int(edges.at(2) - edges.at(0)), int(edges.at(3) - edges.at(1)));
+        target.text = list.PalautaTeksti(x, y);
+        return target;
+    }
+    if (target.division < 0 || target.division > 2)
+        return std::nullopt;
+    target.part = partAt(x, y);
+    target.box = partBox(target.division, target.part);
+    target.text = m_row->sivu_teksti[document::textColumnFor(target.division, target.part)];
+    return target;
+}
+
+PageEditorModel::Result PageEditorModel::write(
+    const std::function<std::optional<document::PageChange>(const document::PageRow &)> &change,
+    UndoRecorder *recorder)
+{
+    if (Tietokantatiedosto.isEmpty() || !QFileInfo::exists(Tietokantatiedosto))
+        return {Outcome::NoDocument, {}};
+    const std::optional<document::PageRow> held = m_row;
+    QString error;
+    if (!refresh(&error))
+        return {Outcome::Failed, error};
+    // Another window's change since this editor last read the page: the change is worked out on the
+    // fresh row, or refused when the page is no longer of the kind it was meant for.
+    if (!held || held->sivun_jakaminen != m_row->sivun_jakaminen)
+        return {Outcome::Refused, {}};
+    const std::optional<document::PageChange> worked = change(*m_row);
+    if (!worked)
+        return {Outcome::Refused, {}};
+    if (recorder && !recorder->TeeUndoTapahtumaKirjaus(typingStep(), QStringLiteral("sivut"),
+                                                       QStringLiteral("ID"), QList<qint64>{SivunID}))
+        return {Outcome::NotRecorded, {}};
+    const document::TextWriteResult result = document::writePageChange(Tietokantatiedosto, *worked);
+    if (!result.ok()) {
+        if (recorder)
+            recorder->discardLastUndoStep();
+        refresh();
+        if (result.outcome == document::TextWriteOutcome::Changed)
+            return {Outcome::Refused, {}};
+        return {Outcome::Failed, result.error};
+    }
+    refresh();
+    return {Outcome::Written, {}};
+}
+
+PageEditorModel::Result PageEditorModel::commitText(const FieldTarget &target, const QString &text,
+                                                    UndoRecorder *recorder)
+{
+    if (!m_row || m_row->sivun_jakaminen != target.division)
+        return {Outcome::Refused, {}};
+    return write(
+        [&](const document::PageRow &row) -> std::optional<document::PageChange> {
+            document::PageChange change;
+            change.pageId = row.ID;
+            change.division = row.sivun_jakaminen;
+            if (row.sivun_jakaminen == kCustomPage) {
+                CustomSivunTietojenLuokka list = areaList(row.tekstivara1);
+                const qint64 index = list.PalautaAlueNumero(target.point.x(), target.point.y());
+                if (index < 0 || !list.MuutaTekstiSisalto(index, render::areaTextForLine(text)))
+                    return std::nullopt;
+                change.areasBefore = row.tekstivara1;
+                change.assignments = {{QStringLiteral("tekstivara1"), list.PalautaAlueRimpsu()}};
+            } else {
+                change.assignments = {{document::PageTable::textColumn(
+                                           document::textColumnFor(row.sivun_jakaminen, target.part)),
+                                       text}};
+            }
+            return change;
+        },
+        recorder);
+}
+
+PageEditorModel::Result PageEditorModel::setColour(QPoint point, qint64 colourId, const QString &colourCode,
+                                                   UndoRecorder *recorder)
+{
+    return write(
+        [&](const document::PageRow &row) -> std::optional<document::PageChange> {
+            document::PageChange change;
+            change.pageId = row.ID;
+            change.division = row.sivun_jakaminen;
+            if (row.sivun_jakaminen == kCustomPage) {
+                CustomSivunTietojenLuokka list = areaList(row.tekstivara1);
+                const qint64 index = list.PalautaAlueNumero(point.x(), point.y());
+                if (index < 0 || !list.MuutaPohjaVari(index, colourCode))
+                    return std::nullopt;
+                change.areasBefore = row.tekstivara1;
+                change.assignments = {{QStringLiteral("tekstivara1"), list.PalautaAlueRimpsu()}};
+            } else {
+                // The colour columns follow the same part rule as the texts.
+                const int column = document::textColumnFor(row.sivun_jakaminen, partAt(point.x(), point.y()));
+                change.assignments = {{document::PageTable::colourColumn(column), QString::number(colourId)}};
+            }
+            return change;
+        },
+        recorder);
+}
+
+PageEditorModel::Result PageEditorModel::setDirection(QPoint point, const QString &direction,
+                                                      UndoRecorder *recorder)
+{
+    return write(
+        [&](const document::PageRow &row) -> std::optional<document::PageChange> {
+            if (row.sivun_jakaminen != kCustomPage)
+                return std::nullopt;
+            CustomSivunTietojenLuokka list = areaList(row.tekstivara1);
+            const qint64 index = list.PalautaAlueNumero(point.x(), point.y());
+            if (index < 0 || !list.MuutaTekstiSuunta(index, direction))
+                return std::nullopt;
+            document::PageChange change;
+            change.pageId = row.ID;
+            change.division = row.sivun_jakaminen;
+            change.areasBefore = row.tekstivara1;
+            change.assignments = {{QStringLiteral("tekstivara1"), list.PalautaAlueRimpsu()}};
+            return change;
+        },
+        recorder);
+}

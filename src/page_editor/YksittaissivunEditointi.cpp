@@ -1,0 +1,396 @@
+#include "page_editor/YksittaissivunEditointi.h"
+
+#include "document/DocumentChanges.h"
+#include "document/RecordSet.h"
+#include "menus/MainMenuBar.h"
+#include "platform/Dialogs.h"
+#include "platform/Sound.h"
+#include "ui_text/AppSettings.h"
+#include "ui_text/Text.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+// The commands of the editor's context menu, carried by each action.
+enum class EditorCommand { Colour = 1, Horizontal, Vertical, EditText };
+const char *const kCommand = "editorCommand";
+const char *const kColourId = "colourId";
+const char *const kColourCode = "colourCode";
+
+const QRect kCanvasRect(PageEditorModel::kCanvasLeft, PageEditorModel::kCanvasTop,
+                        PageEditorModel::kPageWidth, PageEditorModel::kPageHeight);
+const QRect kFieldDesignRect(-145, -142, 46, 41);
+const QRect kFieldHiddenRect(-50, -50, 10, 10);
+const QRect kSaveRect(106, 208, 74, 20);
+const QRect kCloseRect(20, 208, 74, 20);
+
+QString typed(int key)
+{
+    if (key == Qt::Key_Return)
+        return QString(QChar(13));
+    if (key == Qt::Key_Enter)
+        return QString(QChar(3));
+    return {};
+}
+
+// The drawing surface of the page: it draws what the editor gives it and hands its mouse events over.
+class EditorCanvas : public QWidget
+{
+public:
+    explicit EditorCanvas(YksittaissivunEditointi *editor, QWidget *parent)
+        : QWidget(parent), m_editor(editor)
+    {
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        m_editor->Canvas1_Paint(p);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            m_editor->Canvas1_DoubleClick(int(e->position().x()), int(e->position().y()));
+    }
+    void contextMenuEvent(QContextMenuEvent *e) override
+    {
+        QMenu menu(this);
+        m_editor->Canvas1_ConstructContextualMenu(&menu, e->pos().x(), e->pos().y());
+        if (QAction *chosen = menu.exec(e->globalPos()))
+            m_editor->Canvas1_ContextualMenuAction(chosen);
+    }
+
+private:
+    YksittaissivunEditointi *m_editor;
+};
+
+} // namespace
+
+YksittaissivunEditointiKentta::YksittaissivunEditointiKentta(YksittaissivunEditointi *editor, QWidget *parent)
+    : QPlainTextEdit(parent), m_editor(editor)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    setPalette(p);
+}
+
+void YksittaissivunEditointiKentta::keyPressEvent(QKeyEvent *e)
+{
+    const QString key = typed(e->key());
+    if (!key.isEmpty() && m_editor->syottokentta_KeyDown(key)) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+YksittaissivunEditointi::YksittaissivunEditointi(QWidget *parent) : QMainWindow(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+    menus::MainMenuBar::instance().createFor(this);
+
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("content"));
+    m_content->setFixedSize(kContentWidth, kContentHeight);
+    setCentralWidget(m_content);
+
+    m_canvas = new EditorCanvas(this, m_content);
+    m_canvas->setObjectName(QStringLiteral("Canvas1"));
+    m_canvas->setGeometry(kCanvasRect);
+
+    m_field = new YksittaissivunEditointiKentta(this, m_content);
+    m_field->setObjectName(QStringLiteral("syottokentta"));
+    m_field->setGeometry(kFieldDesignRect);
+
+    m_save = new QPushButton(ui_text::text("kielet.dialogiteksti_tallenna", "Save"), m_content);
+    m_save->setObjectName(QStringLiteral("PushButtonTallenna"));
+    m_save->setGeometry(kSaveRect);
+    connect(m_save, &QPushButton::clicked, this, [this] { PushButtonTallenna_Action(); });
+
+    m_close = new QPushButton(ui_text::text("kielet.Menu_Sulje_akkuna", "Close"), m_content);
+    m_close->setObjectName(QStringLiteral("PushButtonSuljeIkkuna"));
+    m_close->setGeometry(kCloseRect);
+    connect(m_close, &QPushButton::clicked, this, [this] { PushButtonSuljeIkkuna_Action(); });
+    for (QPushButton *b : {m_save, m_close}) {
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+        b->setAutoDefault(false);
+    }
+
+    menus::MainMenuBar::instance().bind(this, QStringLiteral("FileCloseWindow"),
+                                        [this] { return _FileCloseWindow_Action(); });
+    connect(&document::DocumentChanges::instance(), &document::DocumentChanges::changed, this,
+            [this](const QString &key) { documentChanged(key); });
+    Event_Open();
+    // The window cannot be resized: its content is 200 x 242 under its own menu bar.
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+YksittaissivunEditointi::~YksittaissivunEditointi() = default;
+
+void YksittaissivunEditointi::Event_Open()
+{
+    const qint64 size = ui_text::appSettings().FontinKoko_arkkitekstit;
+    if (size > 0) {
+        QFont f = m_field->font();
+        f.setPointSizeF(double(size) * 2);
+        m_field->setFont(f);
+    }
+}
+
+void YksittaissivunEditointi::setHost(PageEditorHost *host)
+{
+    m_host = host;
+    m_hostObject = host ? host->pageEditorHostObject() : nullptr;
+}
+
+PageEditorHost *YksittaissivunEditointi::IsantaIkkuna() const
+{
+    return hostAlive() ? m_host : nullptr;
+}
+
+bool YksittaissivunEditointi::hostAlive() const
+{
+    return m_host && !m_hostObject.isNull();
+}
+
+QString YksittaissivunEditointi::hostClosedText()
+{
+    return ui_text::text("YksittaissivunEditointi.kIkkunaSuljettu",
+                         "The document window of this page has been closed. Nothing can be changed here.");
+}
+
+QString YksittaissivunEditointi::pageChangedText()
+{
+    return ui_text::text(
+        "YksittaissivunEditointi.kSivuMuuttui",
+        "The page was changed elsewhere, so this change was not made. The page is now shown as "
+        "it is.");
+}
+
+bool YksittaissivunEditointi::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        Event_Activate();
+    return QMainWindow::event(e);
+}
+
+void YksittaissivunEditointi::Event_Activate()
+{
+    if (AvattuKokonaan)
+        return;
+    AvattuKokonaan = true;
+    if (SivunID <= 0)
+        return;
+    m_model.SivunID = SivunID;
+    m_model.Tietokantatiedosto = Tietokantatiedosto;
+    QString error;
+    if (!m_model.refresh(&error) && !error.isEmpty())
+        platform::beep();
+    if (PageEditorHost *host = IsantaIkkuna()) {
+        if (const std::optional<QString> title = PageEditorModel::title(host->pageEditorNumbering(), SivunID))
+            setWindowTitle(*title);
+    }
+    m_canvas->update();
+}
+
+void YksittaissivunEditointi::documentChanged(const QString &key)
+{
+    if (!AvattuKokonaan || Tietokantatiedosto.isEmpty() ||
+        key != document::DocumentChanges::key(Tietokantatiedosto))
+        return;
+    m_model.refresh();
+    m_canvas->update();
+}
+
+bool YksittaissivunEditointi::_FileCloseWindow_Action()
+{
+    close();
+    return true;
+}
+
+void YksittaissivunEditointi::Canvas1_Paint(QPainter &g)
+{
+    if (!hostAlive()) {
+        if (AvattuKokonaan || m_host) {
+            g.setPen(palette().color(QPalette::WindowText));
+            QFont f = g.font();
+            f.setPointSizeF(9);
+            g.setFont(f);
+            g.drawText(m_canvas->rect().adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap,
+                       hostClosedText());
+        }
+        return;
+    }
+    if (SivunID <= 0 || !m_model.row())
+        return;
+    const double kH = kerroinH > 0 ? kerroinH : 1.0;
+    const double kV = kerroinV > 0 ? kerroinV : 1.0;
+    m_renderer.piirraYksittainenSivu(g, kH, kV, m_model.row(), m_model.paintData(),
+                                     render::PageStyle::current(false));
+}
+
+void YksittaissivunEditointi::openField(const PageEditorModel::FieldTarget &target)
+{
+    m_target = target;
+    m_field->setGeometry(target.box);
+    m_field->setPlainText(target.text);
+    m_field->show();
+    m_field->raise();
+}
+
+void YksittaissivunEditointi::Canvas1_DoubleClick(int x, int y)
+{
+    if (!hostAlive())
+        return;
+    // Preloaded from the row as it is now, never from an older copy.
+    if (const std::optional<PageEditorModel::FieldTarget> target = m_model.fieldAt(x, y))
+        openField(*target);
+}
+
+void YksittaissivunEditointi::PiilotaSyottokentta()
+{
+    m_target.reset();
+    m_field->setGeometry(kFieldHiddenRect);
+}
+
+bool YksittaissivunEditointi::showResult(const PageEditorModel::Result &result)
+{
+    switch (result.outcome) {
+    case PageEditorModel::Outcome::Written:
+        afterWrite();
+        return true;
+    case PageEditorModel::Outcome::Refused:
+        platform::beep();
+        platform::dialogs().caution(pageChangedText(), {}, this);
+        m_canvas->update();
+        return true;
+    case PageEditorModel::Outcome::NotRecorded:
+        return false;
+    case PageEditorModel::Outcome::NoDocument:
+        document::reportWriteConnectionFailure();
+        return false;
+    case PageEditorModel::Outcome::Failed:
+        break;
+    }
+    platform::beep();
+    platform::dialogs().caution(result.error, {}, this);
+    return false;
+}
+
+void YksittaissivunEditointi::afterWrite()
+{
+    m_canvas->update();
+    if (PageEditorHost *host = IsantaIkkuna())
+        host->pageEditorRepaintFlatplan();
+}
+
+void YksittaissivunEditointi::commitField()
+{
+    if (!m_target)
+        return;
+    if (!hostAlive()) {
+        platform::dialogs().caution(hostClosedText(), {}, this);
+        return;
+    }
+    const QString text = m_field->toPlainText();
+    if (text == m_target->text) {
+        // Nothing changed: put away without a write or an undo step.
+        PiilotaSyottokentta();
+        return;
+    }
+    if (showResult(m_model.commitText(*m_target, text, m_host->pageEditorUndoRecorder())))
+        PiilotaSyottokentta();
+}
+
+bool YksittaissivunEditointi::syottokentta_KeyDown(const QString &key)
+{
+    if (key != QString(QChar(13)) && key != QString(QChar(3)))
+        return false;
+    commitField();
+    return true;
+}
+
+void YksittaissivunEditointi::PushButtonTallenna_Action()
+{
+    commitField();
+}
+
+void YksittaissivunEditointi::PushButtonSuljeIkkuna_Action()
+{
+    close();
+}
+
+void YksittaissivunEditointi::Canvas1_ConstructContextualMenu(QMenu *base, int x, int y)
+{
+    m_contextPoint = QPoint(x, y);
+    osumapaikka = PageEditorModel::partAt(x, y);
+    QMenu *colours = base->addMenu(ui_text::text("kielet.FP_info_otsikko_varit", "Colors"));
+    if (PageEditorHost *host = IsantaIkkuna()) {
+        if (const std::optional<QList<document::ColourRow>> rows = host->pageEditorColours()) {
+            for (const document::ColourRow &row : *rows) {
+                QAction *a = colours->addAction(row.varinselitys);
+                a->setProperty(kCommand, int(EditorCommand::Colour));
+                a->setProperty(kColourId, row.ID);
+                a->setProperty(kColourCode, row.varikoodi);
+            }
+        }
+    }
+    base->addSeparator();
+    if (m_model.row() && m_model.row()->sivun_jakaminen == 3) {
+        base->addAction(ui_text::text("kielet.FP_teksti_vaakaan", "Horizontal Text"))
+            ->setProperty(kCommand, int(EditorCommand::Horizontal));
+        base->addAction(ui_text::text("kielet.FP_teksti_pystyyn", "Vertical Text"))
+            ->setProperty(kCommand, int(EditorCommand::Vertical));
+        base->addSeparator();
+    }
+    base->addAction(ui_text::text("kielet.FP_muokkaaTekstia", "Edit Text"))
+        ->setProperty(kCommand, int(EditorCommand::EditText));
+}
+
+void YksittaissivunEditointi::Canvas1_ContextualMenuAction(QAction *chosen)
+{
+    if (!chosen)
+        return;
+    if (!hostAlive()) {
+        platform::dialogs().caution(hostClosedText(), {}, this);
+        return;
+    }
+    UndoRecorder *recorder = m_host->pageEditorUndoRecorder();
+    switch (EditorCommand(chosen->property(kCommand).toInt())) {
+    case EditorCommand::Colour:
+        showResult(m_model.setColour(m_contextPoint, chosen->property(kColourId).toLongLong(),
+                                     chosen->property(kColourCode).toString(), recorder));
+        break;
+    case EditorCommand::Horizontal:
+        showResult(m_model.setDirection(m_contextPoint, QStringLiteral("0"), recorder));
+        break;
+    case EditorCommand::Vertical:
+        showResult(m_model.setDirection(m_contextPoint, QStringLiteral("270"), recorder));
+        break;
+    case EditorCommand::EditText:
+        if (const std::optional<PageEditorModel::FieldTarget> target =
+                m_model.fieldAt(m_contextPoint.x(), m_contextPoint.y()))
+            openField(*target);
+        break;
+    }
+    m_canvas->update();
+}

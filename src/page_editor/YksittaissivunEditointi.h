@@ -1,0 +1,109 @@
+#pragma once
+
+#include "page_editor/PageEditorHost.h"
+#include "page_editor/PageEditorModel.h"
+#include "render/PageRenderer.h"
+
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <optional>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class YksittaissivunEditointi;
+
+// The editor's own text field over its double-size page.
+class YksittaissivunEditointiKentta : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit YksittaissivunEditointiKentta(YksittaissivunEditointi *editor, QWidget *parent);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    YksittaissivunEditointi *m_editor;
+};
+
+// The single-page editor: one page of a document at double size, its part and area texts typed in
+// its own field, colours and text directions from its context menu. It draws from the page row it
+// holds, reads that row again whenever the document changes, and records every write's undo step in
+// the document window that opened it.
+class YksittaissivunEditointi : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit YksittaissivunEditointi(QWidget *parent = nullptr);
+    ~YksittaissivunEditointi() override;
+
+    // Inputs of the opener.
+    void setHost(PageEditorHost *host);
+    qint64 SivunID = 0;
+    double kerroinH = 0;
+    double kerroinV = 0;
+    QString Tietokantatiedosto;
+
+    // The document window that opened the editor while it is open; nullptr after it closed.
+    PageEditorHost *IsantaIkkuna() const;
+    bool AvattuKokonaan = false;
+
+    // ---- Events and handlers
+    void Event_Open();
+    // The first activation (or the opener, when the window manager never activates it) loads the page.
+    void Event_Activate();
+    bool _FileCloseWindow_Action();
+    void Canvas1_Paint(QPainter &g);
+    void Canvas1_DoubleClick(int x, int y);
+    void Canvas1_ConstructContextualMenu(QMenu *base, int x, int y);
+    void Canvas1_ContextualMenuAction(QAction *chosen);
+    // True when the key was Return or Enter; it is then used up.
+    bool syottokentta_KeyDown(const QString &key);
+    void PushButtonTallenna_Action();
+    void PushButtonSuljeIkkuna_Action();
+    void PiilotaSyottokentta();
+
+    // ---- For the window's users and tests
+    QWidget *Canvas1() const { return m_canvas; }
+    YksittaissivunEditointiKentta *syottokentta() const { return m_field; }
+    QPushButton *PushButtonTallenna() const { return m_save; }
+    QPushButton *PushButtonSuljeIkkuna() const { return m_close; }
+    QWidget *contentArea() const { return m_content; }
+    PageEditorModel &model() { return m_model; }
+    bool isFieldOpen() const { return m_target.has_value(); }
+    int osumapaikka = 0; // the part under the last context click
+
+    // The texts the editor tells the user.
+    static QString hostClosedText();
+    static QString pageChangedText();
+
+    static constexpr int kContentWidth = 200;
+    static constexpr int kContentHeight = 242;
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    bool hostAlive() const;
+    void openField(const PageEditorModel::FieldTarget &target);
+    void commitField();
+    // Shows what a write came to; true when the field should be put away.
+    bool showResult(const PageEditorModel::Result &result);
+    void afterWrite();
+    void documentChanged(const QString &key);
+
+    PageEditorModel m_model;
+    PageEditorHost *m_host = nullptr;
+    QPointer<QObject> m_hostObject;
+    render::PageRenderer m_renderer;
+    QWidget *m_content = nullptr;
+    QWidget *m_canvas = nullptr;
+    YksittaissivunEditointiKentta *m_field = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_close = nullptr;
+    std::optional<PageEditorModel::FieldTarget> m_target; // where the open field's text goes
+    QPoint m_contextPoint;
+};

@@ -1,0 +1,371 @@
+#include "page_editor/PageEditorModel.h"
+#include "canvas/UndoRecorder.h"
+#include "document/Sqlite.h"
+
+#include "support/DocumentFixture.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSep = QStringLiteral("<ZRkenttaErotin>");
+
+QString areaLine(int column, int row, int width, int height, const QString &text,
+                 const QString &background = QStringLiteral("&cFFFFFF"))
+{
+    return QStringList{QString::number(column),
+                       QString::number(row),
+                       QString::number(width),
+                       QString::number(height),
+                       background,
+                       QStringLiteral("&c000000"),
+                       text,
+                       QStringLiteral("0")}
+        .join(kSep);
+}
+
+SivuGridiLuokka cell(qint64 number, qint64 id)
+{
+    SivuGridiLuokka c;
+    c.LisaaTiedot(number * 100.0, 0, id, number);
+    return c;
+}
+
+// Records the steps asked for; a step is dropped again when its write failed.
+class FakeUndoRecorder : public UndoRecorder
+{
+public:
+    bool TeeUndoTapahtumaKirjaus(const QString &operation, const QString &, const QString &,
+                                 const QList<qint64> &keys) override
+    {
+        if (refuse)
+            return false;
+        steps << operation;
+        stepKeys << keys;
+        return true;
+    }
+    void discardLastUndoStep() override
+    {
+        steps.removeLast();
+        stepKeys.removeLast();
+    }
+    QStringList steps;
+    QList<QList<qint64>> stepKeys;
+    bool refuse = false;
+};
+
+} // namespace
+
+TEST(PageEditorTitle, TitleTable)
+{
+    struct Case
+    {
+        const char *name;
+        bool separate;
+        bool counted;
+        qint64 index;
+        QString title;
+    };
+    const QList<Case> cases{
+        {"not separate, first", false, false, 0, QStringLiteral("Page 1")},
+        {"not separate, seventh", false, true, 6, QStringLiteral("Page 7")},
+        {"separate, not counted, front cover", true, false, 0, QStringLiteral("C  1")},
+        {"separate, not counted, back cover", true, false, 3, QStringLiteral("C  4")},
+        {"separate, not counted, first inner", true, false, 4, QStringLiteral("Page 1")},
+        {"separate, counted, cover", true, true, 0, QStringLiteral("Page 1")},
+        {"separate, counted, inside front", true, true, 1, QStringLiteral("Page 2")},
+        {"separate, counted, inside back", true, true, 2, QStringLiteral("Page 19")},
+        {"separate, counted, back", true, true, 3, QStringLiteral("Page 20")},
+        {"separate, counted, first inner", true, true, 4, QStringLiteral("Page 3")},
+        {"separate, counted, last inner", true, true, 19, QStringLiteral("Page 18")},
+    };
+    PageEditorNumbering numbering;
+    for (int i = 0; i < 20; ++i)
+        numbering.cells << cell(i, 100 + i);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        numbering.coversSeparate = c.separate;
+        numbering.coversCounted = c.counted;
+        EXPECT_EQ(PageEditorModel::title(numbering, 100 + c.index), c.title);
+    }
+    EXPECT_FALSE(PageEditorModel::title(numbering, 7).has_value());
+    EXPECT_FALSE(PageEditorModel::title(PageEditorNumbering{}, 100).has_value());
+}
+
+TEST(PageEditorGeometry, PagePartTable)
+{
+    struct Case
+    {
+        QPoint point;
+        int part;
+    };
+    // The dividing lines belong to the left and the upper part, for the double-click and the menu alike.
+    const QList<Case> cases{
+        {{80, 88}, 0}, {{81, 88}, 2},   {{80, 89}, 1},  {{81, 89}, 3},
+        {{0, 0}, 0},   {{159, 175}, 3}, {{10, 100}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.point.x()).arg(c.point.y()).toStdString());
+        EXPECT_EQ(PageEditorModel::partAt(c.point.x(), c.point.y()), c.part);
+    }
+}
+
+namespace {
+
+// Pages: ID 1 whole, 2 halves, 3 quarters, 4 custom (two areas), 5 division 7.
+class PageEditorModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetPlatform();
+        path = dir.path(QStringLiteral("editor%1.pstrdb").arg(++documents));
+        QList<testsupport::FixturePage> pages(5);
+        const int divisions[5] = {0, 1, 2, 3, 7};
+        for (int i = 0; i < 5; ++i) {
+            pages[i].division = divisions[i];
+            pages[i].texts = QStringList{QStringLiteral("t0"), QStringLiteral("t1"), QStringLiteral("t2"),
+                                         QStringLiteral("t3")};
+        }
+        areas = areaLine(2, 1, 3, 2, QStringLiteral("small")) + QLatin1Char('\n') +
+                areaLine(0, 4, 8, 4, QStringLiteral("lower"));
+        pages[3].customAreas = areas;
+        ASSERT_TRUE(testsupport::createFixtureDocument(
+            path, 5, 1, false, pages, {{QStringLiteral("&cFF0000"), QStringLiteral("Red")}}));
+    }
+    void TearDown() override { sqlite::testing::setStatementFault(nullptr); }
+
+    PageEditorModel modelFor(qint64 id)
+    {
+        PageEditorModel m;
+        m.SivunID = id;
+        m.Tietokantatiedosto = path;
+        EXPECT_TRUE(m.refresh());
+        return m;
+    }
+    sqlite::Row row(qint64 id)
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        return db.query(QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {id}).value(0);
+    }
+    void exec(const QString &sql, const QVariantList &values = {})
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        ASSERT_TRUE(db.exec(sql, values));
+    }
+
+    testsupport::TempDir dir;
+    int documents = 0;
+    QString path;
+    QString areas;
+    FakeUndoRecorder recorder;
+};
+
+} // namespace
+
+TEST_F(PageEditorModelTest, DoubleClickFieldTable)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 id;
+        QPoint point;
+        std::optional<QRect> box;
+        QString text;
+        int part;
+        int area;
+    };
+    const QList<Case> cases{
+        {"whole page anywhere", 1, {150, 170}, QRect(20, 20, 160, 176), QStringLiteral("t0"), 3, -1},
+        {"halves, upper at 87", 2, {10, 87}, QRect(20, 20, 160, 88), QStringLiteral("t0"), 0, -1},
+        {"halves, on the line: upper", 2, {10, 88}, QRect(20, 20, 160, 88), QStringLiteral("t0"), 0, -1},
+        {"halves, lower", 2, {150, 89}, QRect(20, 108, 160, 88), QStringLiteral("t1"), 3, -1},
+        {"quarters, upper right", 3, {81, 0}, QRect(100, 20, 80, 88), QStringLiteral("t2"), 2, -1},
+        {"quarters, lower left", 3, {80, 100}, QRect(20, 108, 80, 88), QStringLiteral("t1"), 1, -1},
+        {"quarters, lower right", 3, {100, 100}, QRect(100, 108, 80, 88), QStringLiteral("t3"), 3, -1},
+        {"custom area 2,1 3x2", 4, {50, 30}, QRect(60, 42, 60, 44), QStringLiteral("small"), 0, 0},
+        {"custom, the lower area", 4, {10, 100}, QRect(20, 108, 160, 88), QStringLiteral("lower"), 0, 1},
+        {"custom, outside every area", 4, {10, 10}, std::nullopt, {}, 0, -1},
+        {"division 7 has no parts", 5, {10, 10}, std::nullopt, {}, 0, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PageEditorModel m = modelFor(c.id);
+        const auto target = m.fieldAt(c.point.x(), c.point.y());
+        ASSERT_EQ(target.has_value(), c.box.has_value());
+        if (!target)
+            continue;
+        EXPECT_EQ(target->box, *c.box);
+        EXPECT_EQ(target->text, c.text);
+        EXPECT_EQ(target->areaIndex, c.area);
+        if (c.area < 0)
+            EXPECT_EQ(target->part, c.part);
+    }
+}
+
+TEST_F(PageEditorModelTest, TextCommitsRecordAStepAndWriteTheFreshRow)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 id;
+        QPoint point;
+        QString typed;
+        const char *column;
+        QString stored;
+    };
+    const QList<Case> cases{
+        {"whole", 1, {150, 170}, QStringLiteral("New"), "sivu0_teksti", QStringLiteral("New")},
+        {"lower half",
+         2,
+         {150, 150},
+         QStringLiteral("Two\nlines"),
+         "sivu1_teksti",
+         QStringLiteral("Two\nlines")},
+        {"quarter emptied", 3, {100, 100}, QString(), "sivu3_teksti", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        recorder = {};
+        PageEditorModel m = modelFor(c.id);
+        const auto target = m.fieldAt(c.point.x(), c.point.y());
+        ASSERT_TRUE(target.has_value());
+        ASSERT_TRUE(m.commitText(*target, c.typed, &recorder).ok());
+        EXPECT_EQ(row(c.id).text(QLatin1String(c.column)), c.stored);
+        EXPECT_EQ(recorder.steps, QStringList{QStringLiteral("Typing")});
+        EXPECT_EQ(recorder.stepKeys.value(0), QList<qint64>{c.id});
+        EXPECT_EQ(m.row()->sivu_teksti[QString(QLatin1String(c.column)).mid(4, 1).toInt()], c.stored);
+    }
+}
+
+TEST_F(PageEditorModelTest, AreaWritesChangeOnlyTheirAreaOfTheFreshList)
+{
+    PageEditorModel m = modelFor(4);
+    const auto target = m.fieldAt(10, 100);
+    ASSERT_TRUE(target.has_value());
+    // Another window colours the first area after the editor read the page.
+    const QString recoloured = areaLine(2, 1, 3, 2, QStringLiteral("small"), QStringLiteral("&c00FF00")) +
+                               QLatin1Char('\n') + areaLine(0, 4, 8, 4, QStringLiteral("lower"));
+    exec(QStringLiteral("UPDATE sivut SET tekstivara1=? WHERE ID=4"), {recoloured});
+    ASSERT_TRUE(m.commitText(*target, QStringLiteral("typed\nhere"), &recorder).ok());
+    const QStringList lines = row(4).text(QStringLiteral("tekstivara1")).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.at(0), recoloured.split(QLatin1Char('\n')).at(0));
+    EXPECT_EQ(lines.at(1).split(kSep).value(6), QStringLiteral("typed here"));
+
+    ASSERT_TRUE(m.setDirection({10, 100}, QStringLiteral("270"), &recorder).ok());
+    EXPECT_EQ(row(4).text(QStringLiteral("tekstivara1")).split(QLatin1Char('\n')).at(1).split(kSep).value(7),
+              QStringLiteral("270"));
+    ASSERT_TRUE(m.setColour({50, 30}, 1, QStringLiteral("&c000080"), &recorder).ok());
+    const QStringList first =
+        row(4).text(QStringLiteral("tekstivara1")).split(QLatin1Char('\n')).at(0).split(kSep);
+    EXPECT_EQ(first.value(4).toUpper(), QStringLiteral("&C000080"));
+    EXPECT_EQ(first.value(5).toUpper(), QStringLiteral("&CFFFFFF"));
+    EXPECT_EQ(recorder.steps.size(), 3);
+}
+
+TEST_F(PageEditorModelTest, ColourColumnFollowsTheStoredDivision)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 id;
+        QPoint point;
+        const char *column;
+    };
+    const QList<Case> cases{
+        {"whole, lower right", 1, {150, 150}, "sivu0_vari"},
+        {"halves, lower right", 2, {150, 150}, "sivu1_vari"},
+        {"halves, upper right", 2, {150, 10}, "sivu0_vari"},
+        {"quarters, upper right", 3, {150, 10}, "sivu2_vari"},
+        {"quarters, lower right", 3, {150, 150}, "sivu3_vari"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        PageEditorModel m = modelFor(c.id);
+        ASSERT_TRUE(m.setColour(c.point, 1, QStringLiteral("&cFF0000"), &recorder).ok());
+        EXPECT_EQ(row(c.id).text(QLatin1String(c.column)), QStringLiteral("1"));
+    }
+}
+
+TEST_F(PageEditorModelTest, AChangeThatNoLongerFitsThePageIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 id;
+        QPoint point;
+        QString sql;
+        QVariant value;
+    };
+    const QList<Case> cases{
+        {"the page became quarters",
+         2,
+         {150, 150},
+         QStringLiteral("UPDATE sivut SET sivun_jakaminen=? WHERE ID=2"),
+         2},
+        {"the page is no longer custom",
+         4,
+         {10, 100},
+         QStringLiteral("UPDATE sivut SET sivun_jakaminen=? WHERE ID=4"),
+         0},
+        {"no area at the point any more",
+         4,
+         {10, 100},
+         QStringLiteral("UPDATE sivut SET tekstivara1=? WHERE ID=4"),
+         areaLine(0, 0, 1, 1, QStringLiteral("tiny"))},
+    };
+    for (const Case &c : cases) {
+        for (const bool colour : {false, true}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(colour ? "colour" : "text");
+            SetUp();
+            recorder = {};
+            PageEditorModel m = modelFor(c.id);
+            const auto target = m.fieldAt(c.point.x(), c.point.y());
+            ASSERT_TRUE(target.has_value());
+            exec(c.sql, {c.value});
+            const sqlite::Row before = row(c.id);
+            const PageEditorModel::Result result =
+                colour ? m.setColour(c.point, 1, QStringLiteral("&cFF0000"), &recorder)
+                       : m.commitText(*target, QStringLiteral("late"), &recorder);
+            EXPECT_EQ(result.outcome, PageEditorModel::Outcome::Refused);
+            EXPECT_TRUE(recorder.steps.isEmpty());
+            const sqlite::Row after = row(c.id);
+            for (const QString &column : before.columns())
+                EXPECT_EQ(after.value(column), before.value(column)) << column.toStdString();
+            // The editor now holds the fresh row.
+            EXPECT_EQ(m.row()->sivun_jakaminen, after.integer(QStringLiteral("sivun_jakaminen")));
+            EXPECT_EQ(m.row()->tekstivara1, after.text(QStringLiteral("tekstivara1")));
+        }
+    }
+}
+
+TEST_F(PageEditorModelTest, FailuresKeepNoStep)
+{
+    PageEditorModel m = modelFor(1);
+    const auto target = m.fieldAt(10, 10);
+    ASSERT_TRUE(target.has_value());
+    sqlite::testing::setStatementFault(
+        [](const QString &sql) { return sql.startsWith(QLatin1String("UPDATE")); });
+    const PageEditorModel::Result failed = m.commitText(*target, QStringLiteral("x"), &recorder);
+    sqlite::testing::setStatementFault(nullptr);
+    EXPECT_EQ(failed.outcome, PageEditorModel::Outcome::Failed);
+    EXPECT_FALSE(failed.error.isEmpty());
+    EXPECT_TRUE(recorder.steps.isEmpty());
+    EXPECT_EQ(row(1).text(QStringLiteral("sivu0_teksti")), QStringLiteral("t0"));
+
+    recorder.refuse = true;
+    EXPECT_EQ(m.commitText(*target, QStringLiteral("x"), &recorder).outcome,
+              PageEditorModel::Outcome::NotRecorded);
+    EXPECT_EQ(row(1).text(QStringLiteral("sivu0_teksti")), QStringLiteral("t0"));
+
+    m.Tietokantatiedosto = dir.path(QStringLiteral("gone.pstrdb"));
+    EXPECT_EQ(m.commitText(*target, QStringLiteral("x"), &recorder).outcome,
+              PageEditorModel::Outcome::NoDocument);
+    EXPECT_FALSE(QFile::exists(m.Tietokantatiedosto));
+}
