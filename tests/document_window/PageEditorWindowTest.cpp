@@ -1,0 +1,230 @@
+#include "document_window/TextField.h"
+#include "document_window/Window1.h"
+#include "menus/MainMenuBar.h"
+#include "page_editor/YksittaissivunEditointi.h"
+
+#include "support/DocumentFixture.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSep = QStringLiteral("<ZRkenttaErotin>");
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// The sample issue in a window; page ID 13 is a custom page whose third area, "Sidebar", is vertical
+// and green (5, 5, 3 x 3 cells); ID 2 is a whole page.
+class PageEditorWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetPlatform();
+        path = dir.copySample(QStringLiteral("sample-issue.pstrdb"));
+        window = std::make_unique<Window1>();
+        window->latr_tietokantaTiedosto(path);
+        window->haeJulkaisunID();
+        window->HaeJulkaisunPerustiedot();
+        window->show();
+        settle();
+    }
+    void TearDown() override
+    {
+        sqlite::testing::setStatementFault(nullptr);
+        for (const QPointer<YksittaissivunEditointi> &e : editors)
+            delete e.data();
+        testsupport::resetPlatform();
+    }
+    YksittaissivunEditointi *open(qint64 id)
+    {
+        YksittaissivunEditointi *e = window->openPageEditor(id, 1.0, 1.0);
+        editors << e;
+        settle();
+        return e;
+    }
+    sqlite::Row row(qint64 id)
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        return db.query(QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {id}).value(0);
+    }
+    QStringList areaTexts(qint64 id)
+    {
+        QStringList out;
+        for (const QString &line : row(id).text(QStringLiteral("tekstivara1")).split(QLatin1Char('\n')))
+            out << line.split(kSep).value(6);
+        return out;
+    }
+    // Double-clicks canvas point (x, y) of the editor, types `text` over the field's text and presses Return.
+    void type(YksittaissivunEditointi *e, QPoint p, const QString &text)
+    {
+        QTest::mouseDClick(e->Canvas1(), Qt::LeftButton, Qt::NoModifier, p);
+        ASSERT_TRUE(e->isFieldOpen());
+        e->syottokentta()->setPlainText(text);
+        e->syottokentta()->moveCursor(QTextCursor::End);
+        QTest::keyClick(e->syottokentta(), Qt::Key_Return);
+    }
+
+    testsupport::TempDir dir;
+    QString path;
+    std::unique_ptr<Window1> window;
+    QList<QPointer<YksittaissivunEditointi>> editors;
+};
+
+} // namespace
+
+TEST_F(PageEditorWindowTest, ItsOwnMenuBarWithTheContentBelowIt)
+{
+    YksittaissivunEditointi *e = open(13);
+    QMenuBar *bar = e->menuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(bar, window->menuBar());
+    EXPECT_NE(menus::MainMenuBar::menuOf(bar, QStringLiteral("FileMenu")), nullptr);
+    EXPECT_EQ(e->contentArea()->size(), QSize(200, 242));
+    EXPECT_GE(e->contentArea()->mapTo(e, QPoint(0, 0)).y(), bar->height());
+    EXPECT_EQ(e->Canvas1()->geometry(), QRect(20, 20, 160, 176));
+    EXPECT_EQ(e->PushButtonTallenna()->geometry(), QRect(106, 208, 74, 20));
+    EXPECT_EQ(e->PushButtonSuljeIkkuna()->geometry(), QRect(20, 208, 74, 20));
+    EXPECT_EQ(e->minimumSize(), e->maximumSize());
+    // Covers separate and not numbered: running index 12 is the ninth numbered page.
+    EXPECT_EQ(e->windowTitle(), QStringLiteral("Page 9"));
+}
+
+TEST_F(PageEditorWindowTest, CtrlWClosesOnlyTheEditor)
+{
+    QPointer<YksittaissivunEditointi> e = open(13);
+    QApplication::setActiveWindow(e);
+    settle();
+    EXPECT_TRUE(menus::MainMenuBar::instance().trigger(QStringLiteral("FileCloseWindow")));
+    settle();
+    EXPECT_TRUE(e.isNull() || !e->isVisible());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(PageEditorWindowTest, DrawsTheHeldRowAtDoubleSize)
+{
+    YksittaissivunEditointi *e = open(13);
+    const QImage page = e->Canvas1()->grab().toImage();
+    // Cells of 20 x 22: the sidebar (green) at 5..8 x 5..8, the advert (orange) left of it, the opener (blue)
+    // above.
+    EXPECT_EQ(page.pixelColor(5 * 20 + 3, 5 * 22 + 3), QColor(0x2E, 0xCC, 0x71));
+    EXPECT_EQ(page.pixelColor(2, 5 * 22 + 3), QColor(0xE8, 0xA3, 0x3D));
+    EXPECT_EQ(page.pixelColor(2, 2), QColor(0x4A, 0x90, 0xD9));
+}
+
+TEST_F(PageEditorWindowTest, TypingGoesToTheDocumentWindowsJournalOnly)
+{
+    YksittaissivunEditointi *e = open(13);
+    tekstinsyottokenttaluokka *windowField = window->tekstinsyottoKentta();
+    const QRect windowFieldBefore = windowField->geometry();
+    type(e, QPoint(5 * 20 + 10, 5 * 22 + 10), QStringLiteral("Side story"));
+    EXPECT_EQ(areaTexts(13), (QStringList{QStringLiteral("Feature opener"), QStringLiteral("Ad 5x3"),
+                                          QStringLiteral("Side story")}));
+    EXPECT_EQ(window->undoJournal().newestName(), QStringLiteral("Typing"));
+    EXPECT_EQ(window->undoJournal().steps().size(), 1);
+    EXPECT_FALSE(e->isFieldOpen());
+    EXPECT_TRUE(e->syottokentta()->toPlainText() == QStringLiteral("Side story")); // the Return went nowhere
+    EXPECT_EQ(windowField->geometry(), windowFieldBefore);
+    EXPECT_TRUE(windowField->toPlainText().isEmpty());
+
+    // Save with the field put away does nothing.
+    QTest::mouseClick(e->PushButtonTallenna(), Qt::LeftButton);
+    EXPECT_EQ(window->undoJournal().steps().size(), 1);
+
+    EXPECT_TRUE(window->_EditUndo_Action());
+    EXPECT_EQ(areaTexts(13).value(2), QStringLiteral("Sidebar"));
+    EXPECT_EQ(e->model().row()->tekstivara1, row(13).text(QStringLiteral("tekstivara1"))); // refreshed
+}
+
+TEST_F(PageEditorWindowTest, AnUndoneChangeDoesNotComeBackWithTheNextWrite)
+{
+    YksittaissivunEditointi *e = open(13);
+    type(e, QPoint(10, 10), QStringLiteral("Opener changed"));
+    ASSERT_EQ(areaTexts(13).value(0), QStringLiteral("Opener changed"));
+    ASSERT_TRUE(window->_EditUndo_Action());
+    type(e, QPoint(10, 5 * 22 + 10), QStringLiteral("Ad changed"));
+    EXPECT_EQ(areaTexts(13), (QStringList{QStringLiteral("Feature opener"), QStringLiteral("Ad changed"),
+                                          QStringLiteral("Sidebar")}));
+}
+
+TEST_F(PageEditorWindowTest, ColoursAndDirectionFromTheContextMenu)
+{
+    YksittaissivunEditointi *e = open(13);
+    QMenu menu;
+    const QPoint sidebar(5 * 20 + 10, 5 * 22 + 10);
+    e->Canvas1_ConstructContextualMenu(&menu, sidebar.x(), sidebar.y());
+    QAction *reserved = nullptr;
+    QAction *horizontal = nullptr;
+    for (QAction *a : menu.actions()) {
+        if (a->menu()) {
+            for (QAction *c : a->menu()->actions()) {
+                if (c->text() == QStringLiteral("Reserved"))
+                    reserved = c;
+            }
+        }
+        if (a->text() == QStringLiteral("Horizontal Text"))
+            horizontal = a;
+    }
+    ASSERT_NE(reserved, nullptr);
+    ASSERT_NE(horizontal, nullptr);
+    e->Canvas1_ContextualMenuAction(reserved);
+    e->Canvas1_ContextualMenuAction(horizontal);
+    const QStringList fields =
+        row(13).text(QStringLiteral("tekstivara1")).split(QLatin1Char('\n')).value(2).split(kSep);
+    EXPECT_EQ(fields.value(4).toUpper(), QStringLiteral("&CBDC3C7"));
+    EXPECT_EQ(fields.value(7), QStringLiteral("0"));
+    EXPECT_EQ(window->undoJournal().steps().size(), 2);
+
+    // A whole page takes a colour into its part 0 column, read from the row as stored.
+    YksittaissivunEditointi *whole = open(2);
+    ASSERT_EQ(row(2).integer(QStringLiteral("sivun_jakaminen")), 0);
+    QMenu second;
+    whole->Canvas1_ConstructContextualMenu(&second, 150, 150);
+    for (QAction *a : second.actions()) {
+        if (a->menu() && !a->menu()->actions().isEmpty())
+            whole->Canvas1_ContextualMenuAction(a->menu()->actions().first());
+    }
+    EXPECT_EQ(row(2).text(QStringLiteral("sivu0_vari")), QStringLiteral("1"));
+}
+
+TEST_F(PageEditorWindowTest, AFailedWriteKeepsTheFieldAndNoStep)
+{
+    YksittaissivunEditointi *e = open(13);
+    sqlite::testing::setStatementFault(
+        [](const QString &sql) { return sql.startsWith(QLatin1String("UPDATE")); });
+    type(e, QPoint(10, 10), QStringLiteral("kept"));
+    sqlite::testing::setStatementFault(nullptr);
+    EXPECT_TRUE(e->isFieldOpen());
+    EXPECT_EQ(e->syottokentta()->toPlainText(), QStringLiteral("kept"));
+    EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
+    EXPECT_FALSE(window->undoJournal().hasSteps());
+    EXPECT_EQ(areaTexts(13).value(0), QStringLiteral("Feature opener"));
+}
+
+TEST_F(PageEditorWindowTest, AfterTheDocumentWindowClosesNothingIsWritten)
+{
+    YksittaissivunEditointi *e = open(13);
+    QTest::mouseDClick(e->Canvas1(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    ASSERT_TRUE(e->isFieldOpen());
+    e->syottokentta()->setPlainText(QStringLiteral("orphan"));
+    const QString before = row(13).text(QStringLiteral("tekstivara1"));
+    window.reset();
+    EXPECT_EQ(e->IsantaIkkuna(), nullptr);
+    QTest::keyClick(e->syottokentta(), Qt::Key_Return);
+    EXPECT_EQ(row(13).text(QStringLiteral("tekstivara1")), before);
+    EXPECT_EQ(testsupport::dialogs().cautions, QStringList{YksittaissivunEditointi::hostClosedText()});
+    // It no longer draws the page.
+    const QImage page = e->Canvas1()->grab().toImage();
+    EXPECT_NE(page.pixelColor(5 * 20 + 3, 5 * 22 + 3), QColor(0x2E, 0xCC, 0x71));
+}
