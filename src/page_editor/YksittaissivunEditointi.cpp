@@ -108,6 +108,7 @@ YksittaissivunEditointi::YksittaissivunEditointi(QWidget *parent) : QMainWindow(
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("content"));
     m_content->setFixedSize(kContentWidth, kContentHeight);
+    m_content->setAutoFillBackground(true);
     setCentralWidget(m_content);
 
     m_canvas = new EditorCanvas(this, m_content);
