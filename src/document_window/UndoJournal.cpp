@@ -1,7 +1,9 @@
 #include "document_window/UndoJournal.h"
 
 #include "document/DocumentChanges.h"
+#include "document/PageKeys.h"
 #include "document/PageNumbering.h"
+#include "document/PageTable.h"
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "platform/Dialogs.h"
 #include "platform/Sound.h"
@@ -81,14 +83,10 @@ QString UndoJournal::numberingDamagedText()
 
 std::optional<QString> UndoJournal::acceptedKeyColumn(const QString &table, const QString &keyColumn)
 {
-    // Names reach the SQL text only from this fixed list.
-    if (table.compare(QLatin1String("sivut"), Qt::CaseInsensitive) != 0)
+    // Names reach the SQL text only from the page table's fixed list.
+    if (table.compare(document::PageTable::name(), Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    if (keyColumn.compare(QLatin1String("sivunumero"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("sivunumero");
-    if (keyColumn.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("ID");
-    return std::nullopt;
+    return document::pageKeyColumn(keyColumn);
 }
 
 namespace {
@@ -108,15 +106,8 @@ std::optional<qint64> integerKey(const QVariant &value)
 
 void UndoJournal::readChunk(const QString &column, const QList<qint64> &chunk, KeyedRows &out)
 {
-    QVariantList values;
-    values.reserve(chunk.size());
-    for (qint64 key : chunk)
-        values << QVariant::fromValue<qint64>(key);
-    QString markers = QStringLiteral("?");
-    markers += QStringLiteral(",?").repeated(chunk.size() - 1);
-    // The column name comes from acceptedKeyColumn() only.
-    const std::optional<QList<sqlite::Row>> rows = m_document.select(
-        {QStringLiteral("SELECT * FROM sivut WHERE %1 IN (%2)").arg(column, markers), values});
+    const document::BoundStatement select = document::selectPagesByKeysSql(column, chunk);
+    const std::optional<QList<sqlite::Row>> rows = m_document.select({select.sql, select.values});
     if (!rows) {
         for (qint64 key : chunk)
             out.unread.insert(key);
@@ -140,9 +131,8 @@ void UndoJournal::readChunk(const QString &column, const QList<qint64> &chunk, K
     }
     // A key stored as text or a real number matches as SQL compares it: ask SQL key by key.
     for (qint64 key : chunk) {
-        const std::optional<QList<sqlite::Row>> own =
-            m_document.select({QStringLiteral("SELECT * FROM sivut WHERE %1=?").arg(column),
-                               {QVariant::fromValue<qint64>(key)}});
+        const document::BoundStatement select = document::selectPagesByKeysSql(column, {key});
+        const std::optional<QList<sqlite::Row>> own = m_document.select({select.sql, select.values});
         if (own)
             out.rows.insert(key, *own);
         else
@@ -186,7 +176,7 @@ bool UndoJournal::record(const QString &operation, const QString &table, const Q
         const qint64 id = nextUndoId();
         step.UndoTunnisteNumerot.append(id);
         TietokantaTiedotLuokka saved;
-        saved.TallennaRSarvot(id, QStringLiteral("sivut"), &rows);
+        saved.TallennaRSarvot(id, document::PageTable::name(), &rows);
         m_rows.append(std::move(saved));
     }
     m_lastRecordedSerial = step.serial;
@@ -259,7 +249,7 @@ bool UndoJournal::isUnchanged(const TietokantaTiedotLuokka *saved, const KeyedRo
 {
     if (!saved)
         return false;
-    if (saved->table.compare(QLatin1String("sivut"), Qt::CaseInsensitive) != 0)
+    if (saved->table.compare(document::PageTable::name(), Qt::CaseInsensitive) != 0)
         return true; // nothing of it would be written back
     if (current.unread.contains(saved->ID))
         return false;
@@ -274,7 +264,7 @@ bool UndoJournal::isUnchanged(qint64 undoId)
 {
     const TietokantaTiedotLuokka *saved = savedRow(undoId);
     KeyedRows current;
-    if (saved && saved->table.compare(QLatin1String("sivut"), Qt::CaseInsensitive) == 0)
+    if (saved && saved->table.compare(document::PageTable::name(), Qt::CaseInsensitive) == 0)
         current = readByKeys(QStringLiteral("ID"), {saved->ID});
     return isUnchanged(saved, current);
 }
@@ -290,7 +280,7 @@ void UndoJournal::prune()
         QList<qint64> ids;
         for (qint64 undoId : step.UndoTunnisteNumerot) {
             const TietokantaTiedotLuokka *saved = savedRow(undoId);
-            if (saved && saved->table.compare(QLatin1String("sivut"), Qt::CaseInsensitive) == 0)
+            if (saved && saved->table.compare(document::PageTable::name(), Qt::CaseInsensitive) == 0)
                 ids << saved->ID;
         }
         const KeyedRows current = readByKeys(QStringLiteral("ID"), ids);

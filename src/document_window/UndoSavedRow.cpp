@@ -1,5 +1,7 @@
 #include "document_window/UndoSavedRow.h"
 
+#include "document/PageTable.h"
+
 #include <QHash>
 
 #include <iterator>
@@ -239,35 +241,27 @@ QVariant TietokantaTiedotLuokka::restoredBinding(const QString &column) const
 
 BoundSql TietokantaTiedotLuokka::PalautaTallennetutArvot() const
 {
-    if (table.compare(QLatin1String("sivut"), Qt::CaseInsensitive) != 0)
+    if (table.compare(document::PageTable::name(), Qt::CaseInsensitive) != 0)
         return {};
-    BoundSql out;
-    QStringList items;
-    const QStringList &columns = restoredColumns();
     // Table order: the contents, the spare integers, then entry date and enterer, change date and changer.
-    for (const QString &column : columns) {
-        if (column == QLatin1String("kirjaaja") || column == QLatin1String("muuttaja"))
-            continue;
-        items << column + QStringLiteral("=?");
-        out.values << restoredBinding(column);
+    document::Assignments assignments;
+    for (const QString &column : restoredColumns()) {
+        if (column != QLatin1String("kirjaaja") && column != QLatin1String("muuttaja"))
+            assignments.append({column, restoredBinding(column)});
     }
-    QString sql = QStringLiteral("UPDATE sivut SET ") + items.join(QStringLiteral(", "));
     auto appendDate = [&](const char *column) {
-        if (const auto part = PalautaPaivamaaraOsa(QString::fromLatin1(column))) {
-            sql += part->sql;
-            out.values << part->values;
-        }
+        if (const std::optional<QVariant> value = dateBinding(QString::fromLatin1(column)))
+            assignments.append({QString::fromLatin1(column), *value});
     };
     appendDate("kirjauspv");
-    sql += QStringLiteral(", kirjaaja=?");
-    out.values << restoredBinding(QStringLiteral("kirjaaja"));
+    assignments.append({QStringLiteral("kirjaaja"), restoredBinding(QStringLiteral("kirjaaja"))});
     appendDate("muutospv");
-    sql += QStringLiteral(", muuttaja=?");
-    out.values << restoredBinding(QStringLiteral("muuttaja"));
-    sql += QStringLiteral(" WHERE ID=?");
-    out.values << QVariant::fromValue<qint64>(ID);
-    out.sql = sql;
-    return out;
+    assignments.append({QStringLiteral("muuttaja"), restoredBinding(QStringLiteral("muuttaja"))});
+    // The page table writes it: column names only from its own list, every value bound.
+    const std::optional<document::BoundStatement> update = document::PageTable::updateSql(ID, assignments);
+    if (!update)
+        return {};
+    return {update->sql, update->values};
 }
 
 std::optional<QVariant> TietokantaTiedotLuokka::dateBinding(const QString &column) const

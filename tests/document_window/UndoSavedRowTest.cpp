@@ -118,14 +118,17 @@ TEST(UndoSavedRow, RestoringStatementListsColumnsAndDatesInTableOrder)
     saved.sivunumero = 3;
     saved.muutospv = QDateTime(QDate(2026, 1, 2), QTime(10, 11, 12));
     const BoundSql restore = saved.PalautaTallennetutArvot();
-    EXPECT_EQ(
-        restore.sql,
-        QStringLiteral("UPDATE sivut SET sivunumero=?, sivun_jakaminen=?, sivu0_vari=?, sivu0_teksti=?, "
-                       "sivu0_info=?, sivu1_vari=?, sivu1_teksti=?, sivu1_info=?, sivu2_vari=?, "
-                       "sivu2_teksti=?, sivu2_info=?, sivu3_vari=?, sivu3_teksti=?, sivu3_info=?, "
-                       "info=?, sivun_kuva=?, tekstivara1=?, tekstivara2=?, tekstivara3=?, "
-                       "tekstivara4=?, integervara1=?, integervara2=?, kirjaaja=?, muutospv=?, "
-                       "muuttaja=? WHERE ID=?"));
+    QStringList sets;
+    const QStringList columns{
+        "sivunumero",   "sivun_jakaminen", "sivu0_vari",   "sivu0_teksti", "sivu0_info",
+        "sivu1_vari",   "sivu1_teksti",    "sivu1_info",   "sivu2_vari",   "sivu2_teksti",
+        "sivu2_info",   "sivu3_vari",      "sivu3_teksti", "sivu3_info",   "info",
+        "sivun_kuva",   "tekstivara1",     "tekstivara2",  "tekstivara3",  "tekstivara4",
+        "integervara1", "integervara2",    "kirjaaja",     "muutospv",     "muuttaja"};
+    for (const QString &column : columns)
+        sets << QStringLiteral("%1=?%2").arg(column).arg(sets.size() + 1);
+    EXPECT_EQ(restore.sql,
+              QStringLiteral("UPDATE sivut SET %1 WHERE ID=?26").arg(sets.join(QLatin1Char(','))));
     ASSERT_EQ(restore.values.size(), 26);
     EXPECT_EQ(restore.values.at(0).toLongLong(), 3);
     EXPECT_EQ(restore.values.at(23).toString(), QStringLiteral("2026-01-02 10:11:12")); // with its time

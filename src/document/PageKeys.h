@@ -1,0 +1,20 @@
+#pragma once
+
+#include "document/TableSql.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace document {
+
+// The key columns by which page rows are read to be saved for Undo: "sivunumero" (the running index)
+// and "ID", in any letter case; nothing for any other name, so no caller's text reaches the SQL.
+std::optional<QString> pageKeyColumn(const QString &name);
+
+// "SELECT * FROM sivut WHERE <column> IN (?1, ..., ?n)", the keys bound as integers. `column` must
+// be one pageKeyColumn() gave; empty otherwise, and for no keys.
+BoundStatement selectPagesByKeysSql(const QString &column, const QList<qint64> &keys);
+
+} // namespace document
