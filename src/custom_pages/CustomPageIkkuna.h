@@ -1,26 +1,129 @@
 #pragma once
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 class CustomPageValintakangas;
+class QLabel;
+class QMenuBar;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+namespace render {
+class PaintSurface;
+}
 
-// The custom-page library window: one instance at a time. It opens where it was last left
-// (the application keeps its position) and remembers every move.
+class CustomPageIkkuna;
+
+// The area-text field: keypad Enter commits (and is consumed); Return types a line break, which the
+// commit leaves out. Focus loss commits only when the focus really moves.
+class CustomAreaTextField : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit CustomAreaTextField(CustomPageIkkuna *window, QWidget *parent);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    CustomPageIkkuna *m_window;
+};
+
+// The design's name field: quotes and accents typed into it are dropped.
+class CustomNameField : public QLineEdit
+{
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// The custom-page library window: one at a time, a design canvas between rulers, the list of stored
+// designs, the name field and the Clear, Add, Delete and Update buttons, with a red frame around the
+// button that would save an unsaved change. It opens where it was last left.
 class CustomPageIkkuna : public QWidget
 {
     Q_OBJECT
 public:
     explicit CustomPageIkkuna(QWidget *parent = nullptr);
 
-    // Commits an area text still being typed into the design (a press on any design canvas calls it).
+    static constexpr int kContentWidth = 392;
+    static constexpr int kContentHeight = 270;
+
+    // --- properties ------------------------------------------------------------------------
+    qint64 lajittelutapa = 0;
+    bool SyottoKenttaaMuutettu = false;
+
+    // --- controls --------------------------------------------------------------------------
+    QWidget *content() const { return m_content; }
+    QMenuBar *menuBar() const { return m_bar; }
+    CustomPageValintakangas *Canvas1 = nullptr;
+    CustomAreaTextField *syottokentta = nullptr;
+    CustomNameField *nimikentta = nullptr;
+    QLabel *Label1 = nullptr;
+    QToolButton *BBClear = nullptr;
+    QLineEdit *IDkentta = nullptr;
+    QToolButton *BBLisaa = nullptr;
+    QToolButton *BBPoista = nullptr;
+    QToolButton *BBPaivita = nullptr;
+    QTreeWidget *Listbox1 = nullptr;
+    QToolButton *BBlistanOtsikko = nullptr;
+    QWidget *Korostusvari = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    // --- the area-text field ---------------------------------------------------------------
+    // Commits an area text still being typed into the area it was opened for (a press on any design
+    // canvas, a press on the window, Add and Update call it); does nothing while the field is parked.
     void commitAreaText();
-    // Opens the area-text field over the area of `canvas` under the canvas point (x, y).
+    // Opens the area-text field over the area of this window's canvas under the canvas point (x, y).
     void AvaaSyottokenttaEditoitavaksi(CustomPageValintakangas *canvas, qint64 x, qint64 y);
+    // The area the open field writes to; -1 while it is parked.
+    int fieldArea() const { return m_fieldArea; }
+    void syottokentta_LostFocus();
+    void syottokentta_Enter();
+
+    // --- the list and the library ----------------------------------------------------------
+    void LueTallennetutCustomPagetValikkoon();
+    // Stores the design as a new row and selects it; false when nothing was stored.
+    bool TallennaUusiCustomSivuTietokantaan();
+    QString ViimeksiLisattyTietue();
+    void ValitseListanRivi(const QString &id);
+    void TyhjennaKentat();
+
+    void BBClear_Action();
+    void BBLisaa_Action();
+    void BBPoista_Action();
+    void BBPaivita_Action();
+    void BBlistanOtsikko_Action();
+    void Listbox1_Change();
+    void IDkentta_TextChange();
+    void nimikentta_TextChange();
+    void Canvas1_DoubleClick(qint64 x, qint64 y);
+    void Timer1_Action();
+
+    // The ruler bands, the page background and the ticks at scale k, in content coordinates.
+    static void PiirraIkkunanRulerGridi(render::PaintSurface &g, int k);
 
 protected:
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class Commit { FocusLoss, Enter };
+    void commitField(Commit kind);
+    // Hides and empties the field and forgets its area, writing nothing.
+    void parkField();
+    void showDesign(const QString &content);
+
+    QMenuBar *m_bar = nullptr;
+    QWidget *m_content = nullptr;
+    int m_fieldArea = -1;
+    bool m_committing = false;
     bool m_placed = false;
 };

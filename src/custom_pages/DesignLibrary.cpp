@@ -1,0 +1,107 @@
+#include "custom_pages/DesignLibrary.h"
+
+#include "document/laiterekisteriKyselyt_vajaa.h"
+#include "ui_text/Catalogue.h"
+
+#include <cmath>
+
+namespace custompages {
+
+namespace library {
+
+std::optional<QList<DesignRow>> readDesigns()
+{
+    const document::QueryResult rows = laiterekisteriKyselyt_vajaa::latr_kysyCustomPageTietokannasta(
+        QStringLiteral("Select nimi,ID,sivun_sisalto from customsivut"));
+    if (!rows)
+        return std::nullopt;
+    QList<DesignRow> designs;
+    for (const sqlite::Row &row : *rows)
+        designs << DesignRow{row.textAt(1), row.textAt(0), row.textAt(2)};
+    return designs;
+}
+
+QString storedName(const QString &typed)
+{
+    return typed.isEmpty() ? kielet::FP_nimeton() : typed;
+}
+
+bool addDesign(const QString &name, const QString &content)
+{
+    return laiterekisteriKyselyt_vajaa::latr_lisaaCustomPageTietokantaan(
+        QStringLiteral("insert into customsivut (nimi,sivun_sisalto) values (?1,?2)"),
+        {storedName(name), content});
+}
+
+QString newestId()
+{
+    const document::QueryResult rows = laiterekisteriKyselyt_vajaa::latr_kysyCustomPageTietokannasta(
+        QStringLiteral("Select max(ID) from customsivut"));
+    if (!rows || rows->isEmpty() || rows->first().valueAt(0).isNull())
+        return {};
+    return rows->first().textAt(0);
+}
+
+bool updateDesign(const QString &id, const QString &name, const QString &content)
+{
+    return laiterekisteriKyselyt_vajaa::latr_lisaaCustomPageTietokantaan(
+        QStringLiteral("update customsivut set nimi=?1,sivun_sisalto=?2 where ID=?3"),
+        {name, content, id.toLongLong()});
+}
+
+bool deleteDesign(const QString &id)
+{
+    return laiterekisteriKyselyt_vajaa::latr_lisaaCustomPageTietokantaan(
+        QStringLiteral("delete from customsivut where ID=?1"), {id.toLongLong()});
+}
+
+} // namespace library
+
+SortStep sortStep(int state)
+{
+    const QString title = kielet::FP_custompage();
+    switch (state) {
+    case 0:
+        return {1, true, title + QStringLiteral("  \u2191"), 1};
+    case 1:
+        return {1, false, title + QStringLiteral("  \u2193"), 2};
+    default:
+        return {0, true, title, 0};
+    }
+}
+
+int compareIds(const QString &a, const QString &b)
+{
+    const qint64 x = a.toLongLong();
+    const qint64 y = b.toLongLong();
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+SaveHighlight saveHighlight(bool designChanged, bool idEmpty, bool areaTextChanged)
+{
+    if (designChanged && idEmpty)
+        return SaveHighlight::AtAdd;
+    if (designChanged || areaTextChanged)
+        return SaveHighlight::AtUpdate;
+    return SaveHighlight::Hidden;
+}
+
+QPoint windowPlacement(const int stored[2], const QRect &available, const QSize &window)
+{
+    if (stored[0] > 0 && stored[1] > 20)
+        return QPoint(stored[0], stored[1]);
+    const double left = available.width() / 2.0 - window.width() / 2.0;
+    const double top = available.height() / 2.0 - (2.0 * window.height()) / 3.0;
+    return QPoint(available.left() + int(std::trunc(left)), available.top() + int(std::trunc(top)));
+}
+
+bool nameCharacterAccepted(const QString &typed)
+{
+    static const QString refused = QStringLiteral("'\"\u00B4`");
+    for (const QChar c : typed)
+        if (refused.contains(c))
+            return false;
+    return true;
+}
+
+} // namespace custompages

@@ -1,0 +1,567 @@
+#include "custom_pages/CustomPageIkkuna.h"
+#include "custom_pages/CustomPageValintakangas.h"
+#include "custom_pages/DesignLibrary.h"
+#include "document/DocumentFile.h"
+#include "document/Sqlite.h"
+#include "render/RecordingSurface.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+#include "ui_text/AppSettings.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using custompages::SaveHighlight;
+using rendertest::RecordingSurface;
+
+namespace {
+
+const QString kSep = QStringLiteral("<ZRkenttaErotin>");
+
+QString area(int c, int r, int w, int h, const QString &text = {})
+{
+    return QStringList{QString::number(c),
+                       QString::number(r),
+                       QString::number(w),
+                       QString::number(h),
+                       "&cFFFFFF",
+                       "&c000000",
+                       text,
+                       "0"}
+        .join(kSep);
+}
+
+class LibraryWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetPlatform();
+        library = dir.path("PalstoraCustomPages.pstrcu");
+        ASSERT_TRUE(document::createCustomPageLibraryFile(library));
+        ui_text::appSettings().CustomPageTietokantaTiedosto = library;
+        held = ui_text::appSettings().locateCustomPageLibrary;
+        ui_text::appSettings().locateCustomPageLibrary = nullptr;
+    }
+    void TearDown() override
+    {
+        sqlite::testing::setStatementFault(nullptr);
+        ui_text::appSettings().CustomPageTietokantaTiedosto.clear();
+        ui_text::appSettings().locateCustomPageLibrary = held;
+    }
+
+    void store(const QString &name, const QString &content)
+    {
+        sqlite::Connection db = sqlite::Connection::open(library);
+        ASSERT_TRUE(db.exec("insert into customsivut (nimi,sivun_sisalto) values (?1,?2)", {name, content}));
+    }
+    void storeWithId(qint64 id, const QString &name)
+    {
+        sqlite::Connection db = sqlite::Connection::open(library);
+        ASSERT_TRUE(db.exec("insert into customsivut (ID,nimi,sivun_sisalto) values (?1,?2,?3)",
+                            {id, name, area(0, 0, 1, 1)}));
+    }
+    QList<sqlite::Row> rows()
+    {
+        sqlite::Connection db = sqlite::Connection::open(library);
+        return db.query("select ID,nimi,sivun_sisalto from customsivut order by ID");
+    }
+    static QStringList listNames(const CustomPageIkkuna &w)
+    {
+        QStringList names;
+        for (int i = 0; i < w.Listbox1->topLevelItemCount(); ++i)
+            names << w.Listbox1->topLevelItem(i)->text(1);
+        return names;
+    }
+
+    testsupport::TempDir dir;
+    QString library;
+    std::function<QString()> held;
+};
+
+} // namespace
+
+TEST_F(LibraryWindow, ShapeAndControls)
+{
+    CustomPageIkkuna w;
+    EXPECT_EQ(w.windowTitle(), "Custom Pages");
+    EXPECT_EQ(w.content()->geometry(), QRect(0, w.menuBar()->height(), 392, 270));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "not resizable";
+    EXPECT_EQ(w.size(), QSize(392, 270 + w.menuBar()->height()));
+    struct Case
+    {
+        QWidget *control;
+        QRect place;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {w.Canvas1, {40, 44, 160, 176}, true},
+        {w.nimikentta, {49, 228, 151, 22}, true},
+        {w.Label1, {0, 228, 43, 20}, true},
+        {w.BBClear, {209, 228, 24, 22}, true},
+        {w.BBLisaa, {290, 228, 24, 22}, true},
+        {w.BBPoista, {319, 228, 24, 22}, false},
+        {w.BBPaivita, {348, 228, 24, 22}, false},
+        {w.Listbox1, {209, 44, 163, 176}, true},
+        {w.BBlistanOtsikko, {209, 20, 163, 22}, true},
+        {w.Korostusvari, {250, 228, 28, 26}, true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.control->geometry(), c.place) << c.control->objectName().toStdString();
+        EXPECT_EQ(c.control->isEnabled(), c.enabled) << c.control->objectName().toStdString();
+    }
+    EXPECT_LT(w.IDkentta->x(), 0);
+    EXPECT_FALSE(w.syottokentta->isVisibleTo(&w));
+    EXPECT_FALSE(w.Korostusvari->isVisibleTo(&w));
+    EXPECT_EQ(w.Canvas1->design().me_leveys, 160);
+    EXPECT_EQ(w.Canvas1->design().ValintaTapa, 1);
+    EXPECT_EQ(w.Canvas1->design().FontinKoko, ui_text::appSettings().FontinKoko_arkkitekstit * 2);
+    EXPECT_EQ(w.BBPoista->text(), QString(QChar(0x2014)));
+    EXPECT_EQ(w.BBPaivita->text(), QString(QChar(0x221A)));
+    EXPECT_EQ(w.Canvas1->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(w.Timer1->interval(), 10);
+}
+
+TEST(LibraryRulers, TicksAtScaleTwo)
+{
+    RecordingSurface g;
+    CustomPageIkkuna::PiirraIkkunanRulerGridi(g, 2);
+    const QList<RecordingSurface::Call> fills = g.of(RecordingSurface::Fill);
+    ASSERT_EQ(fills.size(), 3);
+    EXPECT_EQ(fills.at(0).rect, QRectF(0, 0, 200, 44));
+    EXPECT_EQ(fills.at(1).rect, QRectF(0, 44, 40, 176));
+    EXPECT_EQ(fills.at(0).colour, QColor(0xB0, 0xB0, 0xB0));
+    EXPECT_EQ(fills.at(2).rect, QRectF(40, 44, 160, 176));
+    EXPECT_EQ(fills.at(2).colour, QColor(0xCC, 0xCC, 0xCC));
+    QList<QLineF> expected;
+    for (int y : {44, 220})
+        expected << QLineF(0, y, 200, y);
+    expected << QLineF(0, 132, 40, 132);
+    for (int y : {66, 88, 110, 154, 176, 198})
+        expected << QLineF(20, y, 40, y);
+    for (int x : {40, 200})
+        expected << QLineF(x, 0, x, 220);
+    expected << QLineF(120, 0, 120, 40);
+    for (int x : {60, 80, 100, 140, 160, 180})
+        expected << QLineF(x, 20, x, 40);
+    QList<QLineF> drawn;
+    for (const RecordingSurface::Call &c : g.of(RecordingSurface::Line)) {
+        drawn << c.line;
+        EXPECT_EQ(c.colour, QColor(Qt::black));
+        EXPECT_EQ(c.pen, 1);
+    }
+    const auto key = [](const QLineF &l) { return std::tuple(l.x1(), l.y1(), l.x2(), l.y2()); };
+    std::sort(drawn.begin(), drawn.end(), [&](auto &a, auto &b) { return key(a) < key(b); });
+    std::sort(expected.begin(), expected.end(), [&](auto &a, auto &b) { return key(a) < key(b); });
+    EXPECT_EQ(drawn, expected);
+}
+
+TEST(LibraryPlacement, StoredOrCentred)
+{
+    struct Case
+    {
+        int left, top;
+        QPoint expected;
+    };
+    const QPoint centred(524, 257); // 1440 / 2 - 392 / 2, 875 / 2 - 540 / 3 truncated
+    const Case cases[] = {
+        {0, 0, centred},   {300, 21, {300, 21}}, {300, 20, centred},
+        {0, 300, centred}, {-500, 300, centred}, {1, 21, {1, 21}},
+    };
+    for (const Case &c : cases) {
+        const int stored[2] = {c.left, c.top};
+        EXPECT_EQ(custompages::windowPlacement(stored, QRect(0, 0, 1440, 875), QSize(392, 270)), c.expected)
+            << c.left << "," << c.top;
+    }
+    const int none[2] = {0, 0};
+    EXPECT_EQ(custompages::windowPlacement(none, QRect(100, 25, 1440, 875), QSize(392, 270)),
+              QPoint(624, 282))
+        << "the available area's own corner";
+}
+
+TEST(LibraryHighlight, DecisionTable)
+{
+    struct Case
+    {
+        bool changed, idEmpty, typing;
+        SaveHighlight expected;
+    };
+    const Case cases[] = {
+        {false, true, false, SaveHighlight::Hidden},   {false, false, false, SaveHighlight::Hidden},
+        {true, true, false, SaveHighlight::AtAdd},     {true, true, true, SaveHighlight::AtAdd},
+        {true, false, false, SaveHighlight::AtUpdate}, {false, false, true, SaveHighlight::AtUpdate},
+        {false, true, true, SaveHighlight::AtUpdate},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(custompages::saveHighlight(c.changed, c.idEmpty, c.typing), c.expected)
+            << c.changed << c.idEmpty << c.typing;
+}
+
+TEST_F(LibraryWindow, HighlightFramesTheButtonThatWouldSave)
+{
+    CustomPageIkkuna w;
+    w.Timer1_Action();
+    EXPECT_FALSE(w.Korostusvari->isVisibleTo(&w));
+    w.Canvas1->design().muutettu = true;
+    w.Timer1_Action();
+    EXPECT_TRUE(w.Korostusvari->isVisibleTo(&w));
+    EXPECT_EQ(w.Korostusvari->geometry(), QRect(288, 226, 28, 26));
+    w.IDkentta->setText("4");
+    w.Timer1_Action();
+    EXPECT_EQ(w.Korostusvari->geometry(), QRect(346, 226, 28, 26));
+    w.Canvas1->design().muutettu = false;
+    w.Timer1_Action();
+    EXPECT_FALSE(w.Korostusvari->isVisibleTo(&w));
+}
+
+TEST_F(LibraryWindow, SortCaptionCycleAndNumericIds)
+{
+    storeWithId(10, "beta");
+    storeWithId(9, "alpha");
+    storeWithId(2, "gamma");
+    CustomPageIkkuna w;
+    EXPECT_EQ(listNames(w), (QStringList{"gamma", "alpha", "beta"})) << "ID order as read";
+    struct Step
+    {
+        QString caption;
+        QStringList names;
+    };
+    const Step steps[] = {
+        {"Custom Pages  \u2191", {"alpha", "beta", "gamma"}},
+        {"Custom Pages  \u2193", {"gamma", "beta", "alpha"}},
+        {"Custom Pages", {"gamma", "alpha", "beta"}}, // 2, 9, 10: by number
+        {"Custom Pages  \u2191", {"alpha", "beta", "gamma"}},
+    };
+    for (const Step &s : steps) {
+        w.BBlistanOtsikko_Action();
+        EXPECT_EQ(w.BBlistanOtsikko->text(), s.caption);
+        EXPECT_EQ(listNames(w), s.names) << s.caption.toStdString();
+    }
+    // Equal IDs compare equal; the order is strict.
+    EXPECT_EQ(custompages::compareIds("9", "10"), -1);
+    EXPECT_EQ(custompages::compareIds("10", "9"), 1);
+    EXPECT_EQ(custompages::compareIds("7", "7"), 0);
+}
+
+TEST_F(LibraryWindow, AddStoresTheDesignAndSelectsIt)
+{
+    CustomPageIkkuna w;
+    w.Canvas1->design().suorakaiteet = {area(0, 0, 4, 4, "a"), area(4, 0, 4, 4, "b")};
+    w.Canvas1->design().muutettu = true;
+    w.BBLisaa_Action();
+    QList<sqlite::Row> stored = rows();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().text("nimi"), "Untitled");
+    EXPECT_EQ(stored.first().text("sivun_sisalto"), area(0, 0, 4, 4, "a") + "\n" + area(4, 0, 4, 4, "b"));
+    EXPECT_EQ(w.nimikentta->text(), "Untitled");
+    EXPECT_EQ(w.IDkentta->text(), stored.first().text("ID"));
+    EXPECT_TRUE(w.BBPaivita->isEnabled());
+    EXPECT_FALSE(w.Canvas1->design().muutettu);
+
+    // A second Add while a stored design is loaded makes a copy under the typed name.
+    w.nimikentta->clear();
+    QTest::keyClicks(w.nimikentta, "Puzzle & games");
+    EXPECT_TRUE(w.Canvas1->design().muutettu);
+    w.BBLisaa_Action();
+    stored = rows();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored.at(1).text("nimi"), "Puzzle & games");
+    EXPECT_EQ(w.IDkentta->text(), stored.at(1).text("ID"));
+    EXPECT_EQ(w.Listbox1->selectedItems().size(), 1);
+}
+
+TEST_F(LibraryWindow, NoAreasNothingWritten)
+{
+    store("kept", area(0, 0, 1, 1));
+    CustomPageIkkuna w;
+    w.ValitseListanRivi(rows().first().text("ID"));
+    w.Canvas1->design().suorakaiteet = {"", "garbage"};
+    w.Canvas1->design().muutettu = true;
+    w.BBPaivita_Action();
+    w.BBLisaa_Action();
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(rows().first().text("sivun_sisalto"), area(0, 0, 1, 1));
+    EXPECT_FALSE(w.Canvas1->design().muutettu) << "Add clears the mark all the same";
+}
+
+TEST_F(LibraryWindow, UpdateAndDelete)
+{
+    store("first", area(0, 0, 1, 1));
+    store("broken", "not an area");
+    CustomPageIkkuna w;
+    const QString firstId = rows().at(0).text("ID");
+    w.ValitseListanRivi(firstId);
+    EXPECT_EQ(w.Canvas1->design().suorakaiteet, QStringList{area(0, 0, 1, 1)});
+    w.Canvas1->design().suorakaiteet << area(2, 2, 2, 2);
+    w.nimikentta->clear();
+    w.BBPaivita_Action();
+    EXPECT_EQ(rows().at(0).text("nimi"), "") << "Update keeps an empty name";
+    EXPECT_EQ(rows().at(0).text("sivun_sisalto"), area(0, 0, 1, 1) + "\n" + area(2, 2, 2, 2));
+    EXPECT_EQ(w.IDkentta->text(), firstId);
+
+    // A design whose lines no longer read as areas is deleted by its ID.
+    w.ValitseListanRivi(rows().at(1).text("ID"));
+    EXPECT_EQ(w.Canvas1->design().areaCount(), 0);
+    w.BBPoista_Action();
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(listNames(w), QStringList{""});
+    EXPECT_TRUE(w.IDkentta->text().isEmpty());
+    EXPECT_FALSE(w.BBPoista->isEnabled());
+    EXPECT_TRUE(w.Canvas1->design().suorakaiteet.isEmpty());
+}
+
+TEST_F(LibraryWindow, AFailedWriteKeepsTheDesignInTheEditor)
+{
+    store("stored", area(0, 0, 1, 1));
+    struct Case
+    {
+        const char *statement;
+        std::function<void(CustomPageIkkuna &)> command;
+        bool loaded; // a stored design is in the editor
+    };
+    const Case cases[] = {
+        {"insert", [](CustomPageIkkuna &w) { w.BBLisaa_Action(); }, false},
+        {"update", [](CustomPageIkkuna &w) { w.BBPaivita_Action(); }, true},
+        {"delete", [](CustomPageIkkuna &w) { w.BBPoista_Action(); }, true},
+    };
+    for (const Case &c : cases) {
+        testsupport::resetPlatform();
+        CustomPageIkkuna w;
+        if (c.loaded)
+            w.ValitseListanRivi(rows().first().text("ID"));
+        const QStringList design{area(1, 1, 3, 3, "mine"), area(5, 5, 2, 2)};
+        w.Canvas1->design().suorakaiteet = design;
+        w.Canvas1->design().muutettu = true;
+        const QString id = w.IDkentta->text();
+        const QString statement = c.statement;
+        sqlite::testing::setStatementFault(
+            [statement](const QString &sql) { return sql.startsWith(statement, Qt::CaseInsensitive); });
+        c.command(w);
+        sqlite::testing::setStatementFault(nullptr);
+        EXPECT_EQ(testsupport::dialogs().cautions.size(), 1) << c.statement;
+        EXPECT_EQ(w.Canvas1->design().suorakaiteet, design) << c.statement;
+        EXPECT_TRUE(w.Canvas1->design().muutettu) << c.statement;
+        EXPECT_EQ(w.IDkentta->text(), id) << c.statement;
+        ASSERT_EQ(rows().size(), 1) << c.statement;
+        EXPECT_EQ(rows().first().text("sivun_sisalto"), area(0, 0, 1, 1)) << c.statement;
+    }
+}
+
+TEST_F(LibraryWindow, LoadingAndClearing)
+{
+    store("three", area(0, 0, 1, 1) + "\r\n" + area(1, 1, 1, 1) + "\n" + area(2, 2, 1, 1));
+    CustomPageIkkuna w;
+    w.Canvas1->design().muutettu = true;
+    w.ValitseListanRivi(rows().first().text("ID"));
+    EXPECT_EQ(w.Canvas1->design().suorakaiteet,
+              (QStringList{area(0, 0, 1, 1), "", area(1, 1, 1, 1), area(2, 2, 1, 1)}));
+    EXPECT_EQ(w.Canvas1->design().areaCount(), 3);
+    EXPECT_EQ(w.nimikentta->text(), "three");
+    EXPECT_FALSE(w.Canvas1->design().muutettu);
+    // Deselecting empties the editor and leaves the mark.
+    w.Canvas1->design().muutettu = true;
+    w.Listbox1->clearSelection();
+    EXPECT_TRUE(w.Canvas1->design().suorakaiteet.isEmpty());
+    EXPECT_TRUE(w.nimikentta->text().isEmpty());
+    EXPECT_TRUE(w.Canvas1->design().muutettu);
+    w.BBClear_Action();
+    EXPECT_FALSE(w.Canvas1->design().muutettu);
+    EXPECT_EQ(rows().size(), 1) << "Clear writes nothing";
+}
+
+TEST_F(LibraryWindow, NameFieldFilterAndMark)
+{
+    CustomPageIkkuna w;
+    w.show();
+    QTest::keyClicks(w.nimikentta, "a'b\"c\u00B4d`e");
+    EXPECT_EQ(w.nimikentta->text(), "abcde");
+    EXPECT_FALSE(w.Canvas1->design().muutettu) << "naming an empty design marks nothing";
+    w.Canvas1->design().suorakaiteet = {area(0, 0, 1, 1)};
+    QTest::keyClicks(w.nimikentta, "f");
+    EXPECT_TRUE(w.Canvas1->design().muutettu);
+}
+
+class LibraryAreaText : public LibraryWindow
+{
+protected:
+    void SetUp() override
+    {
+        LibraryWindow::SetUp();
+        w = std::make_unique<CustomPageIkkuna>();
+        // Two areas; the second covers the first one's top-left corner.
+        w->Canvas1->design().suorakaiteet = {area(1, 1, 4, 4, "first"), area(0, 0, 2, 2, "second")};
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+    void TearDown() override
+    {
+        w.reset();
+        LibraryWindow::TearDown();
+    }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const QString &line : w->Canvas1->design().suorakaiteet)
+            t << line.split(kSep).value(6);
+        return t;
+    }
+    std::unique_ptr<CustomPageIkkuna> w;
+};
+
+TEST_F(LibraryAreaText, OpensOverTheAreaAndCommitsToIt)
+{
+    // Opened on "first" away from the other one: its corner (20, 22) also lies in "second".
+    w->AvaaSyottokenttaEditoitavaksi(w->Canvas1, 90, 90);
+    EXPECT_EQ(w->syottokentta->geometry(), QRect(60, 66, 80, 88));
+    EXPECT_EQ(w->syottokentta->toPlainText(), "first");
+    EXPECT_TRUE(w->syottokentta->hasFocus());
+    EXPECT_TRUE(w->SyottoKenttaaMuutettu) << "a loaded text is a change of the field";
+    QTest::keyClicks(w->syottokentta, "typed");
+    w->commitAreaText();
+    EXPECT_EQ(texts(), (QStringList{"typed", "second"}));
+    EXPECT_FALSE(w->syottokentta->isVisible());
+    EXPECT_EQ(w->fieldArea(), -1);
+    EXPECT_TRUE(w->Canvas1->design().muutettu);
+    EXPECT_FALSE(w->SyottoKenttaaMuutettu);
+    EXPECT_FALSE(w->syottokentta->hasFocus()) << "a hidden field keeps no keys";
+
+    // A second commit finds nothing open and changes nothing.
+    w->Canvas1->design().muutettu = false;
+    w->commitAreaText();
+    EXPECT_FALSE(w->Canvas1->design().muutettu);
+
+    // Nothing under the point: nothing opens.
+    w->AvaaSyottokenttaEditoitavaksi(w->Canvas1, 150, 170);
+    EXPECT_FALSE(w->syottokentta->isVisible());
+}
+
+TEST_F(LibraryAreaText, KeysThatCommit)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QWidget *)> key;
+        bool commits;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"keypad Enter", [](QWidget *f) { QTest::keyClick(f, Qt::Key_Enter, Qt::KeypadModifier); }, true,
+         "ab"},
+        {"Return types a line break", [](QWidget *f) { QTest::keyClick(f, Qt::Key_Return); }, false, "ab"},
+        {"Tab moves the focus", [](QWidget *f) { QTest::keyClick(f, Qt::Key_Tab); }, true, "ab"},
+    };
+    for (const Case &c : cases) {
+        w->Canvas1->design().suorakaiteet = {area(0, 0, 4, 4, "x")};
+        w->AvaaSyottokenttaEditoitavaksi(w->Canvas1, 10, 10);
+        w->syottokentta->selectAll();
+        QTest::keyClicks(w->syottokentta, "a");
+        c.key(w->syottokentta);
+        EXPECT_EQ(w->fieldArea() < 0, c.commits) << c.name;
+        if (!c.commits) {
+            QTest::keyClicks(w->syottokentta, "b");
+            EXPECT_EQ(w->syottokentta->toPlainText(), "a\nb") << c.name;
+            w->commitAreaText();
+        } else {
+            EXPECT_EQ(texts(), QStringList{"a"}) << c.name;
+            EXPECT_FALSE(w->syottokentta->hasFocus()) << c.name;
+            w->AvaaSyottokenttaEditoitavaksi(w->Canvas1, 10, 10);
+            w->syottokentta->moveCursor(QTextCursor::End);
+            QTest::keyClicks(w->syottokentta, "b");
+            w->commitAreaText();
+        }
+        EXPECT_EQ(texts(), QStringList{c.stored}) << c.name << ": no line break is stored";
+        EXPECT_EQ(w->Canvas1->design().suorakaiteet.size(), 1) << c.name;
+    }
+}
+
+TEST_F(LibraryAreaText, OnlyARealMoveOfTheFocusCommits)
+{
+    w->AvaaSyottokenttaEditoitavaksi(w->Canvas1, 90, 90);
+    QFocusEvent deactivated(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w->syottokentta, &deactivated);
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(w->syottokentta, &popup);
+    EXPECT_EQ(w->fieldArea(), 0) << "still open";
+    QTest::mouseClick(w->nimikentta, Qt::LeftButton);
+    EXPECT_EQ(w->fieldArea(), -1);
+    EXPECT_TRUE(w->nimikentta->hasFocus());
+}
+
+TEST_F(LibraryAreaText, APressOnTheCanvasCommitsFirst)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> press;
+    };
+    const Case cases[] = {
+        {"left press", [&] { QTest::mousePress(w->Canvas1, Qt::LeftButton, {}, QPoint(150, 170)); }},
+        {"right press", [&] { QTest::mousePress(w->Canvas1, Qt::RightButton, {}, QPoint(150, 170)); }},
+        {"context-menu key",
+         [&] {
+             // Closed again at once: the commit must already have happened when the menu shows.
+             QTimer::singleShot(0, [] {
+                 if (QWidget *popup = QApplication::activePopupWidget())
+                     popup->close();
+             });
+             QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(150, 170));
+             QApplication::sendEvent(w->Canvas1, &key);
+         }},
+        {"press on the window", [&] { QTest::mouseClick(w->content(), Qt::LeftButton, {}, QPoint(5, 260)); }},
+    };
+    for (const Case &c : cases) {
+        w->Canvas1->design().suorakaiteet = {area(1, 1, 4, 4, "first")};
+        w->AvaaSyottokenttaEditoitavaksi(w->Canvas1, 90, 90);
+        w->syottokentta->selectAll();
+        QTest::keyClicks(w->syottokentta, c.name);
+        c.press();
+        QTest::mouseRelease(w->Canvas1, Qt::LeftButton, {}, QPoint(150, 170));
+        EXPECT_EQ(texts(), QStringList{c.name}) << c.name;
+        EXPECT_EQ(w->fieldArea(), -1) << c.name;
+    }
+}
+
+TEST_F(LibraryAreaText, AddCommitsAndALoadDropsTheField)
+{
+    w->AvaaSyottokenttaEditoitavaksi(w->Canvas1, 90, 90);
+    w->syottokentta->selectAll();
+    QTest::keyClicks(w->syottokentta, "pending");
+    w->BBLisaa_Action();
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(rows().first().text("sivun_sisalto").split("\n").first().split(kSep).at(6), "pending");
+
+    // A design loaded from the list replaces the one with its open field; the field goes with it.
+    store("other", area(0, 0, 8, 8, "big"));
+    w->LueTallennetutCustomPagetValikkoon();
+    w->AvaaSyottokenttaEditoitavaksi(w->Canvas1, 90, 90);
+    QTest::keyClicks(w->syottokentta, "lost");
+    w->ValitseListanRivi(rows().at(1).text("ID"));
+    EXPECT_EQ(w->fieldArea(), -1);
+    EXPECT_FALSE(w->syottokentta->isVisible());
+    w->commitAreaText();
+    EXPECT_EQ(texts(), QStringList{"big"});
+}
+
+TEST_F(LibraryAreaText, DoubleClickOpensTheFieldAndEditTextToo)
+{
+    QTest::mouseDClick(w->Canvas1, Qt::LeftButton, {}, QPoint(90, 90));
+    EXPECT_EQ(w->fieldArea(), 0);
+    EXPECT_EQ(w->syottokentta->geometry(), QRect(60, 66, 80, 88));
+    // Edit Text from the canvas's own menu opens the field over the area of the menu's point.
+    QMenu menu;
+    w->Canvas1->buildContextMenu(&menu, 10, 10);
+    for (QAction *a : menu.actions())
+        if (a->text() == "Edit Text")
+            w->Canvas1->contextMenuChosen(a);
+    EXPECT_EQ(w->fieldArea(), 1);
+    EXPECT_EQ(w->syottokentta->toPlainText(), "second");
+    EXPECT_EQ(texts(), (QStringList{"first", "second"})) << "the open field was committed unchanged first";
+}
