@@ -395,8 +395,8 @@ protected:
     {
         LibraryWindow::SetUp();
         w = std::make_unique<CustomPageIkkuna>();
-        // Two areas; the second covers the first one's top-left corner.
-        w->Canvas1->design().suorakaiteet = {area(1, 1, 4, 4, "first"), area(0, 0, 2, 2, "second")};
+        // Two areas; the first covers the second one's top-left corner.
+        w->Canvas1->design().suorakaiteet = {area(0, 0, 2, 2, "corner"), area(1, 1, 4, 4, "big")};
         w->show();
         QApplication::setActiveWindow(w.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -418,15 +418,16 @@ protected:
 
 TEST_F(LibraryAreaText, OpensOverTheAreaAndCommitsToIt)
 {
-    // Opened on "first" away from the other one: its corner (20, 22) also lies in "second".
+    // Opened on "big" away from the other one: its corner (20, 22) also lies in "corner", which comes
+    // first; the text still goes to "big".
     w->AvaaSyottokenttaEditoitavaksi(w->Canvas1, 90, 90);
     EXPECT_EQ(w->syottokentta->geometry(), QRect(60, 66, 80, 88));
-    EXPECT_EQ(w->syottokentta->toPlainText(), "first");
+    EXPECT_EQ(w->syottokentta->toPlainText(), "big");
     EXPECT_TRUE(w->syottokentta->hasFocus());
     EXPECT_TRUE(w->SyottoKenttaaMuutettu) << "a loaded text is a change of the field";
     QTest::keyClicks(w->syottokentta, "typed");
     w->commitAreaText();
-    EXPECT_EQ(texts(), (QStringList{"typed", "second"}));
+    EXPECT_EQ(texts(), (QStringList{"corner", "typed"}));
     EXPECT_FALSE(w->syottokentta->isVisible());
     EXPECT_EQ(w->fieldArea(), -1);
     EXPECT_TRUE(w->Canvas1->design().muutettu);
@@ -489,7 +490,7 @@ TEST_F(LibraryAreaText, OnlyARealMoveOfTheFocusCommits)
     QApplication::sendEvent(w->syottokentta, &deactivated);
     QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
     QApplication::sendEvent(w->syottokentta, &popup);
-    EXPECT_EQ(w->fieldArea(), 0) << "still open";
+    EXPECT_EQ(w->fieldArea(), 1) << "still open";
     QTest::mouseClick(w->nimikentta, Qt::LeftButton);
     EXPECT_EQ(w->fieldArea(), -1);
     EXPECT_TRUE(w->nimikentta->hasFocus());
@@ -536,7 +537,7 @@ TEST_F(LibraryAreaText, AddCommitsAndALoadDropsTheField)
     QTest::keyClicks(w->syottokentta, "pending");
     w->BBLisaa_Action();
     ASSERT_EQ(rows().size(), 1);
-    EXPECT_EQ(rows().first().text("sivun_sisalto").split("\n").first().split(kSep).at(6), "pending");
+    EXPECT_EQ(rows().first().text("sivun_sisalto").split("\n").at(1).split(kSep).at(6), "pending");
 
     // A design loaded from the list replaces the one with its open field; the field goes with it.
     store("other", area(0, 0, 8, 8, "big"));
@@ -553,7 +554,7 @@ TEST_F(LibraryAreaText, AddCommitsAndALoadDropsTheField)
 TEST_F(LibraryAreaText, DoubleClickOpensTheFieldAndEditTextToo)
 {
     QTest::mouseDClick(w->Canvas1, Qt::LeftButton, {}, QPoint(90, 90));
-    EXPECT_EQ(w->fieldArea(), 0);
+    EXPECT_EQ(w->fieldArea(), 1);
     EXPECT_EQ(w->syottokentta->geometry(), QRect(60, 66, 80, 88));
     // Edit Text from the canvas's own menu opens the field over the area of the menu's point.
     QMenu menu;
@@ -561,7 +562,7 @@ TEST_F(LibraryAreaText, DoubleClickOpensTheFieldAndEditTextToo)
     for (QAction *a : menu.actions())
         if (a->text() == "Edit Text")
             w->Canvas1->contextMenuChosen(a);
-    EXPECT_EQ(w->fieldArea(), 1);
-    EXPECT_EQ(w->syottokentta->toPlainText(), "second");
-    EXPECT_EQ(texts(), (QStringList{"first", "second"})) << "the open field was committed unchanged first";
+    EXPECT_EQ(w->fieldArea(), 0);
+    EXPECT_EQ(w->syottokentta->toPlainText(), "corner");
+    EXPECT_EQ(texts(), (QStringList{"corner", "big"})) << "the open field was committed unchanged first";
 }
