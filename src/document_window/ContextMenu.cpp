@@ -155,7 +155,9 @@ void FlatplanContextMenu::addDesignItems(QMenu *arrangement)
     for (const sqlite::Row &row : *rows) {
         ContextMenuItem item{FlatplanMenuCommand::LibraryDesign};
         item.designId = row.integer(QStringLiteral("ID"));
-        addItem(arrangement, row.text(QStringLiteral("nimi")), item);
+        // A design's name is the user's text: one called "-" is a design, not a separator.
+        QAction *action = arrangement->addAction(menuText(row.text(QStringLiteral("nimi"))));
+        action->setData(QVariant::fromValue(item));
     }
 }
 

@@ -397,6 +397,18 @@ TEST_F(ContextMenuTest, ALibraryDesignIsAppliedByItsOwnId)
     EXPECT_EQ(host->recorder.steps.first().operation, "Page Arrangement");
 }
 
+TEST_F(ContextMenuTest, ADesignNamedLikeASeparatorIsADesign)
+{
+    const QString design = areaLine("0", "0", "8", "4");
+    makeDocument(QList<FixturePage>(2), {}, {{"-", design}, {"Puzzle & games", design}});
+    EXPECT_EQ(build(0).mid(0, 6),
+              (QStringList{"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page", "  -", "  -"}));
+    EXPECT_EQ(findActions(base.get(), "Puzzle && games").size(), 1);
+    choose("-");
+    EXPECT_EQ(pageValue(docPath, 0, "sivun_jakaminen").toInt(), 3);
+    EXPECT_EQ(pageText(docPath, 0, "tekstivara1"), design);
+}
+
 TEST_F(ContextMenuTest, ADesignGoneFromTheLibraryLeavesThePagesAndSaysSo)
 {
     FixturePage custom;
