@@ -48,12 +48,19 @@ protected:
         ui_text::appSettings().CustomPageTietokantaTiedosto = library;
         held = ui_text::appSettings().locateCustomPageLibrary;
         ui_text::appSettings().locateCustomPageLibrary = nullptr;
+        // As the application starts.
+        heldSize = ui_text::appSettings().FontinKoko_arkkitekstit;
+        heldFont = ui_text::appSettings().Fontti_sivutekstit;
+        ui_text::appSettings().FontinKoko_arkkitekstit = 10;
+        ui_text::appSettings().Fontti_sivutekstit = "Helvetica";
     }
     void TearDown() override
     {
         sqlite::testing::setStatementFault(nullptr);
         ui_text::appSettings().CustomPageTietokantaTiedosto.clear();
         ui_text::appSettings().locateCustomPageLibrary = held;
+        ui_text::appSettings().FontinKoko_arkkitekstit = heldSize;
+        ui_text::appSettings().Fontti_sivutekstit = heldFont;
     }
 
     void store(const QString &name, const QString &content)
@@ -83,6 +90,8 @@ protected:
     testsupport::TempDir dir;
     QString library;
     std::function<QString()> held;
+    qint64 heldSize = 0;
+    QString heldFont;
 };
 
 } // namespace
@@ -121,7 +130,8 @@ TEST_F(LibraryWindow, ShapeAndControls)
     EXPECT_FALSE(w.Korostusvari->isVisibleTo(&w));
     EXPECT_EQ(w.Canvas1->design().me_leveys, 160);
     EXPECT_EQ(w.Canvas1->design().ValintaTapa, 1);
-    EXPECT_EQ(w.Canvas1->design().FontinKoko, ui_text::appSettings().FontinKoko_arkkitekstit * 2);
+    EXPECT_EQ(w.Canvas1->design().FontinKoko, 20);
+    EXPECT_EQ(w.syottokentta->font().pixelSize(), 20);
     EXPECT_EQ(w.BBPoista->text(), QString(QChar(0x2014)));
     EXPECT_EQ(w.BBPaivita->text(), QString(QChar(0x221A)));
     EXPECT_EQ(w.Canvas1->focusPolicy(), Qt::NoFocus);
@@ -565,4 +575,45 @@ TEST_F(LibraryAreaText, DoubleClickOpensTheFieldAndEditTextToo)
     EXPECT_EQ(w->fieldArea(), 0);
     EXPECT_EQ(w->syottokentta->toPlainText(), "corner");
     EXPECT_EQ(texts(), (QStringList{"corner", "big"})) << "the open field was committed unchanged first";
+}
+
+TEST_F(LibraryWindow, LooksTheSameOnLightAndDarkDesktops)
+{
+    store("Puzzle & games", area(0, 0, 8, 2, "Puzzle & games") + "\n" + area(0, 2, 3, 6, "Side"));
+    store("Spread", area(0, 0, 8, 8));
+    const QPalette light = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        QPalette palette = light;
+        if (dark) {
+            palette.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
+            palette.setColor(QPalette::WindowText, Qt::white);
+            palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+            palette.setColor(QPalette::Text, Qt::white);
+            palette.setColor(QPalette::Button, QColor(0x3C, 0x3C, 0x3C));
+            palette.setColor(QPalette::ButtonText, Qt::white);
+        }
+        QApplication::setPalette(palette);
+        {
+            CustomPageIkkuna w;
+            w.ValitseListanRivi(rows().first().text("ID"));
+            w.Canvas1->design().muutettu = true;
+            w.Timer1_Action();
+            w.show();
+            const QImage shot = w.content()->grab().toImage();
+            // Rulers and page background are the design's own colours on either desktop.
+            EXPECT_EQ(shot.pixelColor(5, 5), QColor(0xB0, 0xB0, 0xB0)) << dark;
+            EXPECT_EQ(shot.pixelColor(5, 100), QColor(0xB0, 0xB0, 0xB0)) << dark;
+            EXPECT_EQ(shot.pixelColor(60, 150), QColor(255, 255, 255)) << dark; // "Side" is white
+            EXPECT_EQ(shot.pixelColor(190, 210), QColor(0xCC, 0xCC, 0xCC)) << dark;
+            EXPECT_EQ(shot.pixelColor(60, 30), QColor(Qt::black)) << dark;          // a tick of the top ruler
+            EXPECT_EQ(shot.pixelColor(347, 236), QColor(0xB8, 0x00, 0x00)) << dark; // frame around Update
+            if (!qEnvironmentVariableIsEmpty("PALSTORA_SCREENSHOTS"))
+                w.grab()
+                    .toImage()
+                    .scaled(784, (w.height()) * 2)
+                    .save(qEnvironmentVariable("PALSTORA_SCREENSHOTS") +
+                          (dark ? "/library-dark.png" : "/library-light.png"));
+        }
+    }
+    QApplication::setPalette(light);
 }
