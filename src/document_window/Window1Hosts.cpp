@@ -141,9 +141,8 @@ void Window1::Canvas1_DoubleClick(int x, int y)
     m_canvas->contextuaaliosumaX = x;
     m_canvas->contextuaaliosumaY = y;
     textentry::selectUnlessSelected(*m_canvas, x, y);
-    if (!m_canvas->ValitutSivut.isEmpty())
-        m_textField->IDnumeroJoukko = textentry::selectedIds(*m_canvas);
-    const QList<qint64> pages = m_textField->IDnumeroJoukko;
+    // The pages of this opening only: an empty selection leaves no list from an earlier one.
+    const QList<qint64> pages = textentry::selectedIds(*m_canvas);
 
     std::optional<textentry::Opening> opening;
     const qint64 pageId = m_canvas->MikaGridiruutu(x, y);
