@@ -134,12 +134,15 @@ PageEditorModel::Result PageEditorModel::write(
     if (Tietokantatiedosto.isEmpty() || !QFileInfo::exists(Tietokantatiedosto))
         return {Outcome::NoDocument, {}};
     const std::optional<document::PageRow> held = m_row;
+    // A click where the page as shown has nothing to change (outside every area) writes nothing.
+    if (!held || !change(*held))
+        return {Outcome::Nothing, {}};
     QString error;
     if (!refresh(&error))
         return {Outcome::Failed, error};
     // Another window's change since this editor last read the page: the change is worked out on the
     // fresh row, or refused when the page is no longer of the kind it was meant for.
-    if (!held || held->sivun_jakaminen != m_row->sivun_jakaminen)
+    if (held->sivun_jakaminen != m_row->sivun_jakaminen)
         return {Outcome::Refused, {}};
     const std::optional<document::PageChange> worked = change(*m_row);
     if (!worked)

@@ -73,6 +73,7 @@ public:
     // ---- Writes
     enum class Outcome {
         Written,
+        Nothing,     // the command has nothing to change on the page as the editor shows it
         Refused,     // the page changed under the editor: nothing written, the fresh row is held
         Failed,      // the write failed (`error`)
         NotRecorded, // the undo step could not be recorded; nothing written

@@ -284,6 +284,8 @@ bool YksittaissivunEditointi::showResult(const PageEditorModel::Result &result)
         platform::dialogs().caution(pageChangedText(), {}, this);
         m_canvas->update();
         return true;
+    case PageEditorModel::Outcome::Nothing:
+        return true;
     case PageEditorModel::Outcome::NotRecorded:
         return false;
     case PageEditorModel::Outcome::NoDocument:

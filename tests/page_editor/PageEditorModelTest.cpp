@@ -345,6 +345,36 @@ TEST_F(PageEditorModelTest, AChangeThatNoLongerFitsThePageIsRefused)
     }
 }
 
+TEST_F(PageEditorModelTest, ACommandWithNothingToChangeWritesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 id;
+        QPoint point;
+        bool colour; // else the direction
+    };
+    const QList<Case> cases{
+        {"colour outside every area", 4, {150, 10}, true},
+        {"direction outside every area", 4, {150, 10}, false},
+        {"direction of a page without areas", 1, {10, 10}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        recorder = {};
+        PageEditorModel m = modelFor(c.id);
+        const QString before = row(c.id).text(QStringLiteral("muutospv"));
+        const PageEditorModel::Result result =
+            c.colour ? m.setColour(c.point, 1, QStringLiteral("&cFF0000"), &recorder)
+                     : m.setDirection(c.point, QStringLiteral("270"), &recorder);
+        EXPECT_EQ(result.outcome, PageEditorModel::Outcome::Nothing);
+        EXPECT_TRUE(recorder.steps.isEmpty());
+        EXPECT_EQ(row(c.id).text(QStringLiteral("muutospv")), before);
+        EXPECT_EQ(row(c.id).text(QStringLiteral("tekstivara1")), c.id == 4 ? areas : QString());
+    }
+}
+
 TEST_F(PageEditorModelTest, FailuresKeepNoStep)
 {
     PageEditorModel m = modelFor(1);
