@@ -88,10 +88,13 @@ public:
         });
         if (listed.isEmpty())
             return std::nullopt;
-        std::sort(listed.begin(), listed.end(), [](const Listed &a, const Listed &b) {
-            return std::tie(a.width, a.weight, a.slant, a.face.styleName, a.face.postScriptName) <
-                   std::tie(b.width, b.weight, b.slant, b.face.styleName, b.face.postScriptName);
-        });
+        // Normal width first, then narrower and wider; lighter before heavier, upright before slanted.
+        const auto key = [](const Listed &l) {
+            return std::make_tuple(l.width != FC_WIDTH_NORMAL, l.width, l.weight, l.slant, l.face.styleName,
+                                   l.face.postScriptName);
+        };
+        std::sort(listed.begin(), listed.end(),
+                  [&key](const Listed &a, const Listed &b) { return key(a) < key(b); });
         QList<FontFace> out;
         for (const Listed &l : listed) {
             // The same face installed twice (two formats or folders) is one member.
