@@ -138,8 +138,12 @@ PageEditorModel::Result PageEditorModel::write(
     if (!held || !change(*held))
         return {Outcome::Nothing, {}};
     QString error;
-    if (!refresh(&error))
+    if (!refresh(&error)) {
+        if (error.isEmpty())
+            error = ui_text::text("YksittaissivunEditointi.kSivuaEiLoydy",
+                                  "The page is no longer in the document.");
         return {Outcome::Failed, error};
+    }
     // Another window's change since this editor last read the page: the change is worked out on the
     // fresh row, or refused when the page is no longer of the kind it was meant for.
     if (held->sivun_jakaminen != m_row->sivun_jakaminen)

@@ -228,3 +228,26 @@ TEST_F(PageEditorWindowTest, AfterTheDocumentWindowClosesNothingIsWritten)
     const QImage page = e->Canvas1()->grab().toImage();
     EXPECT_NE(page.pixelColor(5 * 20 + 3, 5 * 22 + 3), QColor(0x2E, 0xCC, 0x71));
 }
+
+TEST_F(PageEditorWindowTest, TwoEditorsOfOnePageFollowEachOther)
+{
+    YksittaissivunEditointi *first = open(13);
+    YksittaissivunEditointi *second = open(13);
+    ASSERT_NE(first, second);
+    type(first, QPoint(10, 10), QStringLiteral("From the first"));
+    EXPECT_EQ(second->model().row()->tekstivara1, row(13).text(QStringLiteral("tekstivara1")));
+    // Edit Text in the second preloads the field from the row as it is now.
+    QMenu menu;
+    second->Canvas1_ConstructContextualMenu(&menu, 10, 10);
+    QAction *editText = nullptr;
+    for (QAction *a : menu.actions()) {
+        if (a->text() == QStringLiteral("Edit Text"))
+            editText = a;
+    }
+    ASSERT_NE(editText, nullptr);
+    second->Canvas1_ContextualMenuAction(editText);
+    ASSERT_TRUE(second->isFieldOpen());
+    EXPECT_EQ(second->syottokentta()->toPlainText(), QStringLiteral("From the first"));
+    EXPECT_EQ(second->syottokentta()->geometry(), QRect(20, 20, 160, 110));
+    EXPECT_EQ(window->undoJournal().steps().size(), 1); // opening the field wrote nothing
+}

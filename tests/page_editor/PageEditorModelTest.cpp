@@ -389,6 +389,14 @@ TEST_F(PageEditorModelTest, FailuresKeepNoStep)
     EXPECT_TRUE(recorder.steps.isEmpty());
     EXPECT_EQ(row(1).text(QStringLiteral("sivu0_teksti")), QStringLiteral("t0"));
 
+    exec(QStringLiteral("UPDATE sivut SET ID=99 WHERE ID=1"));
+    const PageEditorModel::Result gone = m.commitText(*target, QStringLiteral("x"), &recorder);
+    EXPECT_EQ(gone.outcome, PageEditorModel::Outcome::Failed);
+    EXPECT_FALSE(gone.error.isEmpty());
+    EXPECT_TRUE(recorder.steps.isEmpty());
+    exec(QStringLiteral("UPDATE sivut SET ID=1 WHERE ID=99"));
+    ASSERT_TRUE(m.refresh());
+
     recorder.refuse = true;
     EXPECT_EQ(m.commitText(*target, QStringLiteral("x"), &recorder).outcome,
               PageEditorModel::Outcome::NotRecorded);
