@@ -160,6 +160,31 @@ TEST_F(ThreeCells, PageCorner)
     EXPECT_EQ(m.PalautaSivunYläkulma(0, 0), (QList<int>{-1, -1}));
 }
 
+// A grid whose index parity differs from its page numbers' (a print section starting on an odd
+// running index): the page part and the page corner shift by the page's `Sivunumero`, the text-field
+// anchor by the cell's index.
+TEST(GridParity, PartAndCornerFollowThePageNumberTheAnchorTheIndex)
+{
+    FlatplanModel m;
+    m.SivuGridiJoukko = {cell(140, 60, 1), cell(240, 60, 2)}; // index 0 holds the odd page 1
+    struct Case
+    {
+        int x, y, part;
+    };
+    const Case parts[] = {
+        {150, 70, 0}, // in the unshifted strip of an odd page: no page drawing there
+        {230, 70, 2}, // the odd page's drawing runs 160-240: its upper right
+        {170, 70, 0}, //
+        {250, 70, 0}, // the even page 2 at 240: its upper left
+    };
+    for (const Case &k : parts)
+        EXPECT_EQ(m.osumapaikkaGridiRuudulla(k.x, k.y), k.part) << k.x;
+    EXPECT_EQ(m.PalautaSivunYläkulma(150, 70), (QList<int>{140 + 20 + 24, 60}));
+    // The anchor goes by index: index 0 is even, its span 140-220 and its anchor 143.
+    EXPECT_EQ(m.osumapaikanVasenReuna(150), 143);
+    EXPECT_EQ(m.osumapaikanVasenReuna(230), 0);
+}
+
 TEST(GridOrdering, OrdersByNumberKeepsTiesAndDropsNumbersOutsideTheGrid)
 {
     FlatplanModel m;

@@ -123,6 +123,60 @@ TEST(PrintLayout, ThreeSectionsWithoutCovers)
     }
 }
 
+// A new print section needs its label row, one empty row and one row of cells below the last cell
+// position (3 x 120 units): exactly that much paper keeps it on the sheet, one unit less does not.
+TEST(PrintLayout, APrintSectionStartsOnTheSheetOnlyWhenThreeRowsFit)
+{
+    struct Case
+    {
+        double pageHeight;
+        SheetLabel label;
+        SheetPage firstPage;
+    };
+    // Section 1 ends with page 3 at y = 280; 280 + 360 = 640.
+    const Case cases[] = {
+        {640, {0, section(2), 40, 480}, {0, 4, 140, 520}},
+        {639, {1, section(2), 40, 120}, {1, 4, 140, 160}},
+    };
+    for (const Case &c : cases) {
+        PrintLayoutInput in = input(4, 2, false);
+        in.paper.pageHeight = c.pageHeight;
+        const PrintLayout l = layoutPrint(in);
+        expectPages(l, {{0, 3, 40, 280}});
+        expectLabels(l, {c.label});
+        expectPages(l, {c.firstPage});
+    }
+}
+
+// With a separate cover section the legend stands the cover offset lower: half the canvas-height rule
+// of one page in one section at the canvas's width, not truncated.
+TEST(PrintLayout, TheLegendMovesDownByTheCoverOffset)
+{
+    struct Case
+    {
+        bool covers;
+        int canvasWidth;
+        double legendTop;
+    };
+    // Covers: the last slot (page 7) leaves row 4, so 40 + 480 + offset + 140. Without covers
+    // S = 4, A = 1 ends in row 2: 40 + 240 + 140.
+    const Case cases[] = {
+        {true, 714, 40 + 480 + 152 + 140},    // n = 5: trunc(120 / 5 + 200) + 80 = 304, half 152
+        {true, 1014, 40 + 480 + 147.5 + 140}, // n = 8: trunc(120 / 8 + 200) + 80 = 295, half 147.5
+        {false, 714, 40 + 240 + 140},
+    };
+    for (const Case &c : cases) {
+        PrintLayoutInput in = input(4, 1, c.covers, true);
+        in.canvasWidth = c.canvasWidth;
+        in.paper.pageHeight = 1200;
+        const PrintLayout l = layoutPrint(in);
+        ASSERT_EQ(l.sheets.size(), 1) << c.canvasWidth;
+        ASSERT_FALSE(l.sheets.first().legendRows.isEmpty()) << c.canvasWidth;
+        EXPECT_DOUBLE_EQ(l.sheets.first().legendRows.first().top, c.legendTop)
+            << c.covers << " " << c.canvasWidth;
+    }
+}
+
 TEST(PrintLayout, LegendThatDoesNotFitGoesToTheNextSheet)
 {
     const PrintLayout l = layoutPrint(input(16, 1, false, true));

@@ -209,6 +209,65 @@ TEST_F(Selection, RubberBandRangesFollowTheGridOrder)
     EXPECT_EQ(empty.invalidateCount(), 1);
 }
 
+// An anchor stored before a new layout: the position tests against its stored corner leave out the
+// pages between that no longer lie after it (towards higher numbers) or before it (towards lower).
+TEST(StaleAnchor, ShiftRangeKeepsOnlyThePagesOnTheRightSideOfTheStoredCorner)
+{
+    testsupport::resetPlatform();
+    FlatplanModel m;
+    for (int i = 0; i < 10; ++i)
+        m.SivuGridiJoukko << cell(i * 100, 0, i);
+    struct Case
+    {
+        qint64 anchor;
+        double storedX; // where the anchor's page was drawn when it was stored
+        qint64 clicked;
+        QList<qint64> added; // after the clicked page itself
+    };
+    const Case cases[] = {
+        {2, 200, 7, {3, 4, 5, 6}}, // stored where it is now: every page between
+        {2, 500, 7, {6}},          // stored further right, in the same row: only the pages right of it
+        {7, 700, 2, {6, 5, 4, 3}}, {7, 300, 2, {}}, // stored further left: no page between lies before it
+        {7, 450, 2, {4, 3}},
+    };
+    for (const Case &c : cases) {
+        SivuGridiLuokka anchor = m.SivuGridiJoukko.at(c.anchor).kopio();
+        anchor.LisaaTiedot_paikka(c.storedX, 0);
+        m.ValitutSivut = {anchor};
+        m.EdellinenValinta = anchor;
+        testsupport::keyboard().held = Qt::ShiftModifier;
+        m.togleValitseSivu(int(c.clicked) * 100 + 50, 60);
+        testsupport::keyboard().held = Qt::NoModifier;
+        EXPECT_EQ(numbers(m.ValitutSivut), (QList<qint64>{c.anchor, c.clicked} + c.added))
+            << c.anchor << " stored at " << c.storedX << " to " << c.clicked;
+        EXPECT_EQ(m.EdellinenValinta->Xkohta, c.storedX);
+    }
+}
+
+// Where two band boxes hold an end point, the cell later in the grid is the band's end or start.
+TEST(RubberBand, TheLastCellHoldingAnEndPointIsTaken)
+{
+    testsupport::resetPlatform();
+    FlatplanModel m;
+    // Pages 1 and 2 share a recorded position (a grid drawn before a page was inserted).
+    m.SivuGridiJoukko = {cell(0, 0, 0), cell(100, 0, 1), cell(100, 0, 2), cell(200, 0, 3)};
+    struct Case
+    {
+        QPoint from, to;
+        QList<qint64> selected;
+    };
+    const Case cases[] = {
+        {{10, 10}, {150, 50}, {0, 1, 2}},
+        {{150, 50}, {250, 50}, {2, 3}},
+        {{150, 50}, {10, 10}, {2, 1, 0}},
+        {{150, 50}, {150, 50}, {2}},
+    };
+    for (const Case &c : cases) {
+        m.valitseSivut(c.from.x(), c.from.y(), c.to.x(), c.to.y());
+        EXPECT_EQ(numbers(m.ValitutSivut), c.selected) << c.from.x() << " to " << c.to.x();
+    }
+}
+
 TEST_F(Selection, DragOverMakesTheLastCellUnderThePointerTheOnlySelection)
 {
     select({1, 2, 3}, 1);

@@ -2,6 +2,8 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 using sqlite::Connection;
@@ -86,6 +88,55 @@ TEST(Sqlite, CraftedTriggersDoNotRunInsideOurStatements)
     ASSERT_TRUE(c.isOpen());
     c.exec("update t set v='b' where ID=1");
     EXPECT_TRUE(c.query("select * from log").isEmpty());
+}
+
+// A function of ours that is not marked harmless runs only in statements we write ourselves: the schema
+// of a document (its triggers, defaults and checks) is not trusted to call it.
+TEST(Sqlite, TheSchemaOfAFileIsNotTrustedToCallOurFunctions)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.path("a.db");
+    {
+        Connection c = Connection::create(path);
+        ASSERT_TRUE(c.exec("create table t(ID integer NOT NULL PRIMARY KEY, v varchar)"));
+        ASSERT_TRUE(c.exec("insert into t(ID, v) values(1, 'a')"));
+        // Stored by name; the function is looked up when the trigger runs.
+        ASSERT_TRUE(c.exec("create trigger tr after update on t begin select bump(); end"));
+    }
+    Connection c = Connection::open(path);
+    ASSERT_TRUE(c.isOpen());
+    static int calls = 0;
+    calls = 0;
+    const auto bump = [](sqlite3_context *context, int, sqlite3_value **) {
+        ++calls;
+        sqlite3_result_int(context, calls);
+    };
+    ASSERT_EQ(sqlite3_create_function_v2(c.handle(), "bump", 0, SQLITE_UTF8, nullptr, bump, nullptr, nullptr,
+                                         nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(c.query("select bump() as n").size(), 1); // our own statement may call it
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(c.exec("update t set v='b' where ID=1")) << "the trigger must not call it";
+    EXPECT_EQ(calls, 1);
+}
+
+// The schema tables cannot be written to, so a statement cannot rewrite the schema under SQLite.
+TEST(Sqlite, TheSchemaCannotBeWrittenDirectly)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.path("a.db");
+    {
+        Connection c = Connection::create(path);
+        ASSERT_TRUE(c.exec("create table t(x)"));
+    }
+    Connection c = Connection::open(path);
+    ASSERT_TRUE(c.isOpen());
+    c.exec("PRAGMA writable_schema=ON");
+    EXPECT_FALSE(c.exec("update sqlite_master set sql='create table t(y)' where name='t'"));
+    Connection again = Connection::open(path);
+    const QList<sqlite::Row> rows = again.query("select sql from sqlite_master where name='t'");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().text("sql"), "CREATE TABLE t(x)");
 }
 
 // A view needs no unsafe function, so the untrusted schema alone would let a crafted one show rows that
