@@ -1,6 +1,9 @@
 #include "canvas/FPkangas.h"
 
 #include "canvas/CanvasHost.h"
+#include "canvas/FlatplanPrint.h"
+#include "canvas/PictureFileChooser.h"
+#include "canvas/PrinterSetup.h"
 #include "document/DocumentChanges.h"
 #include "render/PaintSurface.h"
 
@@ -8,6 +11,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+
+static_assert(canvas::kMaximumWidgetSize == QWIDGETSIZE_MAX);
 
 FPkangas::FPkangas(QWidget *parent) : QWidget(parent)
 {
@@ -53,6 +58,21 @@ void FPkangas::paivitaAsettelu()
     kankaanLeveys = width();
     refresh();
     applyHeight();
+}
+
+void FPkangas::AvaaKuvatiedosto()
+{
+    canvas::AvaaKuvatiedosto(*this);
+}
+
+void FPkangas::arkinMaarittely()
+{
+    thePS = canvas::arkinMaarittely(Isantaikkuna ? Isantaikkuna->canvasDialogParent() : nullptr);
+}
+
+bool FPkangas::tulostaTulostimelle(QPrinter &printer, const canvas::PrinterSetup &setup)
+{
+    return canvas::tulostaTulostimelle(*this, printer, setup);
 }
 
 bool FPkangas::event(QEvent *e)

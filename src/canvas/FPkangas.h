@@ -4,6 +4,13 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class QPrinter;
+namespace canvas {
+class PrinterSetup;
+}
+
 // The flatplan canvas of a document window: a widget over the canvas model. The window handles its
 // events through CanvasHost::canvasEvent. The canvas holds its document's rows and their layout: our
 // own writes' change notification, a resize and Invalidate refresh them at once (one read, one layout
@@ -22,6 +29,14 @@ public:
     void repaintSelection() override;
     // Makes the held rows and layout current for the widget's width and takes the new height.
     void paivitaAsettelu();
+
+    // Add Picture: the file dialog, then the picture onto the selected pages.
+    void AvaaKuvatiedosto();
+    // Page Setup, held for every canvas; the canvas keeps the resulting setup.
+    void arkinMaarittely();
+    std::unique_ptr<canvas::PrinterSetup> thePS;
+    // Prints the flatplan with this canvas's own page counts on `printer` (opens and ends the job).
+    bool tulostaTulostimelle(QPrinter &printer, const canvas::PrinterSetup &setup);
 
 protected:
     bool event(QEvent *event) override;

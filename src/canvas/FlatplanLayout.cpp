@@ -7,7 +7,6 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -163,7 +162,7 @@ double LaskeKankaanKorkeus(int canvasWidth, qint64 pages, qint64 sections, doubl
 
 int maximumCanvasHeight()
 {
-    return QWIDGETSIZE_MAX;
+    return kMaximumWidgetSize;
 }
 
 ScreenLayout layoutScreen(const ScreenLayoutInput &in)

@@ -104,7 +104,10 @@ LegendLayout layoutLegend(const QList<LegendEntry> &entries, double xs, double y
 // The canvas-height rule for `pages` pages in `sections` sections on a canvas `canvasWidth` wide.
 double LaskeKankaanKorkeus(int canvasWidth, qint64 pages, qint64 sections, double xs, double ys);
 
-// The tallest canvas Qt can show (QWIDGETSIZE_MAX).
+// Qt's largest widget size (QWIDGETSIZE_MAX), stated here so the layout needs no widgets; the canvas
+// widget checks that the two agree.
+inline constexpr int kMaximumWidgetSize = (1 << 24) - 1;
+// The tallest canvas Qt can show.
 int maximumCanvasHeight();
 
 struct ScreenLayoutInput

@@ -17,15 +17,12 @@
 
 class CanvasHost;
 class QPainter;
-class QPrinter;
 
 namespace render {
 class PaintSurface;
 }
 
 namespace canvas {
-
-class PrinterSetup;
 
 // Where the printed flatplan asks for the next sheet of paper.
 class SheetBreaks
@@ -89,15 +86,12 @@ public:
     bool raahausAlkoiValitustaGridiRuudusta = false;
     bool siirtoMenossa = false;
     bool raahausMenossa = false;
+    // The last context click (the text commands of the menu write at that point).
     int contextuaaliosumaX = 0;
     int contextuaaliosumaY = 0;
-    QStringList contextuaaliVariArvot;
-    QList<QVariant> contextuaaliVariKoodit;
-    QStringList contextuaaliVarit;
     qint64 pudotusSivunID = 0;
     bool TuplaKlikattu = false;
     CanvasHost *Isantaikkuna = nullptr;
-    std::unique_ptr<PrinterSetup> thePS;
 
     // The canvas's size in units (the widget keeps them in step with itself).
     int kankaanLeveys = 714;
@@ -142,12 +136,6 @@ public:
     bool PiirraSivutArkeittainTulostimeen(render::PaintSurface *g, SheetBreaks &sheets, qint64 S, qint64 A,
                                           bool coversSeparate, bool coversNumbered,
                                           const PaperMetrics &paper);
-    // The same on a printer whose painter is active.
-    bool PiirraSivutArkeittainTulostimeen(QPainter *g, QPrinter &printer, qint64 S, qint64 A,
-                                          bool coversSeparate, bool coversNumbered,
-                                          const PrinterSetup &setup);
-    // Prints the flatplan with this canvas's own page counts on `printer` (opens and ends the job).
-    bool tulostaTulostimelle(QPrinter &printer, const PrinterSetup &setup);
 
     // One page cell of running index `index` with its corner at (x, y); records (x, y) in the cell.
     void piirraSivu(render::PaintSurface &g, double x, double y, double xs, double ys, qint64 index,
@@ -178,16 +166,17 @@ public:
     void togleValitseSivu(int x, int y);
     void NaytaAllaOlevaSivu(qint64 x, qint64 y);
     void ValitseTamaGridiruutu(qint64 x, qint64 y);
+    // That page alone, and the new range anchor (as a plain click on an unselected page).
+    void selectOnly(const SivuGridiLuokka &cell);
+    // Nothing selected; the range anchor goes too unless kept (a press beside the pages keeps it).
+    enum class Anchor { Forget, Keep };
+    void clearSelection(Anchor anchor = Anchor::Forget);
 
     // ---- pictures and undo
-    void AvaaKuvatiedosto();
     PictureStore TallennaSivunKuva(const QString &file);
     // Records the undo step in the host window's own journal; false when nothing was recorded.
     bool LisaaIsantaIkkunanUndoTapahtumiin(const QString &operation, const QString &table,
                                            const QString &keyColumn, const QList<qint64> &keys);
-
-    // ---- page setup
-    void arkinMaarittely();
 
     // The canvas asks for a repaint after the document or the page counts changed: the widget lays
     // itself out again and repaints; the plain model counts.

@@ -6,7 +6,6 @@
 #include "render/PictureCodec.h"
 #include "ui_text/Text.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -22,8 +21,6 @@
 namespace canvas {
 
 namespace {
-
-PictureFileChooser *g_chooser = nullptr;
 
 #ifdef PALSTORA_HAVE_QTPDF
 // The first page rendered at twice the picture box, which the scaling then brings down.
@@ -250,23 +247,6 @@ bool writePagePicture(const QString &documentPath, const QList<qint64> &pageNumb
             return true;
         },
         error);
-}
-
-QString PictureFileChooser::choosePictureFile(const QString &title, const QString &folder,
-                                              const QString &filter, QWidget *parent)
-{
-    return QFileDialog::getOpenFileName(parent, title, folder, filter);
-}
-
-PictureFileChooser &pictureFileChooser()
-{
-    static PictureFileChooser real;
-    return g_chooser ? *g_chooser : real;
-}
-
-void setPictureFileChooser(PictureFileChooser *chooser)
-{
-    g_chooser = chooser;
 }
 
 } // namespace canvas

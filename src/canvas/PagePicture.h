@@ -5,8 +5,6 @@
 #include <QSize>
 #include <QString>
 
-class QWidget;
-
 // Page pictures: reading a picture file, scaling it into the page-picture box and writing it to the
 // selected pages' `sivun_kuva`.
 namespace canvas {
@@ -54,19 +52,5 @@ QString pictureFileFilter();
 // all in one transaction: every page changes or none. False with the database's message in `error`.
 bool writePagePicture(const QString &documentPath, const QList<qint64> &pageNumbers, const QString &base64,
                       const QString &changeDate, QString *error);
-
-// The open-file dialog for a picture; replaceable so tests choose or cancel without a modal dialog.
-class PictureFileChooser
-{
-public:
-    virtual ~PictureFileChooser() = default;
-    // The chosen file, or the empty text when the user cancels.
-    virtual QString choosePictureFile(const QString &title, const QString &folder, const QString &filter,
-                                      QWidget *parent);
-};
-
-PictureFileChooser &pictureFileChooser();
-// nullptr restores the real dialog.
-void setPictureFileChooser(PictureFileChooser *chooser);
 
 } // namespace canvas

@@ -65,7 +65,7 @@ QList<qint64> FlatplanGestureHost::selectedRunningIndexes() const
 
 void FlatplanGestureHost::clearSelection()
 {
-    m_canvas.ValitutSivut.clear();
+    m_canvas.clearSelection(canvas::FlatplanModel::Anchor::Keep);
 }
 
 void FlatplanGestureHost::selectBand(const QPoint &from, const QPoint &to)

@@ -171,16 +171,13 @@ void FlatplanContextMenu::readColours()
     m_colourMeanings.clear();
     m_colourIds.clear();
     m_colourCodes.clear();
-    if (!rows) {
-        m_host.contextColoursStored(m_colourMeanings, m_colourIds, m_colourCodes);
+    if (!rows)
         return;
-    }
     for (const sqlite::Row &row : *rows) {
         m_colourMeanings << row.text(QStringLiteral("varinselitys"));
         m_colourIds << row.integer(QStringLiteral("ID"));
         m_colourCodes << row.text(QStringLiteral("varikoodi"));
     }
-    m_host.contextColoursStored(m_colourMeanings, m_colourIds, m_colourCodes);
 }
 
 bool FlatplanContextMenu::fetchDesign(qint64 designId, QString *areas)

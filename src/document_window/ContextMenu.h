@@ -59,19 +59,12 @@ public:
     virtual void showCustomPageLibrary() = 0;
     virtual bool isCustomPageLibraryOpen() const = 0;
 
-    // A build on a page stored its click point and (when the colour query answered) its colour lists;
-    // a host may keep copies where other code looks for them (the canvas model's fields).
+    // A build on a page stored its click point; a host may keep a copy where other code looks for it
+    // (the canvas model's fields).
     virtual void contextClickStored(int x, int y)
     {
         (void)x;
         (void)y;
-    }
-    virtual void contextColoursStored(const QStringList &meanings, const QList<qint64> &ids,
-                                      const QStringList &codes)
-    {
-        (void)meanings;
-        (void)ids;
-        (void)codes;
     }
 };
 

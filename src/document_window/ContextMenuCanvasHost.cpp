@@ -2,6 +2,7 @@
 
 #include "canvas/CustomAreaAt.h"
 #include "canvas/FlatplanModel.h"
+#include "canvas/PictureFileChooser.h"
 #include "document_window/AppServices.h"
 
 qint64 ContextMenuCanvasHost::MikaGridiruutu(int x, int y) const
@@ -27,18 +28,14 @@ void ContextMenuCanvasHost::selectOnlyPageAt(int x, int y)
     for (const SivuGridiLuokka &cell : m_canvas.SivuGridiJoukko) {
         if (!cell.OnkoAlueella(double(x), double(y)))
             continue;
-        m_canvas.ValitutSivut = {cell.kopio()};
-        m_canvas.EdellinenValinta = cell.kopio();
-        m_canvas.Invalidate();
+        m_canvas.selectOnly(cell);
         return;
     }
 }
 
 void ContextMenuCanvasHost::clearSelection()
 {
-    m_canvas.ValitutSivut.clear();
-    m_canvas.EdellinenValinta.reset();
-    m_canvas.Invalidate();
+    m_canvas.clearSelection();
 }
 
 int ContextMenuCanvasHost::osumapaikkaGridiRuudulla(int x, int y) const
@@ -65,14 +62,15 @@ double ContextMenuCanvasHost::yScaleFactor() const
     return m_canvas.yScaleFactor;
 }
 
+// A command that wrote has refreshed the canvas through the document's change notification.
 void ContextMenuCanvasHost::repaintCanvas()
 {
-    m_canvas.Invalidate();
+    m_canvas.repaintSelection();
 }
 
 void ContextMenuCanvasHost::AvaaKuvatiedosto()
 {
-    m_canvas.AvaaKuvatiedosto();
+    canvas::AvaaKuvatiedosto(m_canvas);
 }
 
 void ContextMenuCanvasHost::showPreferences(int pageIndex)
@@ -97,14 +95,4 @@ void ContextMenuCanvasHost::contextClickStored(int x, int y)
 {
     m_canvas.contextuaaliosumaX = x;
     m_canvas.contextuaaliosumaY = y;
-}
-
-void ContextMenuCanvasHost::contextColoursStored(const QStringList &meanings, const QList<qint64> &ids,
-                                                 const QStringList &codes)
-{
-    m_canvas.contextuaaliVarit = meanings;
-    m_canvas.contextuaaliVariArvot = codes;
-    m_canvas.contextuaaliVariKoodit.clear();
-    for (const qint64 id : ids)
-        m_canvas.contextuaaliVariKoodit << QVariant(id);
 }

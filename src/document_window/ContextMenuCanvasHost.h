@@ -27,16 +27,13 @@ public:
     double yScaleFactor() const override;
     void repaintCanvas() override;
     void AvaaKuvatiedosto() override;
+    // Keeps the canvas model's context-click point in step with the menu.
+    void contextClickStored(int x, int y) override;
 
     // Through AppServices; nothing happens without one.
     void showPreferences(int pageIndex) override;
     void showCustomPageLibrary() override;
     bool isCustomPageLibraryOpen() const override;
-
-    // Keeps the canvas model's context-click fields in step with the menu.
-    void contextClickStored(int x, int y) override;
-    void contextColoursStored(const QStringList &meanings, const QList<qint64> &ids,
-                              const QStringList &codes) override;
 
 protected:
     canvas::FlatplanModel &m_canvas;

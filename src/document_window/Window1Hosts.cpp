@@ -211,7 +211,7 @@ void Window1::canvasSetScroll(double value)
 
 void Window1::canvasClearSelection()
 {
-    m_canvas->ValitutSivut.clear();
+    m_canvas->clearSelection(canvas::FlatplanModel::Anchor::Keep);
 }
 
 int Window1::canvasFlatplanHeight() const

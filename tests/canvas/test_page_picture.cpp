@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasHost.h"
 #include "canvas/PagePicture.h"
+#include "canvas/PictureFileChooser.h"
 #include "canvas/UndoRecorder.h"
 #include "document/Sqlite.h"
 #include "render/PictureCodec.h"
@@ -306,7 +307,7 @@ TEST_F(PictureStoreTest, PictureDialogRemembersTheFolderOnlyWhenAFileIsChosen)
     selectPages({3});
     ui_text::appSettings().ViimeksiValittuKuvatiedostoKansio = QStringLiteral("/somewhere");
     chooser.answer.clear();
-    m.AvaaKuvatiedosto();
+    AvaaKuvatiedosto(m);
     EXPECT_EQ(chooser.seenFolder, QStringLiteral("/somewhere"));
     EXPECT_EQ(chooser.seenTitle, QStringLiteral("Select a picture file"));
     EXPECT_EQ(ui_text::appSettings().ViimeksiValittuKuvatiedostoKansio, QStringLiteral("/somewhere"));
@@ -318,14 +319,14 @@ TEST_F(PictureStoreTest, PictureDialogRemembersTheFolderOnlyWhenAFileIsChosen)
     f.write("\xFF\xD8\xFF garbage");
     f.close();
     chooser.answer = bad;
-    m.AvaaKuvatiedosto();
+    AvaaKuvatiedosto(m);
     EXPECT_EQ(ui_text::appSettings().ViimeksiValittuKuvatiedostoKansio, QFileInfo(bad).absolutePath());
     ASSERT_EQ(testsupport::dialogs().messages.size(), 1);
     EXPECT_EQ(testsupport::dialogs().messages.first(),
               QStringLiteral("For some unknown reason Palstora cannot read this JPEG file."));
 
     chooser.answer = picture;
-    m.AvaaKuvatiedosto();
+    AvaaKuvatiedosto(m);
     EXPECT_FALSE(row(3).first.isEmpty());
 }
 

@@ -1,4 +1,4 @@
-#include "canvas/FlatplanModel.h"
+#include "canvas/FPkangas.h"
 #include "canvas/PrinterSetup.h"
 
 #include "support/FakePlatform.h"
@@ -50,7 +50,7 @@ protected:
 
     ui_text::AppSettings saved;
     ScriptedDialogs dialogs;
-    FlatplanModel canvas;
+    FPkangas canvas;
 };
 
 void toA5Landscape(QPrinter &p)
@@ -126,7 +126,7 @@ TEST_F(PageSetup, ConfirmHoldsTheNewSetupForEveryCanvas)
 
     // Another window's page setup starts from the held setup; cancelling it keeps that setup.
     const QString before = held();
-    FlatplanModel other;
+    FPkangas other;
     dialogs.confirm = false;
     other.arkinMaarittely();
     EXPECT_EQ(held(), before);

@@ -1,4 +1,5 @@
 #include "canvas/FPkangas.h"
+#include "canvas/FlatplanPrint.h"
 #include "canvas/PrinterSetup.h"
 
 #include "document/Sqlite.h"
@@ -70,7 +71,7 @@ TEST(PrintToPdf, SampleIssuePrintsTheSheetsTheLayoutPlans)
     setup.printer().setResolution(300);
     const QString pdf = dir.path(QStringLiteral("flatplan.pdf"));
     setup.printer().setOutputFileName(pdf);
-    ASSERT_TRUE(m.tulostaTulostimelle(setup.printer(), setup));
+    ASSERT_TRUE(tulostaTulostimelle(m, setup.printer(), setup));
     EXPECT_EQ(testsupport::dialogs().total(), 0);
 
     PrintLayoutInput in;

@@ -46,6 +46,25 @@ protected:
     FlatplanModel m;
 };
 
+TEST_F(Selection, SelectOnlyAndClearSelectionSetTheAnchorAsAClickWould)
+{
+    select({2, 3}, 2);
+    const int repaints = m.invalidateCount();
+    m.selectOnly(m.SivuGridiJoukko.at(9));
+    EXPECT_EQ(selected(), QList<qint64>{9});
+    EXPECT_EQ(anchor(), 9);
+    // A Shift click then runs from the new anchor.
+    click(11, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (QList<qint64>{9, 11, 10}));
+
+    m.clearSelection(FlatplanModel::Anchor::Keep);
+    EXPECT_TRUE(selected().isEmpty());
+    EXPECT_EQ(anchor(), 9);
+    m.clearSelection();
+    EXPECT_EQ(anchor(), -1);
+    EXPECT_EQ(m.invalidateCount(), repaints + 4); // each change repaints: the Shift click too
+}
+
 TEST_F(Selection, ShiftRangesRunFromTheAnchorTowardsTheClickedPage)
 {
     struct Case

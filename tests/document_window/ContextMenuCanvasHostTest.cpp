@@ -97,9 +97,6 @@ TEST_F(ContextMenuCanvasHostTest, ACommandRunsOnTheModelsSelectionAndMirrorsTheC
     ASSERT_TRUE(menu.Canvas1_ConstructContextualMenu(&base, 250, 70)); // page 2, lower right
     EXPECT_EQ(model.contextuaaliosumaX, 250);
     EXPECT_EQ(model.contextuaaliosumaY, 70);
-    EXPECT_EQ(model.contextuaaliVarit, (QStringList{"Red", "Green"}));
-    EXPECT_EQ(model.contextuaaliVariKoodit, (QList<QVariant>{qint64(1), qint64(2)}));
-    EXPECT_EQ(model.contextuaaliVariArvot, (QStringList{"&cFF0000", "&c00FF00"}));
 
     EXPECT_FALSE(menu.Canvas1_ContextualMenuAction(findAction(&base, "Green")));
     ASSERT_EQ(host.recorder.steps.size(), 1);

@@ -249,7 +249,6 @@ TEST_F(ContextMenuTest, AFailedColourQueryOffersNoColoursAndAMissingLibraryIsRep
     const QStringList lines = build(0);
     EXPECT_TRUE(menu->contextuaaliVarit().isEmpty());
     EXPECT_TRUE(menu->contextuaaliVariKoodit().isEmpty());
-    EXPECT_TRUE(host->model.contextuaaliVarit.isEmpty());
     EXPECT_EQ(lines.mid(0, 10), (QStringList{"Page Arrangement", "  Whole Page", "  Half Page", "  1/4 Page",
                                              "  -", "  -", "  Custom Pages", "Colors", "  -", "  Colors"}));
     EXPECT_EQ(testsupport::dialogs().cautions.size(), 1); // the library that cannot be opened
