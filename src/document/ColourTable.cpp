@@ -63,6 +63,18 @@ std::optional<qint64> ColourTable::nextId(sqlite::Connection &db)
     return qMax(rows.first().integer(QStringLiteral("m")), *referred) + 1;
 }
 
+std::optional<qint64> ColourTable::insertOn(sqlite::Connection &db, const QVariant &varikoodi,
+                                            const QVariant &varinselitys, const QVariant &info,
+                                            const QString &moment)
+{
+    const std::optional<qint64> id = nextId(db);
+    if (!id || !db.exec(QStringLiteral("INSERT INTO varit(ID,varikoodi,varinselitys,info,kirjauspv,muutospv) "
+                                       "VALUES(?1,?2,?3,?4,?5,?5)"),
+                        {QVariant::fromValue(*id), varikoodi, varinselitys, info, moment}))
+        return std::nullopt;
+    return id;
+}
+
 std::optional<qint64> ColourTable::insert(const QString &varikoodi, const QString &varinselitys,
                                           const QString &info, const QDateTime &moment)
 {
@@ -70,12 +82,16 @@ std::optional<qint64> ColourTable::insert(const QString &varikoodi, const QStrin
     if (!open(db))
         return std::nullopt;
     sqlite::Transaction transaction(db);
-    std::optional<qint64> id = transaction.isActive() ? nextId(db) : std::nullopt;
-    if (!id ||
-        !db.exec(QStringLiteral("INSERT INTO varit(ID,varikoodi,varinselitys,info,kirjauspv) "
-                                "VALUES(?1,?2,?3,?4,?5)"),
-                 {QVariant::fromValue(*id), varikoodi, varinselitys, info, dateTimeText(moment)}) ||
-        !transaction.commit()) {
+    std::optional<qint64> id;
+    if (transaction.isActive()) {
+        // A colour the panel adds is entered, not changed: no change date.
+        id = nextId(db);
+        if (id && !db.exec(QStringLiteral("INSERT INTO varit(ID,varikoodi,varinselitys,info,kirjauspv) "
+                                          "VALUES(?1,?2,?3,?4,?5)"),
+                           {QVariant::fromValue(*id), varikoodi, varinselitys, info, dateTimeText(moment)}))
+            id.reset();
+    }
+    if (!id || !transaction.commit()) {
         m_error = db.error();
         transaction.rollback();
         return std::nullopt;

@@ -48,6 +48,10 @@ public:
 
     // The ID for the next new colour on a connection the caller holds (inside its transaction).
     static std::optional<qint64> nextId(sqlite::Connection &db);
+    // Adds one colour with the next ID on a held connection; its ID, or std::nullopt (db.error()).
+    static std::optional<qint64> insertOn(sqlite::Connection &db, const QVariant &varikoodi,
+                                          const QVariant &varinselitys, const QVariant &info,
+                                          const QString &moment);
 
 private:
     bool open(sqlite::Connection &db);

@@ -185,7 +185,8 @@ bool passwordMatches(const QString &stored, const QString &password)
     return !key.isEmpty() && derive(password, salt, iterations) == key;
 }
 
-bool createDocumentFile(const QString &path, QString *error)
+bool createDocumentFile(const QString &path, QString *error,
+                        const std::function<bool(sqlite::Connection &)> &fill)
 {
     const SeedUserSettings seed = seedUserSettings();
     const QString passwordHash = hashPassword(seed.SeedUserPassword);
@@ -197,7 +198,8 @@ bool createDocumentFile(const QString &path, QString *error)
                        QStringLiteral("insert into kayttajat(ID,kayttajatunnus,salasana,kayttooikeustaso) "
                                       "values(?1,?2,?3,?4)"),
                        {0, seed.SeedUserName, passwordHash, 0}) &&
-                   PublicationTable(db).insertNamed(QStringLiteral("Untitled")) && insertVersionRow(db);
+                   PublicationTable(db).insertNamed(QStringLiteral("Untitled")) && insertVersionRow(db) &&
+                   (!fill || fill(db));
         },
         error);
 }

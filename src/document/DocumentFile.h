@@ -3,6 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+namespace sqlite {
+class Connection;
+}
+
 namespace document {
 
 // The five tables of a flatplan document, in the order they are created.
@@ -32,8 +38,10 @@ bool passwordMatches(const QString &stored, const QString &password);
 // Creates a new flatplan document at `path`: the five tables, the users row, the publication row
 // ("Untitled") and the version row (2, 0, 0). The file is built beside the target under a temporary
 // name and renamed over it only when complete, so an existing file is either replaced whole or left
-// as it was. Shows nothing; on failure returns false with the reason in `error`.
-bool createDocumentFile(const QString &path, QString *error = nullptr);
+// as it was. Shows nothing; on failure returns false with the reason in `error`. `fill`, when given,
+// writes further rows into the new file in the same transaction, before it is renamed into place.
+bool createDocumentFile(const QString &path, QString *error = nullptr,
+                        const std::function<bool(sqlite::Connection &)> &fill = {});
 // As createDocumentFile, telling the user "Tiedostoa ei luotu" when it fails (File > New, Save As New).
 bool luoDokumenttiTiedosto(const QString &path);
 

@@ -191,6 +191,24 @@ QList<QPair<qint64, bool>> PageTable::numbersWithContent(bool *ok)
     return out;
 }
 
+bool PageTable::insertRow(const Assignments &assignments)
+{
+    QStringList names, marks;
+    QVariantList values;
+    for (const auto &[column, value] : assignments) {
+        if (!columns().contains(column) || column == QLatin1String("ID"))
+            return false;
+        names << column;
+        values << value;
+        marks << QStringLiteral("?%1").arg(values.size());
+    }
+    if (names.isEmpty())
+        return false;
+    return m_db.exec(QStringLiteral("INSERT INTO sivut(%1) VALUES(%2)")
+                         .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                     values);
+}
+
 bool PageTable::insertNumbered(qint64 number)
 {
     return m_db.exec(QStringLiteral("INSERT INTO sivut(sivunumero) VALUES(?1)"),

@@ -68,6 +68,9 @@ public:
     // ---- The page count (PageTableResize decides which rows go and come)
     // Every row's running index, with whether it holds a colour, text, picture or custom areas.
     QList<QPair<qint64, bool>> numbersWithContent(bool *ok);
+    // A new row with exactly these columns (the database gives its ID); false for an unknown column or a
+    // failing statement.
+    bool insertRow(const Assignments &assignments);
     // A blank row that carries only its running index.
     bool insertNumbered(qint64 number);
     // Removes every row numbered above `lastKept`; every row when `lastKept` is below 0.

@@ -3,6 +3,7 @@
 #include "canvas/CanvasHost.h"
 #include "canvas/FPkangas.h"
 #include "canvas/UndoRecorder.h"
+#include "document/DocumentCopy.h"
 #include "document/DocumentStore.h"
 #include "document_window/PrintCommand.h"
 #include "document_window/UndoJournal.h"
@@ -124,6 +125,8 @@ public:
     void tuoJulkaisutiedotToisestaDokumentista(const QString &file);
     void tuoVaritToisestaDokumentista(const QString &file);
     void TeeKopioTietokannasta();
+    // One import in one transaction, reported when refused or failed; then the panel and canvas reload.
+    void importFromDocument(const QString &file, document::ImportMode mode);
 
     // ---- Window operations
     // Saves what the in-place field and the tools panel still hold.

@@ -1,11 +1,17 @@
 // The window's menu handlers: binding and enabling its entries, and the commands behind them.
 #include "canvas/PrinterSetup.h"
 #include "document/DocumentChanges.h"
+#include "document/DocumentCopy.h"
+#include "document/DocumentFile.h"
+#include "document/laiterekisteriKyselyt_vajaa.h"
 #include "document_window/AppServices.h"
 #include "document_window/Window1.h"
 #include "document_window/WindowImport.h"
 #include "menus/MainMenuBar.h"
+#include "platform/Dialogs.h"
+#include "platform/Sound.h"
 #include "ui_text/AppSettings.h"
+#include "ui_text/Catalogue.h"
 #include "ui_text/Text.h"
 
 #include <QDir>
@@ -119,31 +125,45 @@ void Window1::tuoToisestaDokumentista(int mode)
 {
     commitPendingEdits();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString file = documentFileDialogs().openDocument(this, windowimport::kSelectFileToLoad(), folder);
+    const QString file =
+        documentFileDialogs().openDocument(this, kielet::FP_dialog_valitseLadattavaTiedosto(), folder);
     if (file.isEmpty())
         return;
-    if (mode == 0 || mode == 2)
+    if (mode == 0)
         tuoJulkaisutiedotToisestaDokumentista(file);
-    if (mode == 1 || mode == 2)
+    else if (mode == 1)
         tuoVaritToisestaDokumentista(file);
+    else if (mode == 2)
+        importFromDocument(file, document::ImportMode::Both);
 }
 
 void Window1::tuoJulkaisutiedotToisestaDokumentista(const QString &file)
 {
-    const QString target = latr_tietokantaTiedosto();
-    if (target.isEmpty() || !windowimport::importPublication(target, julkaisunID(), file))
-        return;
-    // The page count may have changed: rows came and went without an undo step.
-    document::notifyPagesWrittenWithoutUndo(target);
-    nimeaIkkuna();
-    paivitaNakyma();
+    importFromDocument(file, document::ImportMode::Publication);
 }
 
 void Window1::tuoVaritToisestaDokumentista(const QString &file)
 {
+    importFromDocument(file, document::ImportMode::Colours);
+}
+
+void Window1::importFromDocument(const QString &file, document::ImportMode mode)
+{
     const QString target = latr_tietokantaTiedosto();
-    if (target.isEmpty() || !windowimport::importColours(target, file))
-        return;
+    if (!target.isEmpty()) {
+        const document::ImportResult result = document::importFromDocument(target, julkaisunID(), file, mode,
+                                                                           document::askShrinkThroughDialogs);
+        if (result.status == document::ImportResult::Status::Refused ||
+            result.status == document::ImportResult::Status::Failed) {
+            platform::beep();
+            platform::dialogs().caution(windowimport::kImportFailed(), result.message, this);
+        }
+        // The title follows an imported name as it follows a typed one.
+        if (result.status == document::ImportResult::Status::Imported &&
+            mode != document::ImportMode::Colours)
+            nimeaIkkuna();
+    }
+    m_panel->lue_varit_listalle();
     paivitaNakyma();
 }
 
@@ -151,12 +171,40 @@ void Window1::TeeKopioTietokannasta()
 {
     commitPendingEdits();
     const QString source = latr_tietokantaTiedosto();
-    if (source.isEmpty())
+    if (source.isEmpty()) {
+        // No empty copy is made and reported as saved.
+        platform::dialogs().caution(
+            laiterekisteriKyselyt_vajaa::latr_text_tietokantaaEiLuotu(),
+            document::DocumentFileTexts::kFileMissing().arg(QFileInfo(documentPath()).fileName()), this);
         return;
-    const QString suggested = QFileInfo(source).dir().filePath(latr_oletusnimi());
-    const QString target = documentFileDialogs().saveDocument(this, suggested);
-    if (target.isEmpty() || !windowimport::saveAsNew(source, target))
+    }
+    QString &remembered = ui_text::appSettings().ViimeksiValittuDokumenttiKansio;
+    const QString folder = remembered.isEmpty() ? windowimport::defaultDocumentFolder() : remembered;
+    QString target = documentFileDialogs().saveDocument(
+        this, laiterekisteriKyselyt_vajaa::latr_nimi_uusiTietokanta(),
+        laiterekisteriKyselyt_vajaa::latr_nimi_annauudellenimi(), folder, latr_oletusnimi());
+    if (target.isEmpty())
         return;
+    target = QFileInfo(document::withDocumentExtension(target)).absoluteFilePath();
+    remembered = QFileInfo(target).absolutePath();
+
+    // Replacing the file of an open window, this one included, would pull a document from under it.
+    const QString key = document::DocumentChanges::key(target);
+    bool open = document::DocumentChanges::key(source) == key;
+    if (AppServices *services = appServices()) {
+        for (Window1 *w : services->documentWindows())
+            open = open ||
+                   (!w->documentPath().isEmpty() && document::DocumentChanges::key(w->documentPath()) == key);
+    }
+    if (open) {
+        platform::dialogs().caution(windowimport::kTargetOpen().arg(QFileInfo(target).fileName()), {}, this);
+        return;
+    }
+    QString error;
+    if (!document::saveAsNewDocument(source, target, &error)) {
+        platform::dialogs().caution(laiterekisteriKyselyt_vajaa::latr_text_tietokantaaEiLuotu(), error, this);
+        return;
+    }
     if (AppServices *services = appServices())
         services->openDocumentWindow(target);
 }

@@ -9,10 +9,12 @@ class DocumentFileDialogs
 {
 public:
     virtual ~DocumentFileDialogs() = default;
-    // The document to import from; empty when cancelled.
+    // The document to import from, any file; empty when cancelled.
     virtual QString openDocument(QWidget *parent, const QString &title, const QString &folder);
-    // The new file's name; empty when cancelled.
-    virtual QString saveDocument(QWidget *parent, const QString &suggestedPath);
+    // The new document's file; empty when cancelled. The dialog adds the document extension to a name
+    // without one before it asks whether to replace an existing file.
+    virtual QString saveDocument(QWidget *parent, const QString &title, const QString &prompt,
+                                 const QString &folder, const QString &suggestedName);
 };
 
 DocumentFileDialogs &documentFileDialogs();
@@ -21,24 +23,11 @@ void setDocumentFileDialogs(DocumentFileDialogs *dialogs);
 
 namespace windowimport {
 
-// The number of page rows a publication has: pages per section times sections (at least one),
-// plus the four cover pages when they form a section of their own.
-qint64 pageCount(qint64 pagesPerSection, qint64 sections, bool coversSeparate);
+// The folder Save As New starts in when no document folder was used yet: "Documents" at the top of the
+// file system when there is one, else the user's documents folder.
+QString defaultDocumentFolder();
 
-// Copies the publication information of `source` into the publication row `publicationId` of
-// `target` and makes the page rows of `target` match the new page count (new pages at the end,
-// pages past the end removed), all in one transaction. The user is told of a failure.
-bool importPublication(const QString &target, qint64 publicationId, const QString &source);
-
-// Appends every colour of `source` to `target` with new IDs, in one transaction.
-bool importColours(const QString &target, const QString &source);
-
-// Builds a new document at `newPath` holding the publication row, the colours and the page rows of
-// `source`. The file is built under a temporary name beside it and renamed into place when complete,
-// so a failure leaves no half-made document and an existing file either replaced whole or untouched.
-bool saveAsNew(const QString &source, const QString &newPath);
-
-QString kSelectFileToLoad();
 QString kImportFailed();
+QString kTargetOpen(); // %1: the file name
 
 } // namespace windowimport

@@ -1,3 +1,5 @@
+// Save As New and the imports as the document window runs them: the dialogs (answered by a fake),
+// pending edits committed first, the refusals the user is told of, and the window refreshed.
 #include "document_window/WindowImport.h"
 #include "document_window/Window1.h"
 
@@ -5,9 +7,12 @@
 #include "support/FakePlatform.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
+#include "ui_text/AppSettings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,6 +32,12 @@ void exec(const QString &path, const QString &sql, const QVariantList &values = 
     ASSERT_TRUE(db.exec(sql, values)) << db.error().toStdString();
 }
 
+QByteArray bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 class FakeFileDialogs : public DocumentFileDialogs
 {
 public:
@@ -36,9 +47,16 @@ public:
         ++opens;
         return answer;
     }
-    QString saveDocument(QWidget *, const QString &) override { return answer; }
-    QString answer;
-    QString title;
+    QString saveDocument(QWidget *, const QString &t, const QString &p, const QString &f,
+                         const QString &name) override
+    {
+        title = t;
+        prompt = p;
+        folder = f;
+        suggested = name;
+        return answer;
+    }
+    QString answer, title, prompt, folder, suggested;
     int opens = 0;
 };
 
@@ -62,132 +80,135 @@ protected:
         exec(source, QStringLiteral(
                          "UPDATE julkaisu SET julkaisun_nimi='Imported', julkaisun_volume='7' WHERE ID=1"));
         setDocumentFileDialogs(&fileDialogs);
+        setAppServices(&services);
+        savedFolder = ui_text::appSettings().ViimeksiValittuDokumenttiKansio;
+        window = std::make_unique<Window1>();
+        window->latr_tietokantaTiedosto(target);
+        window->haeJulkaisunID();
+        window->nimeaIkkuna();
+        window->HaeJulkaisunPerustiedot();
+        window->AvattuKokonaan = true;
     }
     void TearDown() override
     {
+        window.reset();
+        ui_text::appSettings().ViimeksiValittuDokumenttiKansio = savedFolder;
         setDocumentFileDialogs(nullptr);
         setAppServices(nullptr);
         sqlite::testing::setStatementFault(nullptr);
+        testsupport::resetPlatform();
     }
 
     testsupport::TempDir dir;
-    QString target, source;
+    QString target, source, savedFolder;
     FakeFileDialogs fileDialogs;
+    testsupport::FakeServices services;
+    std::unique_ptr<Window1> window;
 };
 
 } // namespace
 
-TEST(WindowImportPageCount, FollowsTheRule)
+TEST_F(WindowImportTest, ImportCommandsAskForAnyFileAndRefreshTheWindow)
 {
-    EXPECT_EQ(windowimport::pageCount(16, 4, false), 64);
-    EXPECT_EQ(windowimport::pageCount(16, 4, true), 68);
-    EXPECT_EQ(windowimport::pageCount(8, 0, false), 8); // fewer than two sections count as one
-    EXPECT_EQ(windowimport::pageCount(8, 1, true), 12);
-}
-
-TEST_F(WindowImportTest, ColoursAreAppendedWithNewIds)
-{
-    ASSERT_TRUE(windowimport::importColours(target, source));
-    const auto colours = rows(target, QStringLiteral("SELECT * FROM varit ORDER BY ID"));
-    ASSERT_EQ(colours.size(), 3);
-    EXPECT_EQ(colours.at(0).text(QStringLiteral("varinselitys")), QStringLiteral("Ads"));
-    EXPECT_EQ(colours.at(1).integer(QStringLiteral("ID")), 2);
-    EXPECT_EQ(colours.at(2).text(QStringLiteral("varikoodi")), QStringLiteral("&c0000FF"));
-    EXPECT_EQ(rows(source, QStringLiteral("SELECT * FROM varit")).size(), 2);
-}
-
-TEST_F(WindowImportTest, PublicationInformationResizesThePageTable)
-{
-    ASSERT_TRUE(windowimport::importPublication(target, 1, source));
-    const sqlite::Row pub = rows(target, QStringLiteral("SELECT * FROM julkaisu")).value(0);
-    EXPECT_EQ(pub.text(QStringLiteral("julkaisun_nimi")), QStringLiteral("Imported"));
-    EXPECT_EQ(pub.integer(QStringLiteral("arkkien_kokonaismaara")), 3);
-    // 4 pages in 3 sections plus the 4 covers: the 8 pages grow to 16, the old ones kept.
-    const auto pages = rows(target, QStringLiteral("SELECT * FROM sivut ORDER BY sivunumero"));
-    ASSERT_EQ(pages.size(), 16);
-    EXPECT_EQ(pages.at(2).text(QStringLiteral("sivu0_teksti")), QStringLiteral("kept"));
-    EXPECT_EQ(pages.last().integer(QStringLiteral("sivunumero")), 15);
-
-    // And back down: the pages past the new end go.
-    exec(source, QStringLiteral("UPDATE julkaisu SET arkin_sivumaara=2, arkkien_kokonaismaara=1, "
-                                "kansisivut_erikseen=0"));
-    ASSERT_TRUE(windowimport::importPublication(target, 1, source));
-    EXPECT_EQ(rows(target, QStringLiteral("SELECT * FROM sivut")).size(), 2);
-}
-
-TEST_F(WindowImportTest, FailedImportChangesNothingAndSaysSo)
-{
-    sqlite::testing::setStatementFault(
-        [](const QString &sql) { return sql.startsWith(QLatin1String("INSERT INTO sivut")); });
-    EXPECT_FALSE(windowimport::importPublication(target, 1, source));
-    EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
-    EXPECT_EQ(rows(target, QStringLiteral("SELECT julkaisun_nimi FROM julkaisu"))
-                  .value(0)
-                  .text(QStringLiteral("julkaisun_nimi")),
-              QStringLiteral("Fixture"));
-    EXPECT_EQ(rows(target, QStringLiteral("SELECT * FROM sivut")).size(), 8);
-
-    // A source that is no document is refused before anything is written.
-    const QString junk = dir.path(QStringLiteral("junk.pstrdb"));
-    QFile f(junk);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("not a database");
-    f.close();
-    testsupport::resetPlatform();
-    EXPECT_FALSE(windowimport::importColours(target, junk));
-    EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
-}
-
-TEST_F(WindowImportTest, SaveAsNewCopiesEverythingOrLeavesNothing)
-{
-    const QString copy = dir.path(QStringLiteral("copy.pstrdb"));
-    ASSERT_TRUE(windowimport::saveAsNew(target, copy));
-    const auto pages = rows(copy, QStringLiteral("SELECT * FROM sivut ORDER BY ID"));
-    ASSERT_EQ(pages.size(), 8);
-    EXPECT_EQ(pages.at(2).text(QStringLiteral("sivu0_teksti")), QStringLiteral("kept"));
-    EXPECT_EQ(pages.at(2).text(QStringLiteral("sivu0_vari")), QStringLiteral("1"));
-    EXPECT_EQ(rows(copy, QStringLiteral("SELECT * FROM varit")).value(0).integer(QStringLiteral("ID")), 1);
-    EXPECT_EQ(
-        rows(copy, QStringLiteral("SELECT * FROM julkaisu")).value(0).text(QStringLiteral("julkaisun_nimi")),
-        QStringLiteral("Fixture"));
-    EXPECT_EQ(rows(copy, QStringLiteral("SELECT * FROM julkaisu")).size(), 1);
-
-    // A failed copy over an existing file leaves that file as it was and no part-made file behind.
-    sqlite::testing::setStatementFault(
-        [](const QString &sql) { return sql.startsWith(QLatin1String("INSERT INTO sivut")); });
-    EXPECT_FALSE(windowimport::saveAsNew(source, copy));
-    sqlite::testing::setStatementFault(nullptr);
-    EXPECT_EQ(rows(copy, QStringLiteral("SELECT * FROM sivut")).size(), 8);
-    EXPECT_EQ(QDir(dir.path(QString()))
-                  .entryList(QDir::Files | QDir::Hidden)
-                  .filter(QStringLiteral(".part"))
-                  .size(),
-              0);
-}
-
-TEST_F(WindowImportTest, MenuCommandsAskForTheFileAndRefreshTheWindow)
-{
-    Window1 w;
-    w.latr_tietokantaTiedosto(target);
-    w.haeJulkaisunID();
-    w.HaeJulkaisunPerustiedot();
-
+    ContainerControlTyokalut *panel = window->ContainerControlTyokalut1();
     fileDialogs.answer.clear(); // cancelled: nothing imported
-    EXPECT_TRUE(w._Edit_lataaJulkaisuJaVariTiedot_Action());
+    EXPECT_TRUE(window->_Edit_lataaJulkaisuJaVariTiedot_Action());
     EXPECT_EQ(fileDialogs.title, QStringLiteral("Select file to load"));
     EXPECT_EQ(rows(target, QStringLiteral("SELECT * FROM varit")).size(), 1);
 
     fileDialogs.answer = source;
-    EXPECT_TRUE(w._Edit_lataaJulkaisuJaVariTiedot_Action());
-    EXPECT_EQ(rows(target, QStringLiteral("SELECT * FROM varit")).size(), 3);
-    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("Imported")));
-    EXPECT_EQ(w.ContainerControlTyokalut1()->colourCount(), 3);
-    EXPECT_EQ(w.Canvas1()->Arkkimaara, 3);
+    EXPECT_TRUE(window->_Edit_LataaVarit_Action());
+    EXPECT_EQ(panel->colourCount(), 3);
+    EXPECT_EQ(rows(target, QStringLiteral("SELECT * FROM sivut")).size(), 8)
+        << "colours alone leave the pages";
 
-    testsupport::FakeServices services;
-    setAppServices(&services);
-    fileDialogs.answer = dir.path(QStringLiteral("saved.pstrdb"));
-    EXPECT_TRUE(w._FileTallennauutena_Action());
-    EXPECT_EQ(services.opened, QStringList{fileDialogs.answer});
-    EXPECT_TRUE(QFile::exists(fileDialogs.answer));
+    EXPECT_TRUE(window->_Edit_LataaJulkaisuTiedot_Action());
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Imported")));
+    EXPECT_EQ(panel->kentta(0)->toPlainText(), QStringLiteral("Imported"));
+    EXPECT_EQ(window->Canvas1()->Arkkimaara, 3);
+    const auto pages = rows(target, QStringLiteral("SELECT * FROM sivut ORDER BY sivunumero"));
+    ASSERT_EQ(pages.size(), 16);
+    EXPECT_EQ(pages.at(2).text(QStringLiteral("sivu0_teksti")), QStringLiteral("kept"));
+
+    EXPECT_TRUE(window->_Edit_lataaJulkaisuJaVariTiedot_Action());
+    EXPECT_EQ(panel->colourCount(), 5);
+    EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
+}
+
+TEST_F(WindowImportTest, RefusedImportIsReportedAndWritesNothing)
+{
+    const QString junk = dir.path(QStringLiteral("junk.pstrdb"));
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a database");
+    }
+    const QByteArray before = bytes(target);
+    fileDialogs.answer = junk;
+    window->_Edit_lataaJulkaisuJaVariTiedot_Action();
+    EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
+    fileDialogs.answer = target; // the document itself
+    window->_Edit_LataaVarit_Action();
+    EXPECT_EQ(testsupport::dialogs().cautions.size(), 2);
+    EXPECT_EQ(bytes(target), before);
+}
+
+TEST_F(WindowImportTest, SaveAsNewWritesTheCopyAndOpensIt)
+{
+    ui_text::appSettings().ViimeksiValittuDokumenttiKansio.clear();
+    fileDialogs.answer = dir.path(QStringLiteral("Issue 5")); // no extension typed
+    EXPECT_TRUE(window->_FileTallennauutena_Action());
+    EXPECT_EQ(fileDialogs.title, QStringLiteral("Luo uusi dokumentti"));
+    EXPECT_EQ(fileDialogs.prompt, QStringLiteral("Tallenna uusi dokumentti nimellä..."));
+    EXPECT_EQ(fileDialogs.suggested, QStringLiteral("Untitled.pstrdb"));
+    EXPECT_EQ(fileDialogs.folder, windowimport::defaultDocumentFolder());
+    const QString copy = dir.path(QStringLiteral("Issue 5.pstrdb"));
+    EXPECT_EQ(services.opened, QStringList{copy});
+    EXPECT_EQ(rows(copy, QStringLiteral("SELECT * FROM sivut")).size(), 8);
+    EXPECT_EQ(QDir(ui_text::appSettings().ViimeksiValittuDokumenttiKansio), QDir(dir.path(QString())));
+
+    // The next dialog starts in the folder used last.
+    fileDialogs.answer.clear();
+    window->_FileTallennauutena_Action();
+    EXPECT_EQ(QDir(fileDialogs.folder), QDir(dir.path(QString())));
+}
+
+TEST_F(WindowImportTest, SaveAsNewRefusesAnOpenDocumentAndAMissingSource)
+{
+    const QByteArray before = bytes(target);
+    fileDialogs.answer = target;
+    window->_FileTallennauutena_Action();
+    EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
+    EXPECT_TRUE(services.opened.isEmpty());
+    EXPECT_EQ(bytes(target), before);
+
+    // A file open in another window is not replaced either.
+    Window1 other;
+    other.latr_tietokantaTiedosto(source);
+    services.windows = {window.get(), &other};
+    const QByteArray sourceBefore = bytes(source);
+    fileDialogs.answer = source;
+    window->_FileTallennauutena_Action();
+    EXPECT_EQ(testsupport::dialogs().cautions.size(), 2);
+    EXPECT_EQ(bytes(source), sourceBefore);
+    services.windows.clear();
+
+    // The document's file vanished: no empty copy is made and reported as saved.
+    QFile::remove(target);
+    fileDialogs.answer = dir.path(QStringLiteral("new.pstrdb"));
+    window->_FileTallennauutena_Action();
+    EXPECT_EQ(testsupport::dialogs().cautions.size(), 3);
+    EXPECT_FALSE(QFile::exists(fileDialogs.answer));
+    EXPECT_TRUE(services.opened.isEmpty());
+}
+
+TEST_F(WindowImportTest, PendingPanelEditIsCopied)
+{
+    ContainerControlTyokalut *panel = window->ContainerControlTyokalut1();
+    panel->kentta(6)->selectAll();
+    QTest::keyClicks(panel->kentta(6), QStringLiteral("Late Publisher"));
+    fileDialogs.answer = dir.path(QStringLiteral("with-edit.pstrdb"));
+    window->_FileTallennauutena_Action();
+    EXPECT_EQ(rows(fileDialogs.answer, QStringLiteral("SELECT kustantaja FROM julkaisu")).value(0).textAt(0),
+              QStringLiteral("Late Publisher"));
 }

@@ -53,7 +53,11 @@ public:
         ++asked;
         return QString();
     }
-    QString saveDocument(QWidget *, const QString &) override { return QString(); }
+    QString saveDocument(QWidget *, const QString &, const QString &, const QString &,
+                         const QString &) override
+    {
+        return QString();
+    }
     int asked = 0;
 };
 

@@ -17,7 +17,7 @@ public:
     void showPreferences(int) override {}
     void showCustomPageLibrary() override {}
     bool isCustomPageLibraryOpen() const override { return false; }
-    QList<Window1 *> documentWindows() const override { return {}; }
+    QList<Window1 *> documentWindows() const override { return windows; }
     void printerSetupChanged(const QString &setup) override { changed << setup; }
     void storePrinterSetupPreference(const QString &setup) override { stored << setup; }
     void openDocumentWindow(const QString &path) override { opened << path; }
@@ -26,9 +26,10 @@ public:
         return w && w->objectName() == QLatin1String("start");
     }
 
-    QStringList changed; // printer setups handed over
-    QStringList stored;  // printer setups kept for the next launch
-    QStringList opened;  // documents that were to open in a new window
+    QStringList changed;      // printer setups handed over
+    QStringList stored;       // printer setups kept for the next launch
+    QStringList opened;       // documents that were to open in a new window
+    QList<Window1 *> windows; // the open document windows the application would list
 };
 
 } // namespace testsupport
