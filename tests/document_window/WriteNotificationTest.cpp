@@ -1,8 +1,11 @@
 // Every write of our own code to a document tells the document's listeners once it committed, and a
 // write that failed tells nobody: the canvases refresh their held rows from this notification.
 #include "canvas/PagePicture.h"
+#include "document/ColourTable.h"
 #include "document/DocumentChanges.h"
+#include "document/DocumentCopy.h"
 #include "document/DocumentStore.h"
+#include "document/PublicationSave.h"
 #include "document/Sqlite.h"
 #include "document_window/PageMove.h"
 #include "document_window/PageWriteLoop.h"
@@ -63,7 +66,24 @@ const Writer kWriters[] = {
          return doc.writeAll({{QStringLiteral("update sivut set info='z' where sivunumero=2"), {}}}, {});
      }},
     {"colour import",
-     [](const QString &path, const QString &other) { return windowimport::importColours(path, other); }},
+     [](const QString &path, const QString &other) {
+         return document::importFromDocument(path, 1, other, document::ImportMode::Colours, nullptr).status ==
+                document::ImportResult::Status::Imported;
+     }},
+    {"colour list",
+     [](const QString &path, const QString &) {
+         return document::ColourTable(path)
+             .insert(QStringLiteral("&c010203"), QStringLiteral("Ink"), QString())
+             .has_value();
+     }},
+    {"publication save",
+     [](const QString &path, const QString &) {
+         document::PublicationEdit edit;
+         edit.info = QStringLiteral("note");
+         edit.pageRows = 8;
+         return document::savePublication(path, 1, edit, nullptr).status ==
+                document::PublicationSaveResult::Status::Saved;
+     }},
     // Last: the other writers need every page number in place.
     {"store delete",
      [](const QString &path, const QString &) {
