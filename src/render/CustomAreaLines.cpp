@@ -10,17 +10,6 @@
 
 namespace render {
 
-namespace {
-
-QString numberText(double value)
-{
-    if (value == std::trunc(value) && std::abs(value) < 1e15)
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
-}
-
-} // namespace
-
 int CustomAreaLine::directionValue() const
 {
     // Clamped before the conversion, so a damaged field cannot overflow the integer.
@@ -92,30 +81,6 @@ QList<CustomAreaLine> parseCustomAreaLines(const QString &text)
             areas.append(std::move(*area));
     }
     return areas;
-}
-
-QString writeCustomAreaLine(const CustomAreaLine &area)
-{
-    QStringList f{numberText(area.column),
-                  numberText(area.row),
-                  numberText(area.width),
-                  numberText(area.height),
-                  area.background,
-                  area.textColour,
-                  area.text};
-    if (!area.direction.isEmpty() || !area.extraFields.isEmpty())
-        f << area.direction;
-    f << area.extraFields;
-    return f.join(areaFieldSeparator());
-}
-
-QString writeCustomAreaLines(const QList<CustomAreaLine> &areas)
-{
-    QStringList lines;
-    lines.reserve(areas.size());
-    for (const CustomAreaLine &a : areas)
-        lines << writeCustomAreaLine(a);
-    return lines.join(QLatin1Char('\n'));
 }
 
 std::optional<QString> setCustomAreaFields(const QString &text, int areaIndex,

@@ -63,13 +63,6 @@ std::optional<CustomAreaLine> parseCustomAreaLine(const QString &line);
 // Every line that describes an area, in text order; shorter lines are skipped.
 QList<CustomAreaLine> parseCustomAreaLines(const QString &text);
 
-// The line's fields joined with the separator: fields 0 to 7 (the direction is written only when it
-// is not empty) followed by any extra fields. Whole numbers are written without a fraction.
-QString writeCustomAreaLine(const CustomAreaLine &area);
-
-// Lines joined with LF, no line end after the last one; the empty text for no areas.
-QString writeCustomAreaLines(const QList<CustomAreaLine> &areas);
-
 // Area numbers, the same everywhere in the program (the renderer, the flatplan's commands and text
 // entry, the custom-page area list, the design canvas, the library window and the page editor): an
 // area's number is its position among the lines that describe an area (kMinimumAreaFields fields or

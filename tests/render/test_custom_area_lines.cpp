@@ -119,22 +119,18 @@ TEST(CustomAreaLines, SplitKeepsEmptyPieces)
     EXPECT_EQ(splitAreaFields("1<2"), QStringList{"1<2"});
 }
 
-TEST(CustomAreaLines, WritesWhatItReads)
+TEST(CustomAreaLines, ReadsEveryField)
 {
     const QString text = line({"0", "0", "8", "5", "&c4A90D9", "&cFFFFFF", "Feature opener", "0"}) + "\n" +
-                         line({"5", "5", "3", "3", "&c2ECC71", "&c000000", "Sidebar", "270", "0"}) + "\n" +
-                         line({"1", "2", "3", "4", "&cFFFFFF", "&c000000", "seven"});
+                         line({"5", "5", "3", "3", "&c2ECC71", "&c000000", "Sidebar", "270", "0", "x"}) +
+                         "\n" + line({"1", "2", "3", "4", "&cFFFFFF", "&c000000", "seven"});
     const QList<CustomAreaLine> areas = parseCustomAreaLines(text);
     ASSERT_EQ(areas.size(), 3);
-    EXPECT_EQ(writeCustomAreaLines(areas), text);
-    EXPECT_EQ(writeCustomAreaLines({}), "");
-
-    CustomAreaLine fresh;
-    fresh.column = 2;
-    fresh.row = -1;
-    fresh.width = 2.5;
-    fresh.height = 0;
-    EXPECT_EQ(writeCustomAreaLine(fresh), line({"2", "-1", "2.5", "0", "&cFFFFFF", "&c000000", "", "0"}));
+    EXPECT_EQ(areas.at(0).text, "Feature opener");
+    EXPECT_EQ(areas.at(1).direction, "270");
+    EXPECT_EQ(areas.at(1).extraFields, (QStringList{"0", "x"}));
+    EXPECT_EQ(areas.at(2).direction, "");
+    EXPECT_FALSE(areas.at(2).isVertical());
 }
 
 TEST(CustomAreaLines, ColourTexts)
