@@ -11,6 +11,7 @@
 #include "platform/Keyboard.h"
 #include "ui_text/AppSettings.h"
 #include "ui_text/Text.h"
+#include "update/UpdaterWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,6 +68,7 @@ App::App(QObject *parent)
     g_app = this;
     setAppServices(this);
     Updater::setApplication(this);
+    Updater::setDialogHost(&Updater::UpdaterWindow::host());
     setCustomPagesHost(this);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
@@ -93,6 +95,8 @@ App::~App()
     UpdateInitiater.reset();
     if (Updater::application() == this)
         Updater::setApplication(nullptr);
+    if (Updater::dialogHost() == &Updater::UpdaterWindow::host())
+        Updater::setDialogHost(nullptr);
 }
 
 App *App::instance()
