@@ -198,6 +198,11 @@ UpdaterWindow::UpdaterWindow() : QDialog(nullptr, Qt::Window | Qt::WindowTitleHi
     connect(&hsSocket, &HTTPSSocket::Error, this, &UpdaterWindow::hsSocket_Error);
     connect(&shZipper, &ZipShell::DecompressCompleted, this, &UpdaterWindow::shZipper_DecompressCompleted);
     connect(&shZipper, &ZipShell::Error, this, &UpdaterWindow::shZipper_Error);
+    // Children by name, so that tests reach them as they reach the controls.
+    hsSocket.setParent(this);
+    hsSocket.setObjectName(QStringLiteral("hsSocket"));
+    shZipper.setParent(this);
+    shZipper.setObjectName(QStringLiteral("shZipper"));
     tmrTimeout.setSingleShot(true);
     connect(&tmrTimeout, &QTimer::timeout, this, &UpdaterWindow::tmrTimeout_Action);
 
@@ -516,14 +521,12 @@ void UpdaterWindow::hsSocket_DownloadComplete(const QString &, int status, const
 
 void UpdaterWindow::hsSocket_Error(int code)
 {
-    // Late news of a download the user stopped changes nothing.
-    if (m_stage == Stage::Cancelled)
+    // Only a running download can fail: late news after a cancel or a time-out changes nothing.
+    if (m_stage != Stage::Downloading)
         return;
     if (hsSocket.IsConnected())
         hsSocket.Disconnect();
     tmrTimeout.stop();
-    if (m_stage != Stage::Downloading)
-        return;
     ShowError(UpdaterLocale::kGenericErrorMessage() + QStringLiteral("  (%1)").arg(code));
 }
 

@@ -132,8 +132,11 @@ TEST_F(Replacement, AProgramThatNeverQuitsIsLeftAlone)
     running.start("sleep", {"60"});
     ASSERT_TRUE(running.waitForStarted());
     initiater->ProcessId = running.processId();
-    ASSERT_FALSE(runHandedOver().isEmpty());
+    const QString script = runHandedOver();
+    ASSERT_FALSE(script.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return read(initiater->LogFile).contains("it never quit"); }));
+    // A script that gave up keeps its folder; the test removes it.
+    DeleteRecursive(QFileInfo(script).absolutePath());
     running.kill();
     running.waitForFinished();
     EXPECT_EQ(read(initiater->LogFile).count("Checking to see if"), 3);
@@ -154,8 +157,10 @@ TEST_F(Replacement, AFailedMoveInRestoresTheOldProgramAndStartsIt)
     move.setPermissions(move.permissions() | QFileDevice::ExeOwner);
     initiater->MoveCommand = fakeMove;
     initiater->ProcessId = endedProcess();
-    ASSERT_FALSE(runHandedOver().isEmpty());
+    const QString script = runHandedOver();
+    ASSERT_FALSE(script.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(oldArgs); }));
+    DeleteRecursive(QFileInfo(script).absolutePath());
     EXPECT_EQ(read(oldArgs), QByteArray("old\n--update-fail\n"));
     EXPECT_TRUE(read(app.executable).contains("# old"));
     EXPECT_TRUE(read(initiater->LogFile).contains("...old application restored"));

@@ -363,11 +363,31 @@ TEST_F(UpdateDialog, StopMidDownloadLeavesNoFilesAndLateEventsChangeNothing)
     const QStringList files = w->DeleteOnCancel() + w->DeleteOnClose();
     ASSERT_FALSE(files.isEmpty());
     EXPECT_TRUE(exists(files));
+    auto *socket = child<HTTPSSocket>(w, "hsSocket");
     child<QPushButton>(w, "btnCancel")->click();
     EXPECT_FALSE(UpdaterWindow::isOpen());
+    // A socket error arriving after the cancel changes nothing.
+    ASSERT_TRUE(w);
+    emit socket->Error(99);
+    EXPECT_EQ(w->CurrentStage(), UpdaterWindow::Stage::Cancelled);
     QTest::qWait(100);
     EXPECT_FALSE(exists(files));
     EXPECT_EQ(app.quits, 0);
+}
+
+TEST_F(UpdateDialog, APaidReleaseInstallsOnlyWhenTheUserProceeds)
+{
+    serveArchive();
+    UpdaterWindow *w = open({release("3.4", {}, "/Palstora.zip", "\"RequiresPayment\":true")});
+    testsupport::dialogs().answer = 1; // Cancel
+    child<QPushButton>(w, "btnOK")->click();
+    EXPECT_EQ(testsupport::dialogs().questions,
+              QStringList{"This update is not free and will require payment. Proceed anyway?"});
+    EXPECT_EQ(w->CurrentStage(), UpdaterWindow::Stage::ChoosingUpdate);
+    EXPECT_TRUE(server.requests().isEmpty());
+    testsupport::dialogs().answer = 0; // Proceed
+    child<QPushButton>(w, "btnOK")->click();
+    EXPECT_EQ(w->CurrentStage(), UpdaterWindow::Stage::Downloading);
 }
 
 TEST_F(UpdateDialog, AWindowManagerCloseIsCancelAndAQuitForARequiredRelease)
