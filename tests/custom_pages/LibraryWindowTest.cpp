@@ -483,6 +483,9 @@ TEST_F(LibraryAreaText, KeysThatCommit)
         } else {
             EXPECT_EQ(texts(), QStringList{"a"}) << c.name;
             EXPECT_FALSE(w->syottokentta->hasFocus()) << c.name;
+            // The key that committed went nowhere else: the parked field is empty and unchanged.
+            EXPECT_TRUE(w->syottokentta->toPlainText().isEmpty()) << c.name;
+            EXPECT_FALSE(w->SyottoKenttaaMuutettu) << c.name;
             w->AvaaSyottokenttaEditoitavaksi(w->Canvas1, 10, 10);
             w->syottokentta->moveCursor(QTextCursor::End);
             QTest::keyClicks(w->syottokentta, "b");
