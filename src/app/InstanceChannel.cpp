@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -45,7 +47,35 @@ QString InstanceChannel::privateRuntimeFolder()
 QString InstanceChannel::defaultServerName()
 {
     const QString folder = privateRuntimeFolder();
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("palstora-instance"));
+    if (folder.isEmpty())
+        return {};
+    const QString platform = QGuiApplication::platformName();
+    QString display;
+    if (platform == QLatin1String("xcb"))
+        display = qEnvironmentVariable("DISPLAY");
+    else if (platform.startsWith(QLatin1String("wayland")))
+        display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    return QDir(folder).filePath(socketFileName(platform, display));
+}
+
+QString InstanceChannel::socketFileName(const QString &platformName, const QString &display)
+{
+    const QString base = QStringLiteral("palstora-instance");
+    if (display.isEmpty())
+        return base;
+    QString screenless = display;
+    // ":0" and ":0.0" are one X display; only the screen differs.
+    static const QRegularExpression screen(QStringLiteral("(:\\d+)\\.\\d+$"));
+    screenless.replace(screen, QStringLiteral("\\1"));
+    QString safe;
+    for (const QChar c : std::as_const(screenless))
+        safe += (c.isLetterOrNumber() && c.unicode() < 128) ? c : QLatin1Char('_');
+    // A socket path is short (about 100 bytes); a display name never needs more than this.
+    safe = safe.right(40);
+    QString platform;
+    for (const QChar c : platformName)
+        platform += (c.isLetterOrNumber() && c.unicode() < 128) ? c : QLatin1Char('_');
+    return base + QLatin1Char('-') + platform.left(16) + QLatin1Char('-') + safe;
 }
 
 bool InstanceChannel::sendToRunning(const QStringList &files, int timeoutMs) const

@@ -18,6 +18,10 @@ public:
     // The socket's full path in the user's runtime folder; empty when that folder cannot be made
     // private to the user (then there is no hand-over and every launch runs on its own).
     static QString defaultServerName();
+    // The socket's file name for the display this launch shows on: each display (another X server,
+    // another seat) is a desktop of its own, and a launch there must not hand its documents to an
+    // instance whose windows nobody in front of this display can see.
+    static QString socketFileName(const QString &platformName, const QString &display);
     // The runtime folder, created when missing and set to mode 0700; empty when it is not ours.
     static QString privateRuntimeFolder();
 

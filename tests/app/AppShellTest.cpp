@@ -767,6 +767,39 @@ TEST(InstanceHandOver, SocketIsPrivateInTheRuntimeFolder)
         qputenv("XDG_RUNTIME_DIR", saved);
 }
 
+// A launch on another display runs its own instance: handing its documents over would open them
+// in windows on a display its user is not looking at.
+TEST(InstanceHandOver, OneSocketPerDisplay)
+{
+    struct Case
+    {
+        const char *platform;
+        const char *display;
+        const char *sameAs; // display of the same platform whose socket must be this one, or nullptr
+    };
+    const QList<Case> cases{
+        {"xcb", ":0.0", ":0"},
+        {"xcb", "localhost:10.1", "localhost:10"},
+        {"wayland", "wayland-1", nullptr},
+        {"xcb", "/private/tmp/launch-x/org.x:0", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.platform) + " " + c.display);
+        const QString name = InstanceChannel::socketFileName(c.platform, c.display);
+        EXPECT_TRUE(name.startsWith(QLatin1String("palstora-instance-")));
+        EXPECT_FALSE(name.contains(QLatin1Char('/'))) << name.toStdString();
+        EXPECT_LE(name.size(), 80);
+        EXPECT_NE(name, InstanceChannel::socketFileName(c.platform, QStringLiteral(":77")));
+        EXPECT_NE(name, InstanceChannel::socketFileName(QStringLiteral("offscreen"), QString()));
+        if (c.sameAs) {
+            EXPECT_EQ(name, InstanceChannel::socketFileName(c.platform, c.sameAs));
+        }
+    }
+    EXPECT_NE(InstanceChannel::socketFileName("xcb", ":0"), InstanceChannel::socketFileName("xcb", ":1"));
+    EXPECT_NE(InstanceChannel::socketFileName("xcb", ":0"), InstanceChannel::socketFileName("wayland", ":0"));
+    EXPECT_EQ(InstanceChannel::socketFileName("offscreen", QString()), QStringLiteral("palstora-instance"));
+}
+
 // A socket file left by an instance that ended is removed and listened on again.
 TEST(InstanceHandOver, StaleSocketIsReplaced)
 {
