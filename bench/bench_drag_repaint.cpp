@@ -1,17 +1,18 @@
-// The repaint during a page move on a generated 512-page document: every drag event looks for the
-// drop gap and the canvas paints the whole flatplan with the gap mark.
-#include "canvas/CanvasHost.h"
-#include "canvas/FPkangas.h"
+// The repaint during a page move on a generated 512-page document, in a real document window: the
+// pointer is pressed on a selected page and dragged; every drag event looks for the drop gap and the
+// window paints the screenful it shows with the gap mark.
 #include "BenchDocument.h"
-#include "document/DocumentFile.h"
+#include "canvas/FPkangas.h"
 #include "document/Sqlite.h"
 #include "document_window/CanvasGesture.h"
-#include "document_window/CanvasGestureFlatplan.h"
+#include "document_window/Window1.h"
 #include "render/PaintSurface.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -39,161 +40,131 @@ QString makeDocument(const QTemporaryDir &dir)
                 {i, division, QString::number(1 + i % 2), QString("Story %1").arg(i),
                  QString::number(2 - i % 2), "Advert", "Column", "Notes"});
     }
+    db.exec("update julkaisu set arkin_sivumaara = ?1, arkkien_kokonaismaara = ?2",
+            {kPagesPerSection, kSections});
     t.commit();
     return path;
 }
 
-class BenchWindow : public CanvasHost, public FlatplanGestureHost
+// A document window on the document, scrolled to the middle of the flatplan.
+struct DragWindow
 {
-public:
-    explicit BenchWindow(const QString &path) : FlatplanGestureHost(canvasWidget), m_path(path)
+    explicit DragWindow(const QString &path)
     {
-        canvasWidget.Isantaikkuna = this;
-        canvasWidget.tietokantatiedosto = path;
-        canvasWidget.Sivumaara = kPagesPerSection;
-        canvasWidget.Arkkimaara = kSections;
-        canvasWidget.resize(714, 800);
-        canvasWidget.paivitaAsettelu();
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.latr_tietokantaTiedosto(path);
+        window.haeJulkaisunID();
+        window.HaeJulkaisunPerustiedot();
+        window.show();
+        QApplication::processEvents();
+        window.PaivitaScrollbar();
+        window.ScrollBarPysty()->setValue(window.ScrollBarPysty()->maximum() / 2);
+        const QRect view = screenful();
+        for (int i = 0; i < int(canvas().SivuGridiJoukko.size()); ++i) {
+            const QPoint c = centre(i);
+            if (c.y() > view.top() + 60 && c.y() < view.bottom() - 60)
+                targets << i;
+        }
     }
-    UndoRecorder *canvasUndoRecorder() override { return nullptr; }
-    QString canvasDocumentPath() const override { return m_path; }
-    void pruneUnchangedUndoSteps() override {}
-    void hideTextField() override {}
-    void beginTextEntry(const QPoint &) override {}
-    void showContextMenu(const QPoint &) override {}
-    int scrollValue() const override { return 0; }
-    void setScrollValue(int) override {}
-
-    QPoint centre(int page) const
+    FPkangas &canvas() { return *window.Canvas1(); }
+    QRect screenful() { return QRect(0, window.ScrollBarPysty()->value(), canvas().width(), 640); }
+    QPoint centre(int page)
     {
-        const SivuGridiLuokka &cell = canvasWidget.SivuGridiJoukko.at(page);
-        return QPoint(int(cell.Xkohta) + 40, int(cell.Ykohta) + 50);
+        const SivuGridiLuokka &cell = canvas().SivuGridiJoukko.at(page);
+        return QPoint(int(cell.Xkohta) + 40 + (page % 2 ? 20 : 0), int(cell.Ykohta) + 50);
     }
+    void mouse(QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(type, QPointF(at), canvas().mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&canvas(), &e);
+    }
+    // The first target alone selected, the button pressed on it.
+    void press()
+    {
+        canvas().selectOnly(canvas().SivuGridiJoukko.at(targets.first()));
+        mouse(QEvent::MouseButtonPress, centre(targets.first()), Qt::LeftButton);
+    }
+    void dragTo(int page) { mouse(QEvent::MouseMove, centre(page), Qt::LeftButton); }
 
-    FPkangas canvasWidget;
-
-private:
-    QString m_path;
+    Window1 window;
+    QList<int> targets; // pages whose cells lie in the screenful
 };
 
-// The canvas's visible part while the pages are dragged: the window does not scroll during a drag.
-constexpr int kViewTop = 4000;
-constexpr int kViewHeight = 800;
-
-struct DragSetup
-{
-    explicit DragSetup(const QString &path) : window(path), gesture(window) {}
-    BenchWindow window;
-    CanvasGesture gesture;
-    QList<int> targets; // pages whose cells lie in the visible part
-};
-
-std::unique_ptr<DragSetup> startDrag(const QString &path)
-{
-    auto s = std::make_unique<DragSetup>(path);
-    FPkangas &canvas = s->window.canvasWidget;
-    const int pages = int(canvas.SivuGridiJoukko.size());
-    for (int i = 0; i < pages; ++i) {
-        const QPoint c = s->window.centre(i);
-        if (c.y() > kViewTop + 60 && c.y() < kViewTop + kViewHeight - 60)
-            s->targets << i;
-    }
-    canvas.ValitutSivut = {canvas.SivuGridiJoukko.at(s->targets.first()).kopio()};
-    s->gesture.press(s->window.centre(s->targets.first()), Qt::LeftButton);
-    return s;
-}
-
-void paintView(CanvasGesture &gesture, QImage &image)
-{
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.translate(0, -kViewTop);
-    painter.setClipRect(QRect(0, kViewTop, 714, kViewHeight));
-    gesture.paint(painter);
-}
-
-// Every drag event of a move after the first: the gap follows the pointer and the canvas repaints.
+// Every drag event of a move after the first: the gap follows the pointer and the window repaints.
 void BM_DragRepaint(benchmark::State &state)
 {
     QTemporaryDir dir;
-    auto s = startDrag(makeDocument(dir));
-    QImage image(714, kViewHeight, QImage::Format_ARGB32_Premultiplied);
-    s->gesture.drag(s->window.centre(s->targets.last()));
-    paintView(s->gesture, image); // the drag's first paint
+    DragWindow w(makeDocument(dir));
+    w.press();
+    w.dragTo(w.targets.last());
+    w.canvas().repaint(w.screenful()); // the drag's first paint
     int step = 0;
     for (auto _ : state) {
-        step = (step + 1) % int(s->targets.size());
-        s->gesture.drag(s->window.centre(s->targets.at(step)));
-        paintView(s->gesture, image);
-        benchmark::DoNotOptimize(s->gesture.state().pudotusSivunID);
+        step = (step + 1) % int(w.targets.size());
+        w.dragTo(w.targets.at(step));
+        w.canvas().repaint(w.screenful());
     }
-    if (s->gesture.state().pudotusSivunID < 0)
+    if (w.window.canvasGesture().state().pudotusSivunID < 0)
         state.SkipWithError("no drop gap found");
-    state.counters["pages"] = double(s->window.canvasWidget.SivuGridiJoukko.size());
+    state.counters["pages"] = double(w.canvas().SivuGridiJoukko.size());
 }
 BENCHMARK(BM_DragRepaint)->Unit(benchmark::kMillisecond);
 
-// The first paint of a drag, which reads and draws every page (as every paint did before).
+// The first paint of a drag, which draws the screenful's pages once for the paints that follow.
 void BM_DragFirstRepaint(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = makeDocument(dir);
-    auto s = startDrag(path);
-    QImage image(714, kViewHeight, QImage::Format_ARGB32_Premultiplied);
+    DragWindow w(makeDocument(dir));
     for (auto _ : state) {
-        s->gesture.press(s->window.centre(s->targets.first()), Qt::LeftButton);
-        s->gesture.drag(s->window.centre(s->targets.last()));
-        paintView(s->gesture, image);
+        w.press();
+        w.dragTo(w.targets.last());
+        w.canvas().repaint(w.screenful());
         state.PauseTiming();
-        s->gesture.state().pudotusSivunID = -1;
-        s->gesture.release(s->window.centre(s->targets.first()), Qt::LeftButton); // no gap: nothing moves
-        s->window.canvasWidget.ValitutSivut = {
-            s->window.canvasWidget.SivuGridiJoukko.at(s->targets.first()).kopio()};
+        w.window.canvasGesture().state().pudotusSivunID = -1;
+        // No gap: the release moves nothing.
+        w.mouse(QEvent::MouseButtonRelease, w.centre(w.targets.first()), Qt::NoButton);
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_DragFirstRepaint)->Unit(benchmark::kMillisecond);
 
-// The three parts of one paint, to see where a repaint's time goes: reading the rows, the layout pass
-// and the drawing of the laid-out flatplan.
+// The three parts of a repaint after an edit, to see where its time goes: reading the rows, the
+// layout pass and the drawing of the screenful.
 void BM_PaintPartReadRows(benchmark::State &state)
 {
     QTemporaryDir dir;
-    BenchWindow window(makeDocument(dir));
+    const QString path = makeDocument(dir);
     for (auto _ : state)
-        benchmark::DoNotOptimize(canvas::readFlatplanData(window.canvasDocumentPath()).rows.pages.size());
+        benchmark::DoNotOptimize(canvas::readFlatplanData(path).rows.pages.size());
 }
 BENCHMARK(BM_PaintPartReadRows)->Unit(benchmark::kMillisecond);
 
 void BM_PaintPartLayout(benchmark::State &state)
 {
     QTemporaryDir dir;
-    BenchWindow window(makeDocument(dir));
-    const canvas::FlatplanData data = canvas::readFlatplanData(window.canvasDocumentPath());
+    DragWindow w(makeDocument(dir));
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            window.canvasWidget.asetteleNaytolle(data, kPagesPerSection, kSections, false).height);
+            w.canvas().asetteleNaytolle(w.canvas().heldData(), kPagesPerSection, kSections, false).height);
 }
 BENCHMARK(BM_PaintPartLayout)->Unit(benchmark::kMillisecond);
 
-void BM_PaintPartDrawVisible(benchmark::State &state)
+void BM_PaintPartDrawScreenful(benchmark::State &state)
 {
     QTemporaryDir dir;
-    BenchWindow window(makeDocument(dir));
-    const canvas::FlatplanData data = canvas::readFlatplanData(window.canvasDocumentPath());
-    const canvas::ScreenLayout layout =
-        window.canvasWidget.asetteleNaytolle(data, kPagesPerSection, kSections, false);
-    QImage image(714, 800, QImage::Format_ARGB32_Premultiplied);
+    DragWindow w(makeDocument(dir));
+    const QRect view = w.screenful();
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter painter(&image);
-        painter.translate(0, -4000);
-        painter.setClipRect(QRect(0, 4000, 714, 800));
-        render::PainterSurface surface(painter);
-        window.canvasWidget.piirraNaytolle(surface, data, layout);
+        painter.translate(0, -view.top());
+        painter.setClipRect(view);
+        w.canvas().piirraPidetyt(painter);
     }
 }
-BENCHMARK(BM_PaintPartDrawVisible)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPartDrawScreenful)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -201,6 +172,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // The offscreen platform says at every window that it cannot propagate size hints.
+    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
