@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLocale>
 #include <QTest>
@@ -539,4 +541,16 @@ TEST_F(ToolsPanelTest, ContextMenuRunsTheChosenImport)
     QAction stranger(QStringLiteral("Import Colors..."));
     panel.Event_ContextualMenuAction(&stranger);
     EXPECT_EQ(host->imports, (QList<int>{1, 2}));
+}
+
+TEST_F(ToolsPanelTest, PathLabelShowsTheDocumentsFullPath)
+{
+    openFixture(8, 1, false);
+    panel.show();
+    QTest::mouseClick(panel.PolkuOtsikk(), Qt::LeftButton);
+    ASSERT_EQ(testsupport::dialogs().questions.size(), 1);
+    EXPECT_EQ(testsupport::dialogs().questions.first(),
+              QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    EXPECT_FALSE(saved()) << "showing the path writes nothing";
+    panel.hide();
 }
