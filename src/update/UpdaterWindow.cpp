@@ -169,7 +169,7 @@ UpdaterWindow::UpdaterWindow() : QDialog(nullptr, Qt::Window | Qt::WindowTitleHi
         label(c, QStringLiteral("lblSecondary"), QRect(149, 39, 631, 25), QString(), false, false, true);
     Label1 = label(c, QStringLiteral("Label1"), QRect(149, 64, 631, 20), UpdaterLocale::kReleaseNotesLabel(),
                    true, true, false);
-    lblInstallMessage = label(c, QStringLiteral("lblInstallMessage"), QRect(149, 552, 294, 30),
+    lblInstallMessage = label(c, QStringLiteral("lblInstallMessage"), QRect(149, 555, 294, 30),
                               UpdaterLocale::kDownloadingMessage(), false, false, true);
     lblInstallMessage->hide();
     pbProgress = new QProgressBar(c);
@@ -183,7 +183,7 @@ UpdaterWindow::UpdaterWindow() : QDialog(nullptr, Qt::Window | Qt::WindowTitleHi
                         UpdaterLocale::kVersionsLabel(), true, true, false);
     pumUpdates = new QComboBox(c);
     pumUpdates->setObjectName(QStringLiteral("pumUpdates"));
-    pumUpdates->setGeometry(20, 87, 117, 24);
+    pumUpdates->setGeometry(36, 87, 101, 24);
     setTabOrder(hvNotes, btnOK);
     setTabOrder(btnOK, btnCancel);
     setTabOrder(btnCancel, btnSkipVersion);
