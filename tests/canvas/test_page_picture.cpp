@@ -101,7 +101,7 @@ QByteArray hugePngHeader()
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IEND", {});
 }
 
-class RecordingUndo : public UndoRecorder
+class FakeUndoRecorder : public UndoRecorder
 {
 public:
     bool TeeUndoTapahtumaKirjaus(const QString &operation, const QString &table, const QString &keyColumn,
@@ -130,7 +130,7 @@ class FakeHost : public CanvasHost
 public:
     UndoRecorder *canvasUndoRecorder() override { return &undo; }
     QString canvasDocumentPath() const override { return path; }
-    RecordingUndo undo;
+    FakeUndoRecorder undo;
     QString path;
 };
 

@@ -16,7 +16,7 @@
 #include <memory>
 
 using gesturetest::FakeGestureHost;
-using gesturetest::SivunumeroJournal;
+using gesturetest::FakeSivunumeroJournal;
 
 namespace {
 
@@ -165,7 +165,7 @@ TEST(CanvasDropWindows, DropOnBackgroundWindowRecordsInThatWindow)
     testsupport::resetPlatform();
     FakeGestureHost front, back;
     front.pages = back.pages = 10;
-    SivunumeroJournal frontJournal, backJournal;
+    FakeSivunumeroJournal frontJournal, backJournal;
     front.recorder = &frontJournal;
     back.recorder = &backJournal;
     front.selection = {1};

@@ -15,8 +15,9 @@
 
 namespace gesturetest {
 
-// A journal that keeps, per step, the running index of every row it saved, and can put them back.
-class SivunumeroJournal : public UndoRecorder
+// Stands in for the window's journal where a test watches which window gets a step: keeps, per
+// step, the running index of every row it saved, and can put them back.
+class FakeSivunumeroJournal : public UndoRecorder
 {
 public:
     struct Step
@@ -26,7 +27,7 @@ public:
         QList<QPair<qint64, qint64>> saved; // (ID, sivunumero)
     };
 
-    explicit SivunumeroJournal(QString path = {}) : documentPath(std::move(path)) {}
+    explicit FakeSivunumeroJournal(QString path = {}) : documentPath(std::move(path)) {}
 
     bool TeeUndoTapahtumaKirjaus(const QString &operation, const QString &table, const QString &keyColumn,
                                  const QList<qint64> &keys) override

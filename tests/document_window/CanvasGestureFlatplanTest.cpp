@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 using gesturetest::readPages;
-using gesturetest::SivunumeroJournal;
+using gesturetest::FakeSivunumeroJournal;
 
 namespace {
 
@@ -64,7 +64,7 @@ public:
     QList<qint64> selection() const { return selectedRunningIndexes(); }
 
     FPkangas canvasWidget;
-    SivunumeroJournal journal;
+    FakeSivunumeroJournal journal;
     QString documentPath;
     int prunes = 0, textFieldHides = 0, textEntries = 0, menus = 0, scroll = 0;
 };

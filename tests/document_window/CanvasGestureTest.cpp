@@ -12,7 +12,7 @@
 
 using gesturetest::FakeGestureHost;
 using gesturetest::readPages;
-using gesturetest::SivunumeroJournal;
+using gesturetest::FakeSivunumeroJournal;
 
 namespace {
 
@@ -373,7 +373,7 @@ TEST_F(CanvasGestureTest, DragMovesPagesOnTheDocumentWithOneUndoStep)
     testsupport::TempDir dir;
     host.path = dir.path("doc.pstrdb");
     ASSERT_TRUE(testsupport::createPlainDocument(host.path, 10));
-    SivunumeroJournal journal(host.path);
+    FakeSivunumeroJournal journal(host.path);
     host.recorder = &journal;
     host.selection = {5, 6};
 
@@ -397,7 +397,7 @@ TEST_F(CanvasGestureTest, DragMovesPagesOnTheDocumentWithOneUndoStep)
 
 TEST_F(CanvasGestureTest, MoveWithoutDocumentWritesNothingAndEmptiesSelection)
 {
-    SivunumeroJournal journal;
+    FakeSivunumeroJournal journal;
     host.recorder = &journal;
     host.selection = {5};
     gesture.press(at(5), Qt::LeftButton);
@@ -410,7 +410,7 @@ TEST_F(CanvasGestureTest, MoveWithoutDocumentWritesNothingAndEmptiesSelection)
 
 TEST_F(CanvasGestureTest, GapInsideSelectionMovesNothingButEmptiesSelection)
 {
-    SivunumeroJournal journal;
+    FakeSivunumeroJournal journal;
     host.recorder = &journal;
     host.path = "unused.pstrdb";
     host.selection = {4, 6};
@@ -433,7 +433,7 @@ TEST(CanvasGestureWindows, MoveInBackgroundWindowRecordsInThatWindow)
     back.path = dir.path("back.pstrdb");
     ASSERT_TRUE(testsupport::createPlainDocument(front.path, 10));
     ASSERT_TRUE(testsupport::createPlainDocument(back.path, 10));
-    SivunumeroJournal frontJournal(front.path), backJournal(back.path);
+    FakeSivunumeroJournal frontJournal(front.path), backJournal(back.path);
     front.recorder = &frontJournal;
     back.recorder = &backJournal;
     CanvasGesture frontGesture(front), backGesture(back);

@@ -1,5 +1,7 @@
 #include "document_window/PageMove.h"
 
+#include "JournalOnFile.h"
+
 #include "CanvasGestureFakes.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
@@ -13,7 +15,6 @@
 
 using gesturetest::PageState;
 using gesturetest::readPages;
-using gesturetest::SivunumeroJournal;
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_P(PageMoveTable, MovesRenumbersAndRecordsOneStep)
     testsupport::TempDir dir;
     const QString path = dir.path("move.pstrdb");
     ASSERT_TRUE(testsupport::createPlainDocument(path, 10));
-    SivunumeroJournal journal(path);
+    JournalOnFile journal(path);
 
     const pagemove::Plan plan = pagemove::planMove(c.selection, c.gap);
     pagemove::Writer writer;
@@ -68,14 +69,14 @@ TEST_P(PageMoveTable, MovesRenumbersAndRecordsOneStep)
     EXPECT_EQ(result.rowsWritten, c.written.size());
     EXPECT_EQ(plan.undoKeys, c.undoKeys);
     if (c.undoKeys.isEmpty()) {
-        EXPECT_TRUE(journal.steps.isEmpty());
+        EXPECT_TRUE(journal.steps().isEmpty());
         EXPECT_EQ(result.outcome, pagemove::Outcome::NothingMoved);
     } else {
-        ASSERT_EQ(journal.steps.size(), 1);
-        EXPECT_EQ(journal.steps.first().operation, "Move");
-        EXPECT_EQ(journal.steps.first().keys, c.undoKeys);
+        ASSERT_EQ(journal.steps().size(), 1);
+        EXPECT_EQ(journal.steps().first().ToimenpiteenNimi, "Move");
+        EXPECT_EQ(journal.savedIndexes(journal.steps().first()), c.undoKeys);
         EXPECT_EQ(result.outcome, pagemove::Outcome::Moved);
-        journal.undo();
+        ASSERT_TRUE(journal.journal.undo());
         for (qint64 page = 0; page < 10; ++page)
             EXPECT_EQ(readPages(path).value(page + 1).sivunumero, page) << "after undo, page " << page;
     }
@@ -180,7 +181,7 @@ TEST(PageMoveProperty, RandomMovesArePermutationsTouchOnlyTheRangeAndUndoExactly
 
         const QString path = dir.path(QString("p%1.pstrdb").arg(round));
         ASSERT_TRUE(testsupport::createPlainDocument(path, int(n)));
-        SivunumeroJournal journal(path);
+        JournalOnFile journal(path);
         const pagemove::Plan plan = pagemove::planMove(selection, gap);
         pagemove::Writer writer;
         writer.fixedTime = kMoveTime;
@@ -205,8 +206,8 @@ TEST(PageMoveProperty, RandomMovesArePermutationsTouchOnlyTheRangeAndUndoExactly
         for (qint64 i = 0; i < n; ++i)
             ASSERT_EQ(seen.at(i), i);
 
-        if (!journal.steps.isEmpty()) {
-            journal.undo();
+        if (!journal.steps().isEmpty()) {
+            ASSERT_TRUE(journal.journal.undo());
             const QHash<qint64, PageState> restored = readPages(path);
             for (qint64 page = 0; page < n; ++page)
                 EXPECT_EQ(restored.value(page + 1).sivunumero, page);
@@ -223,7 +224,7 @@ TEST(PageMoveFailure, AFailedRowWriteLeavesEverythingAsItWas)
         const QString path = dir.path("fail.pstrdb");
         ASSERT_TRUE(testsupport::createPlainDocument(path, 10));
         const QHash<qint64, PageState> before = readPages(path);
-        SivunumeroJournal journal(path);
+        JournalOnFile journal(path);
 
         pagemove::Writer writer;
         writer.beforeRowWrite = [failingRow](int row) { return row != failingRow; };
@@ -232,7 +233,7 @@ TEST(PageMoveFailure, AFailedRowWriteLeavesEverythingAsItWas)
         EXPECT_EQ(result.outcome, pagemove::Outcome::Failed);
         EXPECT_EQ(result.rowsWritten, 0);
         EXPECT_EQ(readPages(path), before);
-        EXPECT_TRUE(journal.steps.isEmpty()) << "the step of a failed write is discarded";
+        EXPECT_TRUE(journal.steps().isEmpty()) << "the step of a failed write is discarded";
         EXPECT_EQ(journal.discarded, 1);
         ASSERT_EQ(testsupport::dialogs().messages.size(), 1);
         EXPECT_EQ(testsupport::dialogs().messages.first(), pagemove::moveFailedText());
@@ -251,13 +252,13 @@ TEST(PageMoveFailure, DamagedNumberingIsNotCommitted)
         ASSERT_TRUE(db.exec("update sivut set sivunumero = 3 where ID = 5")); // pages 3 and 4 share an index
     }
     const QHash<qint64, PageState> before = readPages(path);
-    SivunumeroJournal journal(path);
+    JournalOnFile journal(path);
     pagemove::Writer writer;
     const pagemove::Result result = writer.write(path, pagemove::planMove({0}, 2), &journal);
 
     EXPECT_EQ(result.outcome, pagemove::Outcome::Failed);
     EXPECT_EQ(readPages(path), before);
-    EXPECT_TRUE(journal.steps.isEmpty());
+    EXPECT_TRUE(journal.steps().isEmpty());
     EXPECT_EQ(testsupport::dialogs().messages.size(), 1);
 }
 
@@ -265,7 +266,7 @@ TEST(PageMoveFailure, MissingOrNoDocument)
 {
     testsupport::resetPlatform();
     testsupport::TempDir dir;
-    SivunumeroJournal journal;
+    JournalOnFile journal;
     pagemove::Writer writer;
     EXPECT_EQ(writer.write(QString(), pagemove::planMove({5}, 2), &journal).outcome,
               pagemove::Outcome::NoDocument);
@@ -274,7 +275,7 @@ TEST(PageMoveFailure, MissingOrNoDocument)
     const QString gone = dir.path("gone.pstrdb");
     EXPECT_EQ(writer.write(gone, pagemove::planMove({5}, 2), &journal).outcome, pagemove::Outcome::Failed);
     EXPECT_FALSE(QFileInfo::exists(gone)) << "a move never creates a document";
-    EXPECT_TRUE(journal.steps.isEmpty());
+    EXPECT_TRUE(journal.steps().isEmpty());
     EXPECT_EQ(testsupport::dialogs().messages.size(), 1);
 }
 
