@@ -3,10 +3,14 @@
 #include "app/App.h"
 #include "app/AsetusModuuli.h"
 #include "app/ShellPlatform.h"
+#include "document/Sqlite.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QRect>
 #include <QStringList>
@@ -18,6 +22,26 @@
 #include <stdexcept>
 
 namespace apptest {
+
+// The table names of a database file, sorted.
+inline QStringList tablesOf(const QString &path)
+{
+    QStringList names;
+    auto db = sqlite::Connection::openReadOnly(path);
+    for (const sqlite::Row &r :
+         db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")))
+        names << r.text(QStringLiteral("name"));
+    return names;
+}
+
+inline QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return QFileInfo(path).absoluteFilePath();
+}
 
 // Answers the file dialogs from queues and records what was handed to the system.
 class FakeShell : public ShellPlatform

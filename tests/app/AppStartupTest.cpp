@@ -1,0 +1,215 @@
+#include "AppTestSupport.h"
+
+#include "app/AsetusModuuli.h"
+#include "app/PreferenceFile.h"
+#include "app/RecentItems.h"
+#include "document_window/Window1.h"
+#include "support/DocumentFixture.h"
+#include "ui_text/AppSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+using apptest::AppTest;
+
+// Start-up, the reopening of the last document, quit and the preference file.
+
+class AppStartup : public AppTest
+{
+protected:
+    void SetUp() override { AppTest::SetUp(); }
+    QString prefPath() const { return app->preferenceFilePath(); }
+};
+
+TEST_F(AppStartup, FirstLaunchShowsTheStartWindowWithDefaultFontsAndWritesFifteenRecordsAtQuit)
+{
+    app->Event_Open();
+    EXPECT_EQ(ui_text::appSettings().Fontti_otsikko, QStringLiteral("Helvetica"));
+    EXPECT_EQ(app->Fontti_alaotsikko, QStringLiteral("Helvetica"));
+    EXPECT_EQ(app->Fontti_arkkitekstit, QStringLiteral("Helvetica"));
+    EXPECT_EQ(app->Fontti_sivutekstit, QStringLiteral("Helvetica"));
+    EXPECT_EQ(app->FontinKoko_otsikko, 24);
+    EXPECT_EQ(app->FontinKoko_alaotsikko, 14);
+    EXPECT_EQ(app->FontinKoko_arkkitekstit, 10);
+    EXPECT_EQ(ui_text::appSettings().FontinKoko_sivutekstit, 10);
+    EXPECT_FALSE(app->naytaLegendSivulla);
+    EXPECT_FALSE(app->AlaNaytaAlkuIkkunaa);
+    EXPECT_FALSE(app->avaaAutomaattisestiViimeksiKaytettyDoc);
+    EXPECT_EQ(app->CustomSivutPaikka[0], 0);
+    EXPECT_EQ(app->CustomSivutPaikka[1], 0);
+    EXPECT_TRUE(app->printteriAsetukset.isEmpty());
+    ASSERT_NE(app->RecentItems, nullptr);
+    EXPECT_EQ(app->RecentItems->Limit(), 10);
+    ASSERT_NE(app->startWindow(), nullptr);
+    EXPECT_TRUE(app->startWindow()->isVisible());
+    EXPECT_TRUE(windowsOf<Window1>().isEmpty());
+    EXPECT_EQ(updates.calls, 1);
+    EXPECT_EQ(testsupport::dialogs().total(), 0) << "the silent check shows nothing";
+    EXPECT_FALSE(QFileInfo::exists(prefPath())) << "no file is created at launch";
+
+    app->Event_Close();
+    bool ok = false;
+    const QString text = preferenssimoduli::sijoitaPrefTiedot(prefPath(), &ok);
+    EXPECT_EQ(text.count(QStringLiteral("</zqrPalstoraPref>")), 15);
+    EXPECT_TRUE(text.startsWith(QLatin1String("askeiset,")));
+}
+
+TEST_F(AppStartup, StoredSettingsReplaceTheDefaults)
+{
+    const QString sep = QStringLiteral("</zqrPalstoraPref>");
+    ASSERT_TRUE(preferenssimoduli::keraaPrefTiedot(
+        prefPath(),
+        QStringLiteral("Fontti_otsikko,") + QString::fromLatin1(QByteArray("Palatino").toBase64()) + sep +
+            QStringLiteral("FontinKoko_otsikko,36") + sep + QStringLiteral("AlaNaytaAlkuIkkunaa,1") + sep +
+            QStringLiteral("kirjoitinasetukset,") + QString::fromLatin1(QByteArray("carried").toBase64()) +
+            sep));
+
+    app->Event_Open();
+    EXPECT_EQ(app->Fontti_otsikko, QStringLiteral("Palatino"));
+    EXPECT_EQ(app->FontinKoko_otsikko, 36);
+    EXPECT_EQ(app->FontinKoko_alaotsikko, 14) << "what the file holds replaces, the rest stays";
+    EXPECT_EQ(app->kirjoitinasetukset, QStringLiteral("carried"));
+    EXPECT_EQ(app->startWindow(), nullptr) << "the user turned the start window off";
+    // With no window at all an empty document window carries the menus.
+    ASSERT_EQ(windowsOf<Window1>().size(), 1);
+    EXPECT_TRUE(windowsOf<Window1>().first()->documentPath().isEmpty());
+    app->Event_Close();
+    EXPECT_TRUE(preferenssimoduli::sijoitaPrefTiedot(prefPath())
+                    .contains(QStringLiteral("kirjoitinasetukset,") +
+                              QString::fromLatin1(QByteArray("carried").toBase64())));
+}
+
+TEST_F(AppStartup, AFailingUpdateCheckIsLoggedAndStartUpGoesOn)
+{
+    updates.throws = true;
+    app->Event_Open();
+    EXPECT_EQ(updates.calls, 1);
+    EXPECT_EQ(app->FontinKoko_otsikko, 24);
+    ASSERT_NE(app->RecentItems, nullptr);
+    ASSERT_NE(app->startWindow(), nullptr);
+    EXPECT_TRUE(app->preferencesLoaded());
+    EXPECT_EQ(updates.interactive, QList<bool>{false});
+    EXPECT_FALSE(updates.folders.value(0).isEmpty());
+}
+
+TEST_F(AppStartup, APreferenceFileThatCannotBeReadIsNeverOverwrittenWithDefaults)
+{
+    ASSERT_TRUE(QDir().mkpath(prefPath())); // a folder where the file should be: not readable as a file
+    app->Event_Open();
+    EXPECT_FALSE(app->preferencesLoaded());
+    EXPECT_EQ(app->FontinKoko_otsikko, 24) << "start-up goes on with the defaults";
+    ASSERT_TRUE(QDir(prefPath()).removeRecursively());
+    app->Event_Close();
+    EXPECT_FALSE(QFileInfo::exists(prefPath()));
+}
+
+TEST_F(AppStartup, PrinterSetupFromTheSystemSettings)
+{
+    AsetusModuuli::writePrinterSetup(QString());
+    app->Event_Open();
+    EXPECT_TRUE(app->printteriAsetukset.isEmpty()) << "an empty stored setup stays empty";
+
+    closeAllWindows();
+    app.reset();
+    app = std::make_unique<App>();
+    app->setPreferenceFilePath(dir.path("PalstoraPref"));
+    AsetusModuuli::writePrinterSetup(QStringLiteral("Letter;landscape"));
+    app->Event_Open();
+    EXPECT_EQ(app->printteriAsetukset, QStringLiteral("Letter;landscape"));
+    EXPECT_EQ(ui_text::appSettings().printteriAsetukset, QStringLiteral("Letter;landscape"));
+
+    app->printerSetupChanged(QStringLiteral("A3"));
+    EXPECT_EQ(app->printteriAsetukset, QStringLiteral("A3"));
+    EXPECT_EQ(AsetusModuuli::readPrinterSetup(), QStringLiteral("Letter;landscape"))
+        << "page setup keeps it for the run only";
+    app->storePrinterSetupPreference(QStringLiteral("A3"));
+    EXPECT_EQ(AsetusModuuli::readPrinterSetup(), QStringLiteral("A3"));
+
+    QSettings(dir.path("system-settings.ini"), QSettings::IniFormat)
+        .setValue(QString::fromLatin1(AsetusModuuli::kPrinterSetupKey), 42);
+    EXPECT_EQ(AsetusModuuli::LueAsetus(QString::fromLatin1(AsetusModuuli::kPrinterSetupKey)), QString())
+        << "a value that is not text reads as empty";
+}
+
+class AppReopen : public AppStartup
+{
+protected:
+    void storeSettings(bool startOff, bool reopen, const QString &last)
+    {
+        RecentItemsManager none;
+        ui_text::AppSettings s;
+        s.AlaNaytaAlkuIkkunaa = startOff;
+        s.avaaAutomaattisestiViimeksiKaytettyDoc = reopen;
+        QString lastDoc = last, printer;
+        ASSERT_TRUE(preferenssimoduli::keraaPrefTiedot(prefPath(),
+                                                       buildPreferenceText({&s, &lastDoc, &printer, &none})));
+    }
+};
+
+TEST_F(AppReopen, StartWindowOffReopenOnOpensOnlyTheLastDocument)
+{
+    const QString doc = dir.path("Last.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 8));
+    storeSettings(true, true, doc);
+    app->Event_Open();
+    ASSERT_EQ(windowsOf<Window1>().size(), 1);
+    EXPECT_EQ(QFileInfo(windowsOf<Window1>().first()->documentPath()).fileName(),
+              QStringLiteral("Last.pstrdb"));
+    EXPECT_TRUE(windowsOf<aloitusIkkuna>().isEmpty());
+}
+
+TEST_F(AppReopen, StartWindowOnAndReopenOnTheDocumentWindowClosesTheStartWindow)
+{
+    const QString doc = dir.path("Last.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 8));
+    storeSettings(false, true, doc);
+    app->Event_Open();
+    EXPECT_EQ(windowsOf<Window1>().size(), 1);
+    EXPECT_TRUE(windowsOf<aloitusIkkuna>().isEmpty());
+}
+
+TEST_F(AppReopen, OptionKeyOpensAnEmptyWindowAndTurnsTheStartWindowBackOn)
+{
+    const QString doc = dir.path("Last.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 8));
+    storeSettings(true, true, doc);
+    testsupport::keyboard().held = Qt::AltModifier;
+    app->Event_Open();
+    testsupport::keyboard().held = Qt::NoModifier;
+    const QList<Window1 *> windows = windowsOf<Window1>();
+    ASSERT_EQ(windows.size(), 2);
+    int empty = 0;
+    for (Window1 *w : windows)
+        empty += w->documentPath().isEmpty() ? 1 : 0;
+    EXPECT_EQ(empty, 1);
+    EXPECT_FALSE(app->AlaNaytaAlkuIkkunaa);
+    EXPECT_TRUE(windowsOf<aloitusIkkuna>().isEmpty()) << "the last document's window closed it";
+    app->Event_Close();
+    EXPECT_TRUE(
+        preferenssimoduli::sijoitaPrefTiedot(prefPath()).contains(QStringLiteral("AlaNaytaAlkuIkkunaa,0<")));
+}
+
+TEST_F(AppReopen, ALastDocumentThatIsAFolderOpensNothing)
+{
+    const QString folder = dir.path("Folder.pstrdb");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    storeSettings(true, true, folder);
+    app->Event_Open();
+    for (Window1 *w : windowsOf<Window1>())
+        EXPECT_TRUE(w->documentPath().isEmpty());
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+TEST_F(AppStartup, DocumentsHandedOverBeforeStartUpOpenAfterIt)
+{
+    const QString doc = dir.path("Given.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 4));
+    app->OpenDocument(doc);
+    EXPECT_TRUE(windowsOf<Window1>().isEmpty());
+    app->Event_Open();
+    ASSERT_EQ(windowsOf<Window1>().size(), 1);
+    EXPECT_EQ(app->RecentItems->Count(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
