@@ -87,7 +87,9 @@ void FPkangas::paintEvent(QPaintEvent *e)
     m_inPaint = true;
     // Nothing is read unless the file changed under us; a changed height is taken after the paint.
     kankaanLeveys = width();
-    refresh();
+    // Rows another program changed show in the whole canvas, not only in the part this paint exposes.
+    if (refresh())
+        QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
     QPainter painter(this);
     // The clip tells the drawing which pages the exposed region shows.
     painter.setClipRegion(e->region());

@@ -12,7 +12,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,45 @@ TEST_F(HeldRows, TheCanvasRefreshesOnOurNotificationAndAPaintReadsNothingElse)
     canvas.render(&image);
     EXPECT_EQ(canvas.documentReads(), reads + 2);
     EXPECT_EQ(canvas.SivuGridiJoukko.size(), 16);
+}
+
+// Records the rectangle of every paint a widget receives.
+class PaintRects : public QObject
+{
+public:
+    QList<QRect> rects;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            rects << static_cast<QPaintEvent *>(e)->rect();
+        return false;
+    }
+};
+
+TEST_F(HeldRows, AnotherProgramsWriteFoundByAPartialPaintRepaintsTheWholeCanvas)
+{
+    FPkangas canvas;
+    prepare(canvas, path);
+    canvas.resize(714, 640);
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    canvas.Invalidate();
+    QCoreApplication::processEvents();
+    PaintRects paints;
+    canvas.installEventFilter(&paints);
+
+    canvas.repaint(QRect(0, 0, 20, 20)); // nothing changed: that strip alone
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.rects, QList<QRect>{QRect(0, 0, 20, 20)});
+
+    writeElsewhere("update sivut set sivu0_teksti = 'elsewhere' where sivunumero = 3");
+    paints.rects.clear();
+    canvas.repaint(QRect(0, 0, 20, 20));
+    // The whole canvas is asked for after that paint (a queued call, then Qt's update request).
+    for (int round = 0; round < 5 && paints.rects.size() < 2; ++round)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(paints.rects.size(), 2);
+    EXPECT_EQ(paints.rects.last(), canvas.rect());
 }
 
 } // namespace
