@@ -2,6 +2,7 @@
 // document changed, and the layout pass again only when its inputs changed.
 #include "canvas/FlatplanModel.h"
 
+#include "document/PublicationTable.h"
 #include "platform/Sound.h"
 #include "ui_text/AppSettings.h"
 
@@ -29,10 +30,8 @@ FlatplanData readFlatplanData(sqlite::Connection &db)
         return d;
     d.opened = true;
     bool ok = false;
-    const QList<sqlite::Row> rows =
-        db.query(QStringLiteral("select julkaisun_nimi,julkaisun_volume,julkaisun_numero,kansisivut_erikseen,"
-                                "integervara1 from julkaisu"),
-                 {}, &ok);
+    const document::BoundStatement title = document::PublicationTable::selectCanvasTitleSql();
+    const QList<sqlite::Row> rows = db.query(title.sql, title.values, &ok);
     if (ok && !rows.isEmpty()) {
         d.titleRead = true;
         d.title.name = rows.first().text(QStringLiteral("julkaisun_nimi"));

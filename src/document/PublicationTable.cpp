@@ -51,6 +51,13 @@ BoundStatement PublicationTable::selectTitleSql(qint64 id)
         {id}};
 }
 
+BoundStatement PublicationTable::selectCanvasTitleSql()
+{
+    return {QStringLiteral("select julkaisun_nimi,julkaisun_volume,julkaisun_numero,kansisivut_erikseen,"
+                           "integervara1 from julkaisu"),
+            {}};
+}
+
 BoundStatement PublicationTable::selectShownRowSql()
 {
     return {QStringLiteral("Select * from julkaisu WHERE ID='1'"), {}};

@@ -27,6 +27,8 @@ public:
     static BoundStatement selectIdsSql();
     // The title columns (julkaisun_nimi, julkaisun_volume, julkaisun_numero) of one row.
     static BoundStatement selectTitleSql(qint64 id);
+    // The title and numbering columns the flatplan canvas draws from, of every row (the first counts).
+    static BoundStatement selectCanvasTitleSql();
     // The whole row the window shows (ID 1).
     static BoundStatement selectShownRowSql();
     // The whole row `id` (the window's own publication when the document has no row 1).
