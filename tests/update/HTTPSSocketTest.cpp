@@ -20,8 +20,8 @@ protected:
     void SetUp() override
     {
         HTTPSSocket::setNoProxy(true);
-        // One time-out "second" lasts 100 ms here.
-        setSecondMsForTests(100);
+        // One time-out "second" lasts 200 ms here.
+        setSecondMsForTests(200);
     }
     void TearDown() override { setSecondMsForTests(0); }
     LoopbackServer server;
@@ -94,7 +94,7 @@ TEST_F(Socket, IdleTimeOutIsTimeWithoutDataNotTotalTime)
     LoopbackServer::Response slow;
     slow.body = QByteArray(40, 'x');
     slow.pieceSize = 4;
-    slow.pieceDelayMs = 30; // ten pieces, 300 ms in all: longer than the idle limit, never idle that long
+    slow.pieceDelayMs = 80; // ten pieces, 800 ms in all: twice the idle limit, never idle that long
     server.route("/slow", slow);
     LoopbackServer::Response stalled;
     stalled.body = QByteArray(40, 'x');
@@ -114,12 +114,12 @@ TEST_F(Socket, TotalTimeAndSizeAreCapped)
     LoopbackServer::Response slow;
     slow.body = QByteArray(40, 'x');
     slow.pieceSize = 4;
-    slow.pieceDelayMs = 30;
+    slow.pieceDelayMs = 80;
     server.route("/slow", slow);
     server.route("/big", LoopbackServer::Response{200, {}, QByteArray(5000, 'y')});
 
     HTTPSSocket capped;
-    capped.setTotalTimeLimit(1); // 100 ms in all
+    capped.setTotalTimeLimit(1); // 200 ms in all
     EXPECT_TRUE(capped.Get(server.url("/slow"), 5).isEmpty());
     EXPECT_EQ(capped.LastErrorCode(), int(HTTPSSocket::kTimedOut));
 

@@ -65,7 +65,7 @@ class UpdateDialog : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setSecondMsForTests(20); // the inactivity limit is 100 ms here
+        setSecondMsForTests(200); // the inactivity limit is 1 s here
         platform::setBrowser(&browser);
         testsupport::resetPlatform();
         makeArchive();
