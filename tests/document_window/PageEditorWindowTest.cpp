@@ -6,6 +6,7 @@
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
+#include "support/WindowSupport.h"
 
 #include <QAction>
 #include <QMenu>
@@ -18,11 +19,7 @@ namespace {
 
 const QString kSep = QStringLiteral("<ZRkenttaErotin>");
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
+using testsupport::settle;
 
 // The sample issue in a window; page ID 13 is a custom page whose third area, "Sidebar", is vertical
 // and green (5, 5, 3 x 3 cells); ID 2 is a whole page.
@@ -33,10 +30,7 @@ protected:
     {
         testsupport::resetPlatform();
         path = dir.copySample(QStringLiteral("sample-issue.pstrdb"));
-        window = std::make_unique<Window1>();
-        window->latr_tietokantaTiedosto(path);
-        window->haeJulkaisunID();
-        window->HaeJulkaisunPerustiedot();
+        window = testsupport::openDocumentWindow(path);
         window->show();
         settle();
     }

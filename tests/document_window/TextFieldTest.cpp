@@ -5,6 +5,7 @@
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
+#include "support/WindowSupport.h"
 
 #include <QFocusEvent>
 #include <QScrollBar>
@@ -28,11 +29,7 @@ QString areaLine(int row, const QString &text, const QString &direction)
         .join(kSep);
 }
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
+using testsupport::settle;
 
 // A window on a document of 80 pages: ID 1 whole, ID 2 halves ("old 0", "old 1"), ID 3 quarters, ID 4
 // a custom page with two areas, ID 5 whole and empty; the rest plain. Tall enough to scroll.
@@ -55,10 +52,7 @@ public:
                 areaLine(4, QStringLiteral("bottom"), QStringLiteral("270"));
         pages[3].customAreas = areas;
         ASSERT_TRUE(testsupport::createFixtureDocument(path, 80, 1, false, pages));
-        window = std::make_unique<Window1>();
-        window->latr_tietokantaTiedosto(path);
-        window->haeJulkaisunID();
-        window->HaeJulkaisunPerustiedot();
+        window = testsupport::openDocumentWindow(path);
         window->show();
         settle();
         field = window->tekstinsyottoKentta();

@@ -7,6 +7,7 @@
 #include "support/FakePlatform.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
+#include "support/WindowSupport.h"
 #include "ui_text/AppSettings.h"
 
 #include <QDir>
@@ -82,11 +83,7 @@ protected:
         setDocumentFileDialogs(&fileDialogs);
         setAppServices(&services);
         savedFolder = ui_text::appSettings().ViimeksiValittuDokumenttiKansio;
-        window = std::make_unique<Window1>();
-        window->latr_tietokantaTiedosto(target);
-        window->haeJulkaisunID();
-        window->nimeaIkkuna();
-        window->HaeJulkaisunPerustiedot();
+        window = testsupport::openDocumentWindow(target);
         window->AvattuKokonaan = true;
     }
     void TearDown() override

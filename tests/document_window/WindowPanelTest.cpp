@@ -8,6 +8,7 @@
 #include "document/Sqlite.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
+#include "support/WindowSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,11 +22,7 @@ namespace {
 
 std::unique_ptr<Window1> openWindow(const QString &path)
 {
-    auto w = std::make_unique<Window1>();
-    w->latr_tietokantaTiedosto(path);
-    w->haeJulkaisunID();
-    w->nimeaIkkuna();
-    w->HaeJulkaisunPerustiedot();
+    auto w = testsupport::openDocumentWindow(path);
     w->AvattuKokonaan = true;
     return w;
 }

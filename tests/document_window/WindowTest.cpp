@@ -7,6 +7,7 @@
 #include "support/FakePlatform.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
+#include "support/WindowSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,22 +18,9 @@
 
 namespace {
 
-// Lets the window's layout take a new size.
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
+using testsupport::settle;
 
-std::unique_ptr<Window1> openWindow(const QString &path)
-{
-    auto w = std::make_unique<Window1>();
-    w->latr_tietokantaTiedosto(path);
-    w->haeJulkaisunID();
-    w->nimeaIkkuna();
-    w->HaeJulkaisunPerustiedot();
-    return w;
-}
+using testsupport::openDocumentWindow;
 
 class WindowTest : public ::testing::Test
 {
@@ -73,7 +61,7 @@ protected:
 
 TEST_F(WindowTest, SizeRulesAndControlPlaces)
 {
-    auto w = openWindow(path);
+    auto w = openDocumentWindow(path);
     w->show();
     settle();
     QWidget *area = w->contentArea();
@@ -102,7 +90,7 @@ TEST_F(WindowTest, SizeRulesAndControlPlaces)
 
 TEST_F(WindowTest, ScrollingMovesTheCanvasAndNeverAboveTheTop)
 {
-    auto w = openWindow(path);
+    auto w = openDocumentWindow(path);
     w->show();
     QScrollBar *bar = w->ScrollBarPysty();
     w->PaivitaScrollbar();
@@ -121,7 +109,7 @@ TEST_F(WindowTest, ScrollingMovesTheCanvasAndNeverAboveTheTop)
     // A flatplan shorter than the window: no range, the canvas stays at the top.
     const QString small = dir.path(QStringLiteral("small.pstrdb"));
     ASSERT_TRUE(testsupport::createPlainDocument(small, 2));
-    auto s = openWindow(small);
+    auto s = openDocumentWindow(small);
     s->show();
     s->resize(s->width(), 1400);
     settle();
@@ -134,7 +122,7 @@ TEST_F(WindowTest, ScrollingMovesTheCanvasAndNeverAboveTheTop)
 
 TEST_F(WindowTest, FreezeFrameShowsThePictureUntilAPressOrResize)
 {
-    auto w = openWindow(path);
+    auto w = openDocumentWindow(path);
     w->show();
     w->Canvas1()->ValitutSivut.append(w->Canvas1()->SivuGridiJoukko.value(0));
     w->KuvaNakymasta();
@@ -183,7 +171,7 @@ TEST_F(WindowTest, PanelBackgroundFollowsTheAppearance)
 {
     for (const auto &[dark, grey] : {std::pair{0, 180}, std::pair{1, 48}}) {
         platform::setDarkAppearanceOverride(dark);
-        auto w = openWindow(path);
+        auto w = openDocumentWindow(path);
         w->show();
         const QImage panel = w->ContainerControlTyokalut1()->grab().toImage();
         // The strip above the tab panel shows the window's own panel background.
@@ -193,7 +181,7 @@ TEST_F(WindowTest, PanelBackgroundFollowsTheAppearance)
 
 TEST_F(WindowTest, UndoEntryFollowsTheJournalAndTheTextField)
 {
-    auto w = openWindow(path);
+    auto w = openDocumentWindow(path);
     w->show();
     QApplication::setActiveWindow(w.get());
     QApplication::processEvents();
@@ -227,8 +215,8 @@ TEST_F(WindowTest, WindowsKeepTheirOwnJournals)
 {
     const QString other = dir.path(QStringLiteral("other.pstrdb"));
     ASSERT_TRUE(testsupport::createPlainDocument(other, 4));
-    auto a = openWindow(path);
-    auto b = openWindow(other);
+    auto a = openDocumentWindow(path);
+    auto b = openDocumentWindow(other);
     ASSERT_TRUE(a->TeeUndoTapahtumaKirjaus(QStringLiteral("Typing"), QStringLiteral("sivut"),
                                            QStringLiteral("ID"), 1));
     setText(path, 1, QStringLiteral("a"));
@@ -243,7 +231,7 @@ TEST_F(WindowTest, WindowsKeepTheirOwnJournals)
 
 TEST_F(WindowTest, TabCheckMarksAndExpandingThePanel)
 {
-    auto w = openWindow(path);
+    auto w = openDocumentWindow(path);
     w->show();
     QApplication::setActiveWindow(w.get());
     auto &bar = menus::MainMenuBar::instance();
@@ -285,7 +273,7 @@ TEST_F(WindowTest, OpeningClosesStartWindowsEvenWhenClosingOneDeletesAnother)
     QWidget unrelated;
     unrelated.show();
 
-    auto w = openWindow(path);
+    auto w = openDocumentWindow(path);
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(firstGuard.isNull() || !firstGuard->isVisible());
@@ -294,7 +282,7 @@ TEST_F(WindowTest, OpeningClosesStartWindowsEvenWhenClosingOneDeletesAnother)
 
 TEST_F(WindowTest, WindowWhoseFileVanishedNeverRecreatesIt)
 {
-    auto w = openWindow(path);
+    auto w = openDocumentWindow(path);
     ASSERT_TRUE(QFile::remove(path));
     testsupport::resetPlatform();
     EXPECT_FALSE(w->TeeUndoTapahtumaKirjaus(QStringLiteral("Move"), QStringLiteral("sivut"),
@@ -321,7 +309,7 @@ TEST_F(WindowTest, DoubleClickOnAPageTypesIntoThePartUnderThePointer)
     pages[0].division = 1;
     pages[0].texts = QStringList{QStringLiteral("upper"), QStringLiteral("lower")};
     ASSERT_TRUE(testsupport::createFixtureDocument(halves, 4, 1, false, pages));
-    auto w = openWindow(halves);
+    auto w = openDocumentWindow(halves);
     w->show();
     settle();
     ASSERT_FALSE(w->Canvas1()->SivuGridiJoukko.isEmpty());
@@ -357,7 +345,7 @@ TEST_F(WindowTest, DoubleClickOnAPageTypesIntoThePartUnderThePointer)
 
 TEST_F(WindowTest, FailedUndoIsReportedAndTheStepStays)
 {
-    auto w = openWindow(path);
+    auto w = openDocumentWindow(path);
     ASSERT_TRUE(w->TeeUndoTapahtumaKirjaus(QStringLiteral("Colors"), QStringLiteral("sivut"),
                                            QStringLiteral("sivunumero"), QList<qint64>{0, 1}));
     setText(path, 1, QStringLiteral("one"));

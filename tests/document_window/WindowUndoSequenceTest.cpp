@@ -10,6 +10,7 @@
 #include "menus/MainMenuBar.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
+#include "support/WindowSupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -30,11 +31,7 @@ protected:
         testsupport::resetPlatform();
         path = dir.copySample("sample-issue.pstrdb");
         original = quotedRows();
-        window = std::make_unique<Window1>();
-        window->latr_tietokantaTiedosto(path);
-        window->haeJulkaisunID();
-        window->nimeaIkkuna();
-        window->HaeJulkaisunPerustiedot();
+        window = testsupport::openDocumentWindow(path);
         window->show();
         QApplication::processEvents();
         canvas = window->Canvas1();

@@ -6,6 +6,7 @@
 #include "document/Sqlite.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
+#include "support/WindowSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,11 +34,7 @@ protected:
     {
         testsupport::resetPlatform();
         path = dir.copySample("sample-issue.pstrdb");
-        window = std::make_unique<Window1>();
-        window->latr_tietokantaTiedosto(path);
-        window->haeJulkaisunID();
-        window->nimeaIkkuna();
-        window->HaeJulkaisunPerustiedot();
+        window = testsupport::openDocumentWindow(path);
         window->show();
         canvas = window->Canvas1();
         canvas->paivitaAsettelu();
