@@ -248,6 +248,16 @@ void BM_Window_OpenToFirstPaint(benchmark::State &state)
     state.counters["pages"] = pages;
 }
 
+// The document check the application makes before it opens a window (part of the open above).
+void BM_Part_CheckDocumentFile(benchmark::State &state)
+{
+    const QString &path = fixture().path(int(state.range(0)));
+    QString message;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document::checkDocumentFile(path, &message));
+    state.counters["pages"] = double(state.range(0));
+}
+
 // Peak resident size of a fresh process of this program that did one thing, in MB.
 double peakResidentMb(const char *what, const QString &path)
 {
@@ -281,6 +291,7 @@ BENCHMARK(BM_Floor_SelectAllPages) SIZES;
 BENCHMARK(BM_Window_ScrollRepaintScreenful) SIZES;
 BENCHMARK(BM_Window_RepaintAfterEdit) SIZES;
 BENCHMARK(BM_Window_OpenToFirstPaint) SIZES;
+BENCHMARK(BM_Part_CheckDocumentFile) SIZES;
 BENCHMARK(BM_Floor_PeakResidentAfterSelect) SIZES->Iterations(1);
 BENCHMARK(BM_Window_PeakResidentAfterOpen) SIZES->Iterations(1);
 
