@@ -134,8 +134,6 @@ bool HTTPSSocket::waitFor(QNetworkReply *reply, int timeout, QByteArray *body)
     QEventLoop loop;
     QTimer idle;
     idle.setSingleShot(true);
-    QElapsedTimer total;
-    total.start();
     const qint64 totalMs = qint64(m_totalSeconds) * secondMs();
     bool timedOut = false, tooLarge = false;
     auto restart = [&] {
@@ -211,7 +209,6 @@ std::optional<HTTPSSocket::Headers> HTTPSSocket::GetHeaders(const QString &url, 
     QPointer<QNetworkReply> guard(reply);
     QByteArray ignored;
     Headers headers;
-    QPointer<HTTPSSocket> self(this);
     // The headers must be read before the reply is let go.
     connect(reply, &QNetworkReply::finished, this, [&headers, guard] {
         if (guard)
