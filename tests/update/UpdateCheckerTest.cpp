@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Updater;
@@ -313,6 +314,23 @@ TEST_F(UpdateCheck, ChecksThatMustNotRunFetchNothing)
     EXPECT_EQ(k->Result(), UpdateChecker::AppNotWriteable);
     EXPECT_EQ(server.count("/feed"), 0);
     EXPECT_EQ(host.calls, 0);
+}
+
+TEST_F(UpdateCheck, ACheckStartedWhileOneWaitsForTheNetworkEndsAtOnce)
+{
+    LoopbackServer::Response slow;
+    slow.body = updatetest::signedPacket("[" + release("3.1") + "]");
+    slow.pieceSize = 64;
+    slow.pieceDelayMs = 5;
+    server.route("/feed", slow);
+    auto first = checker();
+    auto second = checker();
+    // A timer is no user input: it fires inside the first check's wait.
+    QTimer::singleShot(10, [&] { second->Execute(); });
+    first->Execute();
+    EXPECT_EQ(first->Result(), UpdateChecker::NoUpdate);
+    EXPECT_EQ(second->Result(), UpdateChecker::UpdateWindowAlreadyOpen);
+    EXPECT_EQ(server.count("/feed"), 1);
 }
 
 TEST_F(UpdateCheck, BlankUrlRaisesAndKeepsTheResult)

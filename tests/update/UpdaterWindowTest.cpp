@@ -187,6 +187,34 @@ TEST_F(UpdateDialog, ReleasesAreListedNewestFirst)
     EXPECT_EQ(w->findChild<QWidget *>("content")->size(), QSize(800, 600));
 }
 
+TEST_F(UpdateDialog, TheBackgroundIsTheFadedPictureWithAFrameRoundTheNotes)
+{
+    checker = UpdateChecker::create(app.sandbox.path(), "Updater_Preferences");
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    checker->DefaultImage = red;
+    UpdaterWindow *w = UpdaterWindow::instance();
+    w->ChooseUpdate(checker, {release("3.4")});
+    const QImage shot = w->findChild<QWidget *>("content")->grab().toImage();
+    const QColor window = w->palette().color(QPalette::Window);
+    // Half the picture over the window's own background, scaled over the whole content.
+    for (const QPoint &p : {QPoint(5, 5), QPoint(795, 595)}) {
+        const QColor c = shot.pixelColor(p);
+        EXPECT_NEAR(c.red(), (255 + window.red()) / 2, 3);
+        EXPECT_NEAR(c.green(), window.green() / 2, 3);
+    }
+    // The frame is one pixel just outside the notes: x 148 to 780, y 83 to 529.
+    for (const QPoint &p :
+         {QPoint(148, 83), QPoint(780, 83), QPoint(148, 529), QPoint(780, 529), QPoint(400, 83)})
+        EXPECT_EQ(shot.pixelColor(p), QColor(Qt::black)) << p.x() << "," << p.y();
+    for (const QPoint &p : {QPoint(147, 82), QPoint(781, 300), QPoint(400, 530)})
+        EXPECT_NE(shot.pixelColor(p), QColor(Qt::black)) << p.x() << "," << p.y();
+
+    checker->DefaultUseTransparency = false;
+    w->ChooseUpdate(checker, {release("3.4")});
+    EXPECT_EQ(w->findChild<QWidget *>("content")->grab().toImage().pixelColor(5, 5), QColor(Qt::red));
+}
+
 TEST_F(UpdateDialog, ASingleReleaseHidesThePopup)
 {
     auto r = release("3.4");
