@@ -2,6 +2,7 @@
 
 #include "custom_pages/CustomPageIkkuna.h"
 #include "custom_pages/CustomPagesHost.h"
+#include "document/ColourTable.h"
 #include "document/DocumentStore.h"
 #include "document/Sivurakenneluokka.h"
 
@@ -113,8 +114,8 @@ std::optional<QList<custompages::ColourRow>> CustomPageValintakangas::lastActive
     if (path.isEmpty())
         return std::nullopt;
     document::DocumentStore store(path);
-    const document::QueryResult rows =
-        store.latr_kysyTietokannasta(QStringLiteral("select varinselitys,ID,varikoodi from varit"));
+    const document::BoundStatement select = document::ColourTable::selectChoicesSql();
+    const document::QueryResult rows = store.latr_kysyTietokannasta(select.sql, select.values);
     if (!rows)
         return std::nullopt;
     QList<custompages::ColourRow> colours;

@@ -1,5 +1,6 @@
 #include "custom_pages/DesignLibrary.h"
 
+#include "document/LibraryTable.h"
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "ui_text/Catalogue.h"
 
@@ -11,8 +12,9 @@ namespace library {
 
 std::optional<QList<DesignRow>> readDesigns()
 {
-    const document::QueryResult rows = laiterekisteriKyselyt_vajaa::latr_kysyCustomPageTietokannasta(
-        QStringLiteral("Select nimi,ID,sivun_sisalto from customsivut"));
+    const document::BoundStatement select = document::LibraryTable::selectDesignsSql();
+    const document::QueryResult rows =
+        laiterekisteriKyselyt_vajaa::latr_kysyCustomPageTietokannasta(select.sql, select.values);
     if (!rows)
         return std::nullopt;
     QList<DesignRow> designs;
@@ -28,15 +30,16 @@ QString storedName(const QString &typed)
 
 bool addDesign(const QString &name, const QString &content)
 {
-    return laiterekisteriKyselyt_vajaa::latr_lisaaCustomPageTietokantaan(
-        QStringLiteral("insert into customsivut (nimi,sivun_sisalto) values (?1,?2)"),
-        {storedName(name), content});
+    const document::BoundStatement insert =
+        document::LibraryTable::insertDesignSql(storedName(name), content);
+    return laiterekisteriKyselyt_vajaa::latr_lisaaCustomPageTietokantaan(insert.sql, insert.values);
 }
 
 QString newestId()
 {
-    const document::QueryResult rows = laiterekisteriKyselyt_vajaa::latr_kysyCustomPageTietokannasta(
-        QStringLiteral("Select max(ID) from customsivut"));
+    const document::BoundStatement select = document::LibraryTable::selectNewestIdSql();
+    const document::QueryResult rows =
+        laiterekisteriKyselyt_vajaa::latr_kysyCustomPageTietokannasta(select.sql, select.values);
     if (!rows || rows->isEmpty() || rows->first().valueAt(0).isNull())
         return {};
     return rows->first().textAt(0);
@@ -44,15 +47,15 @@ QString newestId()
 
 bool updateDesign(const QString &id, const QString &name, const QString &content)
 {
-    return laiterekisteriKyselyt_vajaa::latr_lisaaCustomPageTietokantaan(
-        QStringLiteral("update customsivut set nimi=?1,sivun_sisalto=?2 where ID=?3"),
-        {name, content, id.toLongLong()});
+    const document::BoundStatement update =
+        document::LibraryTable::updateDesignSql(id.toLongLong(), name, content);
+    return laiterekisteriKyselyt_vajaa::latr_lisaaCustomPageTietokantaan(update.sql, update.values);
 }
 
 bool deleteDesign(const QString &id)
 {
-    return laiterekisteriKyselyt_vajaa::latr_lisaaCustomPageTietokantaan(
-        QStringLiteral("delete from customsivut where ID=?1"), {id.toLongLong()});
+    const document::BoundStatement remove = document::LibraryTable::deleteDesignSql(id.toLongLong());
+    return laiterekisteriKyselyt_vajaa::latr_lisaaCustomPageTietokantaan(remove.sql, remove.values);
 }
 
 } // namespace library

@@ -52,6 +52,11 @@ std::optional<qint64> ColourTable::count()
     return rows.first().valueAt(0).toLongLong();
 }
 
+BoundStatement ColourTable::selectChoicesSql()
+{
+    return {QStringLiteral("select varinselitys,ID,varikoodi from varit"), {}};
+}
+
 std::optional<qint64> ColourTable::nextId(sqlite::Connection &db)
 {
     bool ok = false;

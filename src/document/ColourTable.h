@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/Sqlite.h"
+#include "document/TableSql.h"
 
 #include <QDateTime>
 #include <QList>
@@ -45,6 +46,10 @@ public:
     QString error() const { return m_error; }
     // The last failure was the connection, not a statement.
     bool connectionFailed() const { return m_connectionFailed; }
+
+    // "select varinselitys,ID,varikoodi from varit": the colours a menu or an editor offers, in
+    // table order, for the store's reporting query.
+    static BoundStatement selectChoicesSql();
 
     // The ID for the next new colour on a connection the caller holds (inside its transaction).
     static std::optional<qint64> nextId(sqlite::Connection &db);

@@ -1,6 +1,8 @@
 #include "document_window/ContextMenu.h"
 
+#include "document/ColourTable.h"
 #include "document/DocumentStore.h"
+#include "document/LibraryTable.h"
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "document_window/PageWriteLoop.h"
 #include "platform/Dialogs.h"
@@ -148,8 +150,9 @@ bool FlatplanContextMenu::Canvas1_ConstructContextualMenu(QMenu *base, int x, in
 
 void FlatplanContextMenu::addDesignItems(QMenu *arrangement)
 {
-    const document::QueryResult rows = laiterekisteriKyselyt_vajaa::latr_kysyCustomPageTietokannasta(
-        QStringLiteral("Select nimi,ID,sivun_sisalto from customsivut"));
+    const document::BoundStatement select = document::LibraryTable::selectDesignsSql();
+    const document::QueryResult rows =
+        laiterekisteriKyselyt_vajaa::latr_kysyCustomPageTietokannasta(select.sql, select.values);
     if (!rows)
         return;
     for (const sqlite::Row &row : *rows) {
@@ -164,8 +167,8 @@ void FlatplanContextMenu::addDesignItems(QMenu *arrangement)
 void FlatplanContextMenu::readColours()
 {
     document::DocumentStore store(m_host.contextMenuDocumentPath());
-    const document::QueryResult rows =
-        store.latr_kysyTietokannasta(QStringLiteral("select varinselitys,ID,varikoodi from varit"));
+    const document::BoundStatement select = document::ColourTable::selectChoicesSql();
+    const document::QueryResult rows = store.latr_kysyTietokannasta(select.sql, select.values);
     // A failed query offers no colours: the lists of an earlier menu may name colours the document
     // no longer has.
     m_colourMeanings.clear();
@@ -182,8 +185,9 @@ void FlatplanContextMenu::readColours()
 
 bool FlatplanContextMenu::fetchDesign(qint64 designId, QString *areas)
 {
-    const document::QueryResult rows = laiterekisteriKyselyt_vajaa::latr_kysyCustomPageTietokannasta(
-        QStringLiteral("select sivun_sisalto from customsivut where ID=?1"), {designId});
+    const document::BoundStatement select = document::LibraryTable::selectDesignContentSql(designId);
+    const document::QueryResult rows =
+        laiterekisteriKyselyt_vajaa::latr_kysyCustomPageTietokannasta(select.sql, select.values);
     if (!rows || rows->isEmpty())
         return false;
     *areas = rows->last().text(QStringLiteral("sivun_sisalto"));

@@ -1,5 +1,7 @@
 // The document window's side of the single-page editor.
 #include "document_window/Window1.h"
+
+#include "document/ColourTable.h"
 #include "document_window/Window1Hosts.h"
 #include "page_editor/YksittaissivunEditointi.h"
 
@@ -20,8 +22,8 @@ YksittaissivunEditointi *Window1::openPageEditor(qint64 pageId, double kerroinH,
 
 std::optional<QList<document::ColourRow>> Window1::pageEditorColours()
 {
-    const document::QueryResult rows =
-        m_store.latr_kysyTietokannasta(QStringLiteral("SELECT varinselitys, ID, varikoodi FROM varit"));
+    const document::BoundStatement select = document::ColourTable::selectChoicesSql();
+    const document::QueryResult rows = m_store.latr_kysyTietokannasta(select.sql, select.values);
     if (!rows)
         return std::nullopt;
     QList<document::ColourRow> colours;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "document/TableSql.h"
+
+#include <QString>
+
+namespace document {
+
+// The custom-page library's table `customsivut`: the statements our code runs on it, handed to the
+// library store's operations (laiterekisteriKyselyt_vajaa), which open, report and commit.
+class LibraryTable
+{
+public:
+    // Every design: nimi, ID, sivun_sisalto in that column order.
+    static BoundStatement selectDesignsSql();
+    // The area list of one design.
+    static BoundStatement selectDesignContentSql(qint64 id);
+    // The highest ID (NULL when the table is empty).
+    static BoundStatement selectNewestIdSql();
+    static BoundStatement insertDesignSql(const QString &nimi, const QString &sivun_sisalto);
+    static BoundStatement updateDesignSql(qint64 id, const QString &nimi, const QString &sivun_sisalto);
+    static BoundStatement deleteDesignSql(qint64 id);
+};
+
+} // namespace document
