@@ -212,6 +212,7 @@ private:
     bool readIfChanged();
 
     sqlite::Connection m_reader; // the one read connection of this canvas, held while the file is open
+    QByteArray m_readerIdentity; // device and inode of the file it holds
     qint64 m_readVersion = -1;
     bool m_rowsStale = true;
     bool m_readFailed = false; // the last read attempt failed (told once, not at every paint)

@@ -6,9 +6,26 @@
 #include "platform/Sound.h"
 #include "ui_text/AppSettings.h"
 
-#include <QFileInfo>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace canvas {
+
+namespace {
+
+// The file's identity on its file system (device and inode); empty when it is no regular file.
+QByteArray fileIdentity(const QString &path)
+{
+    struct stat st
+    {
+    };
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+}
+
+} // namespace
 
 FlatplanData readFlatplanData(const QString &path)
 {
@@ -56,9 +73,11 @@ void FlatplanModel::documentChanged()
 bool FlatplanModel::readIfChanged()
 {
     const QString &path = tietokantatiedosto;
-    const bool exists = !path.isEmpty() && QFileInfo(path).isFile();
-    // A held connection would go on reading a file that was deleted or replaced by another name.
-    if (m_reader.isOpen() && (!exists || m_reader.path() != path))
+    const QByteArray identity = fileIdentity(path);
+    const bool exists = !identity.isEmpty();
+    // A held connection would go on reading a file that was deleted, or one that another file was
+    // renamed over (its data version never moves again).
+    if (m_reader.isOpen() && (m_reader.path() != path || identity != m_readerIdentity))
         m_reader = sqlite::Connection();
     if (path.isEmpty()) {
         // No document yet: nothing to read and nothing to tell.
@@ -69,8 +88,10 @@ bool FlatplanModel::readIfChanged()
         return had;
     }
     if (!m_reader.isOpen()) {
-        if (exists)
+        if (exists) {
             m_reader = sqlite::Connection::openReadOnly(path);
+            m_readerIdentity = identity;
+        }
         if (!m_reader.isOpen()) {
             if (m_readFailed && m_failedPath == path)
                 return false;

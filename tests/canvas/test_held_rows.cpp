@@ -15,6 +15,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,22 @@ TEST_F(HeldRows, ACommitOfAnotherConnectionIsSeenAtTheNextRefresh)
     EXPECT_EQ(m.documentReads(), 2);
     EXPECT_EQ(m.heldData().rows.pages.size(), 17);
     EXPECT_EQ(m.SivuGridiJoukko.size(), 17);
+    EXPECT_FALSE(m.refresh());
+}
+
+TEST_F(HeldRows, AFileRenamedOverTheDocumentIsRead)
+{
+    FlatplanModel m;
+    prepare(m, path);
+    m.refresh();
+    ASSERT_EQ(m.SivuGridiJoukko.size(), 16);
+    // Another program builds a new file beside it and renames it into place.
+    const QString replacement = dir.path("new.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(replacement, 5));
+    ASSERT_TRUE(
+        std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData()) == 0);
+    EXPECT_TRUE(m.refresh());
+    EXPECT_EQ(m.SivuGridiJoukko.size(), 5);
     EXPECT_FALSE(m.refresh());
 }
 
