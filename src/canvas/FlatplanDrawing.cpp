@@ -1,5 +1,5 @@
 // The drawing half of the canvas model: the held rows and layout onto a surface, for the screen and
-// for paper. Nothing here reads the document except the plain model's own PiirraSivutArkeittain.
+// for paper. Nothing here reads the document unless it changed since the rows were read.
 #include "canvas/FlatplanInputs.h"
 #include "canvas/FlatplanModel.h"
 #include "platform/Appearance.h"
@@ -147,7 +147,13 @@ bool FlatplanModel::PiirraSivutArkeittainTulostimeen(render::PaintSurface *g, Sh
     (void)coversNumbered;
     if (!g)
         return false;
-    const FlatplanData data = readFlatplanData(tietokantatiedosto);
+    // The held rows; read (and laid out for these counts) only when the document changed.
+    if (readIfChanged()) {
+        asetteleNaytolle(m_data, S, A, coversSeparate);
+        m_laidOut = true;
+        m_laidOutFor = layoutInputs(S, A, coversSeparate);
+    }
+    const FlatplanData &data = m_data;
 
     PrintLayoutInput in;
     in.paper = paper;

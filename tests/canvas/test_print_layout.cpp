@@ -1,6 +1,7 @@
 #include "CanvasTestSupport.h"
 #include "RecordingSurface.h"
 
+#include "document/Sqlite.h"
 #include "platform/Appearance.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
@@ -377,6 +378,24 @@ TEST_F(PrintModel, SheetsAndBlackTextsAndScreenStateAfterwards)
     for (qsizetype i = 0; i < screenCells.size(); ++i)
         EXPECT_TRUE(m.SivuGridiJoukko.at(i).onSamaSivuKuin(screenCells.at(i))) << i;
     EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+TEST_F(PrintModel, PrintsTheHeldRowsAndReadsOnlyAChangedDocument)
+{
+    const PaperMetrics paper{144, 144, 1224, 1584, 1150};
+    const int reads = m.documentReads();
+    canvastest::RecordingSurface first;
+    EXPECT_TRUE(m.PiirraSivutArkeittainTulostimeen(&first, first, 8, 2, true, false, paper));
+    EXPECT_EQ(m.documentReads(), reads);
+
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        ASSERT_TRUE(db.exec("update sivut set sivu0_teksti = 'Printed now' where sivunumero = 5"));
+    }
+    canvastest::RecordingSurface second;
+    EXPECT_TRUE(m.PiirraSivutArkeittainTulostimeen(&second, second, 8, 2, true, false, paper));
+    EXPECT_EQ(m.documentReads(), reads + 1);
+    EXPECT_NE(second.findText(QStringLiteral("Printed now")), nullptr);
 }
 
 TEST_F(PrintModel, NoSurfaceDoesNothingAndTinyPaperEndsWithAMessage)
