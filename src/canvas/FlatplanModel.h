@@ -56,8 +56,10 @@ enum class PictureStore {
 };
 
 // The model of the flatplan canvas `FPkangas`: page counts and sheet settings, scale, grid cells,
-// selection, gesture state and the last context-menu click; with the layout pass, the drawing onto a
-// surface, the printed flatplan, the hit tests and the selection operations. Testable without a window.
+// selection, gesture state and the last context-menu click; the document's rows it holds and their
+// layout pass (FlatplanRows.cpp), the drawing of both onto a surface for screen and paper
+// (FlatplanDrawing.cpp), the hit tests and the selection operations. No widgets: the printer, the page
+// setup and the picture file dialog are beside the widget (FlatplanPrint, PictureFileChooser).
 class FlatplanModel
 {
 public:
