@@ -134,7 +134,7 @@ public:
     QString path;
 };
 
-class ScriptedChooser : public PictureFileChooser
+class FakePictureChooser : public PictureFileChooser
 {
 public:
     QString choosePictureFile(const QString &title, const QString &folder, const QString &,
@@ -193,7 +193,7 @@ protected:
     testsupport::TempDir dir;
     FakeHost host;
     canvas::FlatplanModel m;
-    ScriptedChooser chooser;
+    FakePictureChooser chooser;
     QString picture;
 };
 

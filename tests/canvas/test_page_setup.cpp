@@ -13,7 +13,7 @@ using namespace canvas;
 namespace {
 
 // Confirms or cancels; a confirmed dialog may change the page first, as the user would.
-class ScriptedDialogs : public PrinterDialogs
+class FakePrinterDialogs : public PrinterDialogs
 {
 public:
     bool pageSetup(QPrinter &printer, QWidget *) override
@@ -49,7 +49,7 @@ protected:
     QString &held() { return ui_text::appSettings().printteriAsetukset; }
 
     ui_text::AppSettings saved;
-    ScriptedDialogs dialogs;
+    FakePrinterDialogs dialogs;
     FPkangas canvas;
 };
 
