@@ -268,20 +268,14 @@ double peakResidentMb(const char *what, const QString &path)
     return QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble() / 1024.0;
 }
 
-void BM_Floor_PeakResidentAfterSelect(benchmark::State &state)
+// The figure of a fresh child process that did `what` (its floor: the select alone).
+void BM_PeakResident(benchmark::State &state, const char *what)
 {
     double mb = 0;
     for (auto _ : state)
-        mb = peakResidentMb("--peak-after-select", fixture().path(int(state.range(0))));
-    state.counters["peak_MB"] = mb;
-    state.counters["pages"] = double(state.range(0));
-}
-
-void BM_Window_PeakResidentAfterOpen(benchmark::State &state)
-{
-    double mb = 0;
-    for (auto _ : state)
-        mb = peakResidentMb("--peak-after-open", fixture().path(int(state.range(0))));
+        mb = peakResidentMb(what, fixture().path(int(state.range(0))));
+    if (mb < 0)
+        state.SkipWithError("the child process failed");
     state.counters["peak_MB"] = mb;
     state.counters["pages"] = double(state.range(0));
 }
@@ -292,8 +286,8 @@ BENCHMARK(BM_Window_ScrollRepaintScreenful) SIZES;
 BENCHMARK(BM_Window_RepaintAfterEdit) SIZES;
 BENCHMARK(BM_Window_OpenToFirstPaint) SIZES;
 BENCHMARK(BM_Part_CheckDocumentFile) SIZES;
-BENCHMARK(BM_Floor_PeakResidentAfterSelect) SIZES->Iterations(1);
-BENCHMARK(BM_Window_PeakResidentAfterOpen) SIZES->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakResident, Floor_AfterSelect, "--peak-after-select") SIZES->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakResident, Window_AfterOpen, "--peak-after-open") SIZES->Iterations(1);
 
 // VmHWM of this process image: getrusage's figure would carry the parent's peak over the exec.
 long peakResidentKb()
