@@ -1,0 +1,196 @@
+// The Colors page: the document's colour list, the fields of one colour and its writes.
+#include "tools_panel/ContainerControlTyokalut.h"
+
+#include "document/ColourTable.h"
+#include "document/PageTableResize.h"
+#include "document/RecordSet.h"
+#include "platform/ColourPicker.h"
+#include "platform/Dialogs.h"
+#include "platform/Sound.h"
+#include "ui_text/Catalogue.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QTreeWidget>
+
+void ContainerControlTyokalut::lue_varit_listalle()
+{
+    if (!IsantaIkkuna)
+        return;
+    const QString path = IsantaIkkuna->panelHostDocumentFile();
+    if (path.isEmpty())
+        return;
+    document::PublicationLoad load;
+    document::ColourTable table(path);
+    if (const auto rows = table.rows()) {
+        QList<document::ColourListRow> list;
+        for (const document::ColourEntry &row : *rows)
+            list.append({QString::number(row.id), row.varinselitys, row.info, row.varikoodi});
+        load.VariLista = list;
+    } else {
+        platform::beep();
+        platform::dialogs().caution(table.error());
+    }
+    if (const auto count = table.count()) {
+        load.varienMaara = QString::number(*count);
+    } else {
+        platform::beep();
+        platform::dialogs().caution(table.error());
+    }
+    naytaJulkaisu(load);
+}
+
+// ---- Colors page
+
+QColor ContainerControlTyokalut::colourOfCode(const QString &code)
+{
+    static const QRegularExpression re(QStringLiteral("^&c([0-9A-Fa-f]{6})$"));
+    const QRegularExpressionMatch m = re.match(code.trimmed());
+    return m.hasMatch() ? QColor(QStringLiteral("#") + m.captured(1)) : QColor();
+}
+
+QString ContainerControlTyokalut::codeOfColour(const QColor &colour)
+{
+    return QStringLiteral("&c%1%2%3")
+        .arg(colour.red(), 2, 16, QLatin1Char('0'))
+        .arg(colour.green(), 2, 16, QLatin1Char('0'))
+        .arg(colour.blue(), 2, 16, QLatin1Char('0'))
+        .toUpper()
+        .replace(QLatin1String("&C"), QLatin1String("&c"));
+}
+
+void ContainerControlTyokalut::VariLista_Change()
+{
+    QScopedValueRollback setting(m_settingColourFields, true);
+    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
+    if (!selected.isEmpty()) {
+        const QTreeWidgetItem *row = selected.first();
+        m_colourFields[0]->setPlainText(row->text(2));
+        m_colourFields[1]->setPlainText(row->text(3));
+        m_colourFields[2]->setPlainText(row->text(4));
+        m_swatch->update();
+        m_colourButtons[1]->setEnabled(true);
+        m_colourButtons[2]->setEnabled(true);
+    } else {
+        for (VariKentta *f : m_colourFields)
+            f->setPlainText(QString());
+        m_colourButtons[1]->setEnabled(false);
+        m_colourButtons[2]->setEnabled(false);
+        m_swatch->update();
+    }
+}
+
+void ContainerControlTyokalut::VariKentta_TextChange(VariKentta *field)
+{
+    m_colourButtons[0]->setEnabled(!m_colourFields[0]->toPlainText().isEmpty() &&
+                                   !m_colourFields[2]->toPlainText().isEmpty());
+    // Only the user's typing marks a field; texts the panel sets do not, focus or not.
+    if (varikentallaFocus[size_t(field->index)] && !m_settingColourFields)
+        varikenttaamuutettu[size_t(field->index)] = true;
+}
+
+void ContainerControlTyokalut::VariKangas_MouseDown()
+{
+    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
+    variKangasVarastoiListanRivin = selected.isEmpty() ? -1 : m_list->indexOfTopLevelItem(selected.first());
+    varikenttaVarastoiTekstikentat[0] = m_colourFields[0]->toPlainText();
+    varikenttaVarastoiTekstikentat[1] = m_colourFields[1]->toPlainText();
+}
+
+void ContainerControlTyokalut::VariKangas_MouseUp()
+{
+    QColor colour(Qt::black);
+    const QColor current = colourOfCode(m_colourFields[2]->toPlainText());
+    if (current.isValid())
+        colour = current;
+    platform::colourPicker().pick(colour, kielet::FP_ohjeteksti_valitseVari(), window());
+    QScopedValueRollback setting(m_settingColourFields, true);
+    if (!m_list->selectedItems().isEmpty()) {
+        if (QTreeWidgetItem *row = m_list->topLevelItem(variKangasVarastoiListanRivin))
+            m_list->setCurrentItem(row);
+    } else {
+        m_colourFields[0]->setPlainText(varikenttaVarastoiTekstikentat[0]);
+        m_colourFields[1]->setPlainText(varikenttaVarastoiTekstikentat[1]);
+    }
+    m_colourFields[2]->setPlainText(codeOfColour(colour));
+    varikenttaamuutettu[2] = true;
+    m_swatch->update();
+}
+
+void ContainerControlTyokalut::VariKangas_Paint(QPainter &painter)
+{
+    const QColor colour = colourOfCode(m_colourFields[2]->toPlainText());
+    if (!m_colourFields[2]->toPlainText().isEmpty() && colour.isValid()) {
+        painter.fillRect(m_swatch->rect(), colour);
+    } else {
+        painter.setPen(QColor(0x88, 0x88, 0x88));
+        painter.drawRect(m_swatch->rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void ContainerControlTyokalut::BBVarinLisaysVahennys_Action(BBVarinLisaysVahennys *button)
+{
+    switch (button->index) {
+    case 0:
+        tallenna_uusivari();
+        break;
+    case 1:
+        poista_vari();
+        break;
+    case 2:
+        tallenna_vanhavari();
+        break;
+    default:
+        break;
+    }
+    lue_varit_listalle();
+}
+
+void ContainerControlTyokalut::tallenna_uusivari()
+{
+    if (!IsantaIkkuna)
+        return;
+    const QString path = IsantaIkkuna->panelHostDocumentFile();
+    if (path.isEmpty())
+        return;
+    document::ColourTable table(path);
+    if (!table.insert(m_colourFields[2]->toPlainText(), m_colourFields[0]->toPlainText(),
+                      m_colourFields[1]->toPlainText()))
+        reportWriteFailure(table.error());
+}
+
+void ContainerControlTyokalut::tallenna_vanhavari()
+{
+    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
+    if (selected.isEmpty() || !IsantaIkkuna)
+        return;
+    const qint64 id = document::leadingNumber(selected.first()->text(0)).value;
+    const QString path = IsantaIkkuna->panelHostDocumentFile();
+    if (!path.isEmpty()) {
+        auto marked = [this](int i) {
+            return varikenttaamuutettu[size_t(i)]
+                       ? std::optional<QString>(m_colourFields[size_t(i)]->toPlainText())
+                       : std::nullopt;
+        };
+        document::ColourTable table(path);
+        if (!table.update(id, marked(2), marked(0), marked(1)))
+            reportWriteFailure(table.error());
+    }
+    varikenttaamuutettu.fill(false);
+}
+
+void ContainerControlTyokalut::poista_vari()
+{
+    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
+    if (selected.isEmpty() || !IsantaIkkuna)
+        return;
+    const QString path = IsantaIkkuna->panelHostDocumentFile();
+    document::ColourTable table(path);
+    if (path.isEmpty() || !table.remove(document::leadingNumber(selected.first()->text(0)).value)) {
+        if (path.isEmpty() || table.connectionFailed())
+            document::reportWriteConnectionFailure();
+        else
+            platform::dialogs().caution(table.error(), {}, window());
+    }
+}

@@ -1,0 +1,309 @@
+// The Publication page: showing a publication's values, marking the typed fields and saving them.
+#include "tools_panel/ContainerControlTyokalut.h"
+
+#include "document/Dates.h"
+#include "document/PageTableResize.h"
+#include "document/PublicationSave.h"
+#include "platform/Appearance.h"
+#include "platform/Dialogs.h"
+#include "platform/Sound.h"
+#include "ui_text/Catalogue.h"
+#include "ui_text/Globaalit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+// ---- Loading
+
+void ContainerControlTyokalut::naytaJulkaisu(const document::PublicationLoad &load)
+{
+    QScopedValueRollback loading(m_loading, true);
+    if (load.publicationRead) {
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            if (load.Julkaisu_kentta[i]) {
+                const QSignalBlocker block(m_fields[i]);
+                m_fields[i]->setPlainText(*load.Julkaisu_kentta[i]);
+            }
+        }
+        {
+            const QSignalBlocker b1(m_useSections);
+            const QSignalBlocker b2(m_cover);
+            const QSignalBlocker b3(m_radios[0]);
+            const QSignalBlocker b4(m_radios[1]);
+            m_useSections->setChecked(load.CB_Kayta_arkkijakoa);
+            m_cover->setChecked(load.CB_Kansisivut_erikseen);
+            if (load.RBkansisivunumerotErikseen1)
+                m_radios[1]->setChecked(true);
+            else {
+                // Initial values are not changes: the handlers react to the user only.
+                const QSignalBlocker b0(m_radios[0]);
+                const QSignalBlocker b1(m_radios[1]);
+                m_radios[0]->setChecked(true);
+            }
+        }
+        // What the controls' handlers would have shown, without their saves.
+        m_coverGroup->setVisible(m_cover->isChecked());
+        applyPrintSectionsCaption();
+        VarjaaSivumaaralukuJosPariton(document::leadingNumber(m_fields[9]->toPlainText()).value);
+    }
+    if (load.VariLista) {
+        const bool hadSelection = !m_list->selectedItems().isEmpty();
+        {
+            const QSignalBlocker block(m_list);
+            m_list->clear();
+            for (const document::ColourListRow &row : *load.VariLista) {
+                auto *item =
+                    new QTreeWidgetItem({row.ID, QString(), row.varinselitys, row.info, row.varikoodi});
+                const QColor swatch = colourOfCode(row.varikoodi);
+                if (swatch.isValid())
+                    item->setBackground(1, swatch);
+                m_list->addTopLevelItem(item);
+            }
+        }
+        if (hadSelection)
+            VariLista_Change();
+    }
+    if (load.varienMaara)
+        m_colourCount->setText(*load.varienMaara);
+}
+
+void ContainerControlTyokalut::applyPrintSectionsCaption()
+{
+    m_captions[9]->setText(m_useSections->isChecked() ? kielet::FP_otsi_arkin_sivumaara()
+                                                      : kielet::FP_info_otsikko_sivuja());
+}
+
+// ---- Publication page
+
+void ContainerControlTyokalut::Julkaisu_kentta_TextChange(Julkaisu_kentta *field)
+{
+    if (m_loading || !IsantaIkkuna || !IsantaIkkuna->panelHostOpenedFully())
+        return;
+    Julkaisukenttaa_muutettu[size_t(field->index)] = true;
+    if (field->index == 9)
+        VarjaaSivumaaralukuJosPariton(document::leadingNumber(field->toPlainText()).value);
+}
+
+void ContainerControlTyokalut::Julkaisu_kentta_LostFocus(Julkaisu_kentta *field)
+{
+    if (m_saving)
+        return;
+    if (field->index == 3) {
+        const QString text = field->toPlainText();
+        if (text.trimmed().isEmpty()) {
+            showDeadlineState(0);
+        } else if (const std::optional<QDate> date = document::parseShortDate(text)) {
+            field->setPlainText(document::shortDateText(*date));
+            showDeadlineState(0);
+        } else {
+            showDeadlineState(1);
+            field->setPlainText(QString());
+        }
+    }
+    if (field->index == 9 && !m_useSections->isChecked())
+        VarjaaSivumaaralukuJosPariton(document::leadingNumber(field->toPlainText()).value);
+    tallennaMuutetut_julkaisutiedot();
+}
+
+bool ContainerControlTyokalut::Julkaisu_kentta_KeyDown(Julkaisu_kentta *field, QKeyEvent *key)
+{
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    // Shift+Return types a line break in the multi-line Info field.
+    if (field->isMultiLine() && (key->modifiers() & Qt::ShiftModifier))
+        return false;
+    tallennaMuutetut_julkaisutiedot();
+    return true;
+}
+
+void ContainerControlTyokalut::CB_Kansisivut_erikseen_Action()
+{
+    if (m_loading)
+        return;
+    cb_kansisivut_erikseen_muutettu = true;
+    m_coverGroup->setVisible(m_cover->isChecked());
+    tallennaMuutetut_julkaisutiedot();
+}
+
+void ContainerControlTyokalut::RBkansisivunumerotErikseen_Action()
+{
+    if (m_loading)
+        return;
+    kansinumerointiaMuutettu = true;
+    tallennaMuutetut_julkaisutiedot();
+}
+
+QColor ContainerControlTyokalut::markColour(int r, int g, int b) const
+{
+    const QColor mark(r, g, b);
+    // On a dark panel the dark red would not read; the same hue, lighter.
+    return platform::isDarkAppearance() ? mark.lighter(230) : mark;
+}
+
+void ContainerControlTyokalut::VarjaaSivumaaralukuJosPariton(qint64 count)
+{
+    Julkaisu_kentta *f = m_fields[9];
+    QPalette palette = f->palette();
+    QFont font = f->font();
+    const bool multipleOf4 = count % 4 == 0;
+    palette.setColor(QPalette::Text,
+                     multipleOf4 ? this->palette().color(QPalette::Text) : markColour(171, 0, 0));
+    font.setBold(!multipleOf4);
+    f->setPalette(palette);
+    f->setFont(font);
+}
+
+void ContainerControlTyokalut::showPageCountMark(bool refused9, bool refused10)
+{
+    auto mark = [this](Julkaisu_kentta *f, bool on) {
+        QPalette palette = f->palette();
+        QFont font = f->font();
+        palette.setColor(QPalette::Text, on ? markColour(171, 0, 0) : this->palette().color(QPalette::Text));
+        font.setBold(on);
+        f->setPalette(palette);
+        f->setFont(font);
+    };
+    if (refused9)
+        mark(m_fields[9], true);
+    mark(m_fields[10], refused10);
+}
+
+void ContainerControlTyokalut::showDeadlineState(int state)
+{
+    Otsi *caption = m_captions[7];
+    QPalette palette = caption->palette();
+    if (state == 0) {
+        palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
+        caption->setText(kielet::FP_otsi_deadline());
+        m_captions[12]->show();
+    } else {
+        palette.setColor(QPalette::WindowText, markColour(163, 0, 0));
+        caption->setText(kielet::FP_otsi_deadline() + QLatin1Char(' ') + kielet::mk_kayta_lyhyttaPaivaysta());
+        m_captions[12]->hide();
+    }
+    caption->setPalette(palette);
+    // The longer text wraps in the room left of the field, above the countdown.
+    caption->setWordWrap(state != 0);
+    caption->setGeometry(state == 0 ? QRect(23, 358, 69, 18) : QRect(23, 343, 97, 38));
+}
+
+bool ContainerControlTyokalut::hasPendingEdits() const
+{
+    for (bool marked : Julkaisukenttaa_muutettu) {
+        if (marked)
+            return true;
+    }
+    return cb_kansisivut_erikseen_muutettu || kansinumerointiaMuutettu;
+}
+
+bool ContainerControlTyokalut::commitPendingEdits()
+{
+    if (!hasPendingEdits())
+        return true;
+    tallennaMuutetut_julkaisutiedot();
+    return !hasPendingEdits();
+}
+
+void ContainerControlTyokalut::clearPublicationMarks()
+{
+    Julkaisukenttaa_muutettu.fill(false);
+    cb_kansisivut_erikseen_muutettu = false;
+    kansinumerointiaMuutettu = false;
+    CB_Kayta_arkkijakoa_muutettu = false;
+}
+
+void ContainerControlTyokalut::reportWriteFailure(const QString &error)
+{
+    platform::beep();
+    platform::dialogs().caution(error, {}, window());
+}
+
+void ContainerControlTyokalut::tallennaMuutetut_julkaisutiedot()
+{
+    // A message box taking the focus, or a reload, must not start a second save inside this one.
+    if (m_saving || !IsantaIkkuna)
+        return;
+    QScopedValueRollback saving(m_saving, true);
+    const QDateTime now = QDateTime::currentDateTime();
+    auto text = [this](int i) { return m_fields[size_t(i)]->toPlainText(); };
+    const auto &marked = Julkaisukenttaa_muutettu;
+
+    if (marked[0] || marked[1] || marked[2])
+        IsantaIkkuna->panelHostSetTitle(document::julkaisunOtsikko(text(0), text(1), text(2)));
+
+    const QString path = IsantaIkkuna->panelHostDocumentFile();
+    if (path.isEmpty()) {
+        // Without its file nothing can ever be written; keeping the marks would only hold them forever.
+        clearPublicationMarks();
+        return;
+    }
+
+    // Counts that give no page table write nothing at all; the fields show why.
+    const document::PageCount count = document::pageCountFromTexts(text(9), text(10), m_cover->isChecked());
+    if (!count.ok()) {
+        const bool sectionsAtFault = count.problem == document::PageCount::Problem::TooMany &&
+                                     document::leadingNumber(text(10)).value > 1;
+        showPageCountMark(true, sectionsAtFault);
+        platform::beep();
+        return;
+    }
+    showPageCountMark(false, false);
+    VarjaaSivumaaralukuJosPariton(document::leadingNumber(text(9)).value);
+
+    document::PublicationEdit edit;
+    edit.muutospv = now;
+    const std::pair<int, std::optional<QString> *> texts[] = {{0, &edit.julkaisun_nimi},
+                                                              {1, &edit.julkaisun_volume},
+                                                              {2, &edit.julkaisun_numero},
+                                                              {5, &edit.editoijan_nimi},
+                                                              {6, &edit.kustantaja},
+                                                              {7, &edit.painopaikka},
+                                                              {8, &edit.info}};
+    for (const auto &[i, column] : texts) {
+        if (marked[size_t(i)])
+            *column = text(i);
+    }
+    if (marked[3]) {
+        // A deadline that names no date keeps the stored one; the caption says why.
+        if (const std::optional<QDate> date = document::parseShortDate(text(3)))
+            edit.deadline = QDateTime(*date, QTime(0, 0));
+        else if (!text(3).trimmed().isEmpty())
+            showDeadlineState(1);
+    }
+    if (marked[9])
+        edit.arkin_sivumaara = document::leadingNumber(text(9)).value;
+    if (marked[10])
+        edit.arkkien_kokonaismaara = document::leadingNumber(text(10)).value;
+    if (cb_kansisivut_erikseen_muutettu)
+        edit.kansisivut_erikseen = m_cover->isChecked();
+    if (kansinumerointiaMuutettu)
+        edit.integervara1 = m_radios[1]->isChecked();
+    edit.pageRows = count.pages;
+
+    const document::PublicationSaveResult result = document::savePublication(
+        path, IsantaIkkuna->panelHostPublicationId(), edit, document::askShrinkThroughDialogs);
+    switch (result.status) {
+    case document::PublicationSaveResult::Status::Failed:
+        // The typed values and their marks stay, so the next save writes them.
+        reportWriteFailure(result.error);
+        return;
+    case document::PublicationSaveResult::Status::Declined:
+        // Nothing was written: the fields go back to what the document holds.
+        clearPublicationMarks();
+        IsantaIkkuna->panelHostReload();
+        return;
+    case document::PublicationSaveResult::Status::Saved:
+        break;
+    }
+    clearPublicationMarks();
+    if (!text(3).isEmpty()) {
+        if (const std::optional<QDate> date = document::parseShortDate(text(3)))
+            m_countdown->setText(
+                globaalit::paivastaPaivaan(QDateTime::currentDateTime(), QDateTime(*date, QTime(0, 0))));
+    }
+    IsantaIkkuna->panelHostReload();
+}
