@@ -4,7 +4,6 @@
 #include "custom_pages/DesignLibrary.h"
 #include "menus/MainMenuBar.h"
 #include "platform/Appearance.h"
-#include "render/CustomAreaLines.h"
 #include "render/PaintSurface.h"
 #include "ui_text/AppSettings.h"
 #include "ui_text/Catalogue.h"
@@ -25,7 +24,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -33,7 +31,6 @@ const QColor kRulerBand(0xB0, 0xB0, 0xB0);
 const QColor kPageBackground(0xCC, 0xCC, 0xCC);
 const QColor kHighlight(0xB8, 0x00, 0x00);
 const QColor kStripe(0xF1, 0xF1, 0xF1);
-const QRect kParkedField(-20, 20, 10, 10);
 
 QFont smallFont(bool bold = false)
 {
@@ -59,20 +56,6 @@ QToolButton *bevelButton(QWidget *parent, const QRect &place, const QString &cap
     return b;
 }
 
-// A list row: the ID column sorts by number, the others by text.
-class DesignItem : public QTreeWidgetItem
-{
-public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-    bool operator<(const QTreeWidgetItem &other) const override
-    {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        if (column == 0)
-            return custompages::compareIds(text(0), other.text(0)) < 0;
-        return QTreeWidgetItem::operator<(other);
-    }
-};
-
 // The red frame around the button that would save.
 class HighlightFrame : public QWidget
 {
@@ -90,49 +73,6 @@ protected:
 };
 
 } // namespace
-
-CustomAreaTextField::CustomAreaTextField(CustomPageIkkuna *window, QWidget *parent)
-    : QPlainTextEdit(parent), m_window(window)
-{
-    setObjectName(QStringLiteral("syottokentta"));
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTabChangesFocus(true);
-}
-
-void CustomAreaTextField::keyPressEvent(QKeyEvent *event)
-{
-    // Keypad Enter commits; the key goes no further (the field is parked and the focus is the window's).
-    if (event->key() == Qt::Key_Enter) {
-        event->accept();
-        m_window->syottokentta_Enter();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
-}
-
-void CustomAreaTextField::focusOutEvent(QFocusEvent *event)
-{
-    QPlainTextEdit::focusOutEvent(event);
-    // A menu, a message box or another application taking over is no move of the focus.
-    switch (event->reason()) {
-    case Qt::PopupFocusReason:
-    case Qt::ActiveWindowFocusReason:
-    case Qt::MenuBarFocusReason:
-        return;
-    default:
-        m_window->syottokentta_LostFocus();
-    }
-}
-
-void CustomNameField::keyPressEvent(QKeyEvent *event)
-{
-    if (!event->text().isEmpty() && !custompages::nameCharacterAccepted(event->text())) {
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
 
 CustomPageIkkuna::CustomPageIkkuna(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -325,259 +265,4 @@ void CustomPageIkkuna::PiirraIkkunanRulerGridi(render::PaintSurface &g, int k)
             g.drawLine(QLineF(x, 10 * k, x, 20 * k), 1);
         }
     }
-}
-
-// --- the area-text field -----------------------------------------------------------------------
-
-void CustomPageIkkuna::parkField()
-{
-    m_fieldArea = -1;
-    SyottoKenttaaMuutettu = false;
-    const bool hadFocus = syottokentta->hasFocus();
-    {
-        const QSignalBlocker blocker(syottokentta);
-        syottokentta->clear();
-    }
-    syottokentta->setGeometry(kParkedField);
-    syottokentta->hide();
-    // A hidden field must not keep the keys that follow.
-    if (hadFocus)
-        setFocus(Qt::OtherFocusReason);
-}
-
-void CustomPageIkkuna::commitField(Commit kind)
-{
-    if (m_committing || m_fieldArea < 0)
-        return;
-    m_committing = true;
-    const int area = m_fieldArea;
-    const QString text = syottokentta->toPlainText();
-    m_fieldArea = -1;
-    Canvas1->SijoitaSuorakaiteenTeksti(area, text);
-    // Enter commits as a focus loss does: the design holds the text now, so it is the design that has
-    // changed, and no highlight is left standing for a text that was already taken in.
-    Q_UNUSED(kind);
-    parkField();
-    Canvas1->design().muutettu = true;
-    Canvas1->update();
-    m_committing = false;
-}
-
-void CustomPageIkkuna::commitAreaText()
-{
-    commitField(Commit::FocusLoss);
-}
-
-void CustomPageIkkuna::syottokentta_LostFocus()
-{
-    commitField(Commit::FocusLoss);
-}
-
-void CustomPageIkkuna::syottokentta_Enter()
-{
-    commitField(Commit::Enter);
-}
-
-void CustomPageIkkuna::AvaaSyottokenttaEditoitavaksi(CustomPageValintakangas *canvas, qint64 x, qint64 y)
-{
-    // The field lies over this window's own canvas only.
-    if (canvas != Canvas1)
-        return;
-    // A field still open gives its text to its own area first.
-    commitAreaText();
-    const custompages::CustomPageDesign &d = canvas->design();
-    const qint64 i = d.MikaSuorakaideAlue(x, y);
-    const QList<qint64> dims = d.SuorakaiteenMitat(i);
-    if (i < 0 || dims.size() < 4)
-        return;
-    const auto cells = [](qint64 n, qint64 size) { return int(std::trunc(double(n * size) / 8.0)); };
-    syottokentta->setGeometry(canvas->x() + cells(dims.at(0), d.me_leveys),
-                              canvas->y() + cells(dims.at(1), d.me_korkeus), cells(dims.at(2), d.me_leveys),
-                              cells(dims.at(3), d.me_korkeus));
-    const QString text = d.HaeSuorakaiteenTeksti(i);
-    {
-        const QSignalBlocker blocker(syottokentta);
-        syottokentta->setPlainText(text);
-    }
-    if (!text.isEmpty())
-        SyottoKenttaaMuutettu = true;
-    m_fieldArea = int(i);
-    syottokentta->show();
-    syottokentta->raise();
-    syottokentta->selectAll();
-    syottokentta->setFocus(Qt::OtherFocusReason);
-}
-
-void CustomPageIkkuna::Canvas1_DoubleClick(qint64 x, qint64 y)
-{
-    commitAreaText();
-    AvaaSyottokenttaEditoitavaksi(Canvas1, x, y);
-}
-
-void CustomPageIkkuna::nimikentta_TextChange()
-{
-    if (Canvas1->design().areaCount() > 0)
-        Canvas1->design().muutettu = true;
-}
-
-void CustomPageIkkuna::Timer1_Action()
-{
-    using custompages::SaveHighlight;
-    const SaveHighlight h = custompages::saveHighlight(Canvas1->design().muutettu, IDkentta->text().isEmpty(),
-                                                       SyottoKenttaaMuutettu);
-    if (h == SaveHighlight::Hidden) {
-        Korostusvari->hide();
-        return;
-    }
-    const QToolButton *button = h == SaveHighlight::AtAdd ? BBLisaa : BBPaivita;
-    Korostusvari->move(button->x() - 2, button->y() - 2);
-    Korostusvari->show();
-}
-
-// --- the list and the library ------------------------------------------------------------------
-
-void CustomPageIkkuna::LueTallennetutCustomPagetValikkoon()
-{
-    const std::optional<QList<custompages::DesignRow>> rows = custompages::library::readDesigns();
-    if (!rows)
-        return;
-    const QSignalBlocker blocker(Listbox1);
-    Listbox1->clear();
-    for (const custompages::DesignRow &row : *rows) {
-        auto *item = new DesignItem(Listbox1);
-        item->setText(0, row.ID);
-        item->setText(1, row.nimi);
-        item->setText(2, row.sivun_sisalto);
-    }
-}
-
-QString CustomPageIkkuna::ViimeksiLisattyTietue()
-{
-    return custompages::library::newestId();
-}
-
-void CustomPageIkkuna::ValitseListanRivi(const QString &id)
-{
-    if (id.isEmpty())
-        return;
-    for (int i = 0; i < Listbox1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = Listbox1->topLevelItem(i);
-        if (item->text(0) == id) {
-            Listbox1->setCurrentItem(item);
-            item->setSelected(true);
-            return;
-        }
-    }
-}
-
-void CustomPageIkkuna::showDesign(const QString &content)
-{
-    Canvas1->design().suorakaiteet = content.isEmpty() ? QStringList{} : render::splitAreaText(content);
-    Canvas1->update();
-}
-
-void CustomPageIkkuna::TyhjennaKentat()
-{
-    parkField();
-    Canvas1->design().suorakaiteet.clear();
-    {
-        const QSignalBlocker blocker(Listbox1);
-        Listbox1->clearSelection();
-        Listbox1->setCurrentItem(nullptr);
-    }
-    Canvas1->update();
-    {
-        const QSignalBlocker blocker(nimikentta);
-        nimikentta->clear();
-    }
-    IDkentta->clear();
-}
-
-void CustomPageIkkuna::Listbox1_Change()
-{
-    const QList<QTreeWidgetItem *> selected = Listbox1->selectedItems();
-    if (selected.isEmpty()) {
-        TyhjennaKentat();
-        return;
-    }
-    const QTreeWidgetItem *row = selected.first();
-    // The loaded design replaces the one in the editor, an area text being typed with it.
-    parkField();
-    IDkentta->setText(row->text(0));
-    {
-        const QSignalBlocker blocker(nimikentta);
-        nimikentta->setText(row->text(1));
-    }
-    showDesign(row->text(2));
-    Canvas1->design().muutettu = false;
-}
-
-void CustomPageIkkuna::IDkentta_TextChange()
-{
-    const bool stored = !IDkentta->text().isEmpty();
-    BBPaivita->setEnabled(stored);
-    BBPoista->setEnabled(stored);
-}
-
-bool CustomPageIkkuna::TallennaUusiCustomSivuTietokantaan()
-{
-    if (Canvas1->design().areaCount() == 0)
-        return false;
-    const QString content = Canvas1->design().suorakaiteet.join(QLatin1Char('\n'));
-    // A write that failed has been reported; the design stays in the editor as the user made it.
-    if (!custompages::library::addDesign(nimikentta->text(), content))
-        return false;
-    LueTallennetutCustomPagetValikkoon();
-    ValitseListanRivi(ViimeksiLisattyTietue());
-    return true;
-}
-
-void CustomPageIkkuna::BBLisaa_Action()
-{
-    commitAreaText();
-    const bool empty = Canvas1->design().areaCount() == 0;
-    if (TallennaUusiCustomSivuTietokantaan() || empty)
-        Canvas1->design().muutettu = false;
-}
-
-void CustomPageIkkuna::BBPaivita_Action()
-{
-    commitAreaText();
-    setFocus(Qt::OtherFocusReason);
-    const QString id = IDkentta->text();
-    if (id.isEmpty() || Canvas1->design().areaCount() == 0)
-        return;
-    const QString content = Canvas1->design().suorakaiteet.join(QLatin1Char('\n'));
-    if (!custompages::library::updateDesign(id, nimikentta->text(), content))
-        return;
-    LueTallennetutCustomPagetValikkoon();
-    ValitseListanRivi(id);
-    Canvas1->design().muutettu = false;
-}
-
-void CustomPageIkkuna::BBPoista_Action()
-{
-    // By ID alone: a design whose lines no longer read as areas can be deleted too.
-    const QString id = IDkentta->text();
-    if (id.isEmpty())
-        return;
-    if (!custompages::library::deleteDesign(id))
-        return;
-    LueTallennetutCustomPagetValikkoon();
-    TyhjennaKentat();
-    Canvas1->design().muutettu = false;
-}
-
-void CustomPageIkkuna::BBClear_Action()
-{
-    TyhjennaKentat();
-    Canvas1->design().muutettu = false;
-}
-
-void CustomPageIkkuna::BBlistanOtsikko_Action()
-{
-    const custompages::SortStep step = custompages::sortStep(int(lajittelutapa));
-    Listbox1->sortItems(step.column, step.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    BBlistanOtsikko->setText(step.caption);
-    lajittelutapa = step.nextState;
 }

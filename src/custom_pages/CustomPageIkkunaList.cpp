@@ -1,0 +1,184 @@
+// The list of stored designs and their writes to the library, and the name field beside it.
+#include "custom_pages/CustomPageIkkuna.h"
+
+#include "custom_pages/CustomPageValintakangas.h"
+#include "custom_pages/DesignLibrary.h"
+#include "render/CustomAreaLines.h"
+
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+// A list row: the ID column sorts by number, the others by text.
+class DesignItem : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (column == 0)
+            return custompages::compareIds(text(0), other.text(0)) < 0;
+        return QTreeWidgetItem::operator<(other);
+    }
+};
+
+} // namespace
+
+void CustomNameField::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->text().isEmpty() && !custompages::nameCharacterAccepted(event->text())) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CustomPageIkkuna::LueTallennetutCustomPagetValikkoon()
+{
+    const std::optional<QList<custompages::DesignRow>> rows = custompages::library::readDesigns();
+    if (!rows)
+        return;
+    const QSignalBlocker blocker(Listbox1);
+    Listbox1->clear();
+    for (const custompages::DesignRow &row : *rows) {
+        auto *item = new DesignItem(Listbox1);
+        item->setText(0, row.ID);
+        item->setText(1, row.nimi);
+        item->setText(2, row.sivun_sisalto);
+    }
+}
+
+QString CustomPageIkkuna::ViimeksiLisattyTietue()
+{
+    return custompages::library::newestId();
+}
+
+void CustomPageIkkuna::ValitseListanRivi(const QString &id)
+{
+    if (id.isEmpty())
+        return;
+    for (int i = 0; i < Listbox1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = Listbox1->topLevelItem(i);
+        if (item->text(0) == id) {
+            Listbox1->setCurrentItem(item);
+            item->setSelected(true);
+            return;
+        }
+    }
+}
+
+void CustomPageIkkuna::showDesign(const QString &content)
+{
+    Canvas1->design().suorakaiteet = content.isEmpty() ? QStringList{} : render::splitAreaText(content);
+    Canvas1->update();
+}
+
+void CustomPageIkkuna::TyhjennaKentat()
+{
+    parkField();
+    Canvas1->design().suorakaiteet.clear();
+    {
+        const QSignalBlocker blocker(Listbox1);
+        Listbox1->clearSelection();
+        Listbox1->setCurrentItem(nullptr);
+    }
+    Canvas1->update();
+    {
+        const QSignalBlocker blocker(nimikentta);
+        nimikentta->clear();
+    }
+    IDkentta->clear();
+}
+
+void CustomPageIkkuna::Listbox1_Change()
+{
+    const QList<QTreeWidgetItem *> selected = Listbox1->selectedItems();
+    if (selected.isEmpty()) {
+        TyhjennaKentat();
+        return;
+    }
+    const QTreeWidgetItem *row = selected.first();
+    // The loaded design replaces the one in the editor, an area text being typed with it.
+    parkField();
+    IDkentta->setText(row->text(0));
+    {
+        const QSignalBlocker blocker(nimikentta);
+        nimikentta->setText(row->text(1));
+    }
+    showDesign(row->text(2));
+    Canvas1->design().muutettu = false;
+}
+
+void CustomPageIkkuna::IDkentta_TextChange()
+{
+    const bool stored = !IDkentta->text().isEmpty();
+    BBPaivita->setEnabled(stored);
+    BBPoista->setEnabled(stored);
+}
+
+bool CustomPageIkkuna::TallennaUusiCustomSivuTietokantaan()
+{
+    if (Canvas1->design().areaCount() == 0)
+        return false;
+    const QString content = Canvas1->design().suorakaiteet.join(QLatin1Char('\n'));
+    // A write that failed has been reported; the design stays in the editor as the user made it.
+    if (!custompages::library::addDesign(nimikentta->text(), content))
+        return false;
+    LueTallennetutCustomPagetValikkoon();
+    ValitseListanRivi(ViimeksiLisattyTietue());
+    return true;
+}
+
+void CustomPageIkkuna::BBLisaa_Action()
+{
+    commitAreaText();
+    const bool empty = Canvas1->design().areaCount() == 0;
+    if (TallennaUusiCustomSivuTietokantaan() || empty)
+        Canvas1->design().muutettu = false;
+}
+
+void CustomPageIkkuna::BBPaivita_Action()
+{
+    commitAreaText();
+    setFocus(Qt::OtherFocusReason);
+    const QString id = IDkentta->text();
+    if (id.isEmpty() || Canvas1->design().areaCount() == 0)
+        return;
+    const QString content = Canvas1->design().suorakaiteet.join(QLatin1Char('\n'));
+    if (!custompages::library::updateDesign(id, nimikentta->text(), content))
+        return;
+    LueTallennetutCustomPagetValikkoon();
+    ValitseListanRivi(id);
+    Canvas1->design().muutettu = false;
+}
+
+void CustomPageIkkuna::BBPoista_Action()
+{
+    // By ID alone: a design whose lines no longer read as areas can be deleted too.
+    const QString id = IDkentta->text();
+    if (id.isEmpty())
+        return;
+    if (!custompages::library::deleteDesign(id))
+        return;
+    LueTallennetutCustomPagetValikkoon();
+    TyhjennaKentat();
+    Canvas1->design().muutettu = false;
+}
+
+void CustomPageIkkuna::BBClear_Action()
+{
+    TyhjennaKentat();
+    Canvas1->design().muutettu = false;
+}
+
+void CustomPageIkkuna::BBlistanOtsikko_Action()
+{
+    const custompages::SortStep step = custompages::sortStep(int(lajittelutapa));
+    Listbox1->sortItems(step.column, step.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    BBlistanOtsikko->setText(step.caption);
+    lajittelutapa = step.nextState;
+}
