@@ -1,5 +1,6 @@
 #include "app/ShellPlatform.h"
 
+#include "platform/FileDialogs.h"
 #include "update/UpdateCommand.h"
 
 #include <QDesktopServices>
@@ -11,15 +12,8 @@ QString ShellPlatform::saveFileName(QWidget *parent, const QString &title, const
                                     const QString &folder, const QString &suggestedName,
                                     const QString &filter)
 {
-    QFileDialog dialog(parent, title, folder, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setLabelText(QFileDialog::FileName, prompt);
-    dialog.setDefaultSuffix(QStringLiteral("pstrdb"));
-    dialog.selectFile(suggestedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return platform::saveFileName(parent, title, prompt, folder, suggestedName, filter,
+                                  QStringLiteral("pstrdb"));
 }
 
 QString ShellPlatform::openFileName(QWidget *parent, const QString &title, const QString &folder)

@@ -1,5 +1,6 @@
 #include "document_window/WindowImport.h"
 
+#include "platform/FileDialogs.h"
 #include "ui_text/Text.h"
 
 #include <QDir>
@@ -15,15 +16,8 @@ QString DocumentFileDialogs::openDocument(QWidget *parent, const QString &title,
 QString DocumentFileDialogs::saveDocument(QWidget *parent, const QString &title, const QString &prompt,
                                           const QString &folder, const QString &suggestedName)
 {
-    QFileDialog dialog(parent, title, folder, QStringLiteral("Palstora (*.pstrdb)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setLabelText(QFileDialog::FileName, prompt);
-    dialog.setDefaultSuffix(QStringLiteral("pstrdb"));
-    dialog.selectFile(suggestedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return platform::saveFileName(parent, title, prompt, folder, suggestedName,
+                                  QStringLiteral("Palstora (*.pstrdb)"), QStringLiteral("pstrdb"));
 }
 
 namespace {
