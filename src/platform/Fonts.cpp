@@ -62,4 +62,12 @@ QFont fontForFace(const QString &name, int pixelSize)
     return font;
 }
 
+QFont smallSystemFont()
+{
+    QFont f;
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 0.85);
+    return f;
+}
+
 } // namespace platform

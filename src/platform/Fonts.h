@@ -42,4 +42,7 @@ void setFontSource(FontSource *source);
 // is taken as a family name and left to the system's substitution.
 QFont fontForFace(const QString &name, int pixelSize);
 
+// The application's font at the smaller size that panels and choosers use for their controls.
+QFont smallSystemFont();
+
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "canvas/FPkangas.h"
 #include "menus/MainMenuBar.h"
+#include "platform/Fonts.h"
 #include "preferences/FonttiValintaCC.h"
 #include "ui_text/AppSettings.h"
 #include "ui_text/Catalogue.h"
@@ -16,14 +17,6 @@
 #include <QStackedWidget>
 
 namespace {
-
-QFont smallSystemFont()
-{
-    QFont f;
-    if (f.pointSizeF() > 0)
-        f.setPointSizeF(f.pointSizeF() * 0.85);
-    return f;
-}
 
 // The page panel's corner in window coordinates; the controls' places below are given in those.
 constexpr QPoint kPanelCorner(120, 10);
@@ -113,7 +106,7 @@ void Asetukset_ikkuna::CreateControls()
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    const QFont small = smallSystemFont();
+    const QFont small = platform::smallSystemFont();
     for (QWidget *w : std::initializer_list<QWidget *>{m_legend, m_reopen, m_list})
         w->setFont(small);
     for (QLabel *label : m_labels)

@@ -11,19 +11,11 @@
 
 namespace {
 
-QFont smallSystemFont()
-{
-    QFont f;
-    if (f.pointSizeF() > 0)
-        f.setPointSizeF(f.pointSizeF() * 0.85);
-    return f;
-}
-
 QComboBox *makePopup(QWidget *parent, const QRect &place)
 {
     auto *popup = new QComboBox(parent);
     popup->setGeometry(place);
-    popup->setFont(smallSystemFont());
+    popup->setFont(platform::smallSystemFont());
     popup->setFocusPolicy(Qt::StrongFocus);
     return popup;
 }
