@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QVariant>
 
+#include <functional>
+
 namespace document {
 
 namespace {
@@ -39,6 +41,36 @@ bool openDocument(const QString &path, sqlite::Connection &db)
         return false;
     db = sqlite::Connection::open(path);
     return true;
+}
+
+// One page row read and written in one transaction: `assignmentsFor` sees the row as it is now and
+// gives what to write, or nothing when the row is no longer the one the change was made for.
+TextWriteResult
+writeCheckedPage(const QString &path, qint64 pageId,
+                 const std::function<std::optional<Assignments>(const PageRow &)> &assignmentsFor)
+{
+    sqlite::Connection db;
+    if (!openDocument(path, db))
+        return {TextWriteOutcome::NoDocument, {}};
+    if (!db.isOpen())
+        return failed(db.error());
+    sqlite::Transaction transaction(db);
+    if (!transaction.isActive())
+        return failed(db.error());
+    PageTable pages(db);
+    bool ok = false;
+    const std::optional<sqlite::Row> row = pages.rowById(pageId, &ok);
+    if (!ok)
+        return failed(db.error());
+    if (!row)
+        return failed(missingPageText());
+    const std::optional<Assignments> assignments = assignmentsFor(PageTable::typed(*row));
+    if (!assignments)
+        return {TextWriteOutcome::Changed, {}};
+    if (!updateOne(pages, db, pageId, *assignments, nowText()) || !transaction.commit())
+        return failed(db.error());
+    notifyDocumentChanged(path);
+    return {TextWriteOutcome::Written, {}};
 }
 
 } // namespace
@@ -97,70 +129,29 @@ TextWriteResult PaivitaCustSivunTeksti(const QString &path, const TextTarget &ta
 
 TextWriteResult writePageText(const QString &path, const TextTarget &target, const QString &text)
 {
-    sqlite::Connection db;
-    if (!openDocument(path, db))
-        return {TextWriteOutcome::NoDocument, {}};
-    if (!db.isOpen())
-        return failed(db.error());
-    sqlite::Transaction transaction(db);
-    if (!transaction.isActive())
-        return failed(db.error());
-
-    PageTable pages(db);
-    bool ok = false;
-    const std::optional<sqlite::Row> row = pages.rowById(target.pageId, &ok);
-    if (!ok)
-        return failed(db.error());
-    if (!row)
-        return failed(missingPageText());
-    const PageRow page = PageTable::typed(*row);
-    const QString changeTime = nowText();
-
-    bool written = false;
-    if (target.area) {
-        // An area list holding an area is never empty: an empty new list means the area was not found.
-        if (page.sivun_jakaminen != kCustomPage || page.tekstivara1 != target.areasBefore ||
-            target.areasAfter.isEmpty())
-            return {TextWriteOutcome::Changed, {}};
-        written = updateOne(pages, db, target.pageId, {{QStringLiteral("tekstivara1"), target.areasAfter}},
-                            changeTime);
-    } else {
+    return writeCheckedPage(path, target.pageId, [&](const PageRow &page) -> std::optional<Assignments> {
+        if (target.area) {
+            // An area list holding an area is never empty: an empty new list means the area was not found.
+            if (page.sivun_jakaminen != kCustomPage || page.tekstivara1 != target.areasBefore ||
+                target.areasAfter.isEmpty())
+                return std::nullopt;
+            return Assignments{{QStringLiteral("tekstivara1"), target.areasAfter}};
+        }
         const int column = textColumnFor(page.sivun_jakaminen, target.part);
         if (column < 0)
-            return {TextWriteOutcome::Changed, {}};
-        written = updateOne(pages, db, target.pageId, {{PageTable::textColumn(column), text}}, changeTime);
-    }
-    if (!written || !transaction.commit())
-        return failed(db.error());
-    notifyDocumentChanged(path);
-    return {TextWriteOutcome::Written, {}};
+            return std::nullopt;
+        return Assignments{{PageTable::textColumn(column), text}};
+    });
 }
 
 TextWriteResult writePageChange(const QString &path, const PageChange &change)
 {
-    sqlite::Connection db;
-    if (!openDocument(path, db))
-        return {TextWriteOutcome::NoDocument, {}};
-    if (!db.isOpen())
-        return failed(db.error());
-    sqlite::Transaction transaction(db);
-    if (!transaction.isActive())
-        return failed(db.error());
-    PageTable pages(db);
-    bool ok = false;
-    const std::optional<sqlite::Row> row = pages.rowById(change.pageId, &ok);
-    if (!ok)
-        return failed(db.error());
-    if (!row)
-        return failed(missingPageText());
-    const PageRow page = PageTable::typed(*row);
-    if (page.sivun_jakaminen != change.division ||
-        (change.areasBefore && page.tekstivara1 != *change.areasBefore))
-        return {TextWriteOutcome::Changed, {}};
-    if (!updateOne(pages, db, change.pageId, change.assignments, nowText()) || !transaction.commit())
-        return failed(db.error());
-    notifyDocumentChanged(path);
-    return {TextWriteOutcome::Written, {}};
+    return writeCheckedPage(path, change.pageId, [&](const PageRow &page) -> std::optional<Assignments> {
+        if (page.sivun_jakaminen != change.division ||
+            (change.areasBefore && page.tekstivara1 != *change.areasBefore))
+            return std::nullopt;
+        return change.assignments;
+    });
 }
 
 TextWriteResult writeTextToPages(const QString &path, PageKey key, const QList<qint64> &keys, int part,
