@@ -195,23 +195,17 @@ void tekstinsyottokenttaluokka::parkAfterSave()
     host->KuvaNakymastaPalautus();
 }
 
-bool tekstinsyottokenttaluokka::TallennaTeksti(const QString &text)
+bool tekstinsyottokenttaluokka::finishSave(const QString &path, const QString &text,
+                                           const std::function<bool()> &recordUndoStep,
+                                           const std::function<document::TextWriteResult()> &write)
 {
-    if (m_saving || !IsantaIkkuna || !hasChangeToSave(text))
-        return false;
-    m_saving = true;
-    Window1 *host = IsantaIkkuna;
-    const document::TextTarget t = target(text);
     bool written = false;
     bool keepOpen = true;
-    if (Tietokantatiedosto.isEmpty()) {
+    if (path.isEmpty()) {
         keepOpen = reportFailure({document::TextWriteOutcome::NoDocument, {}}, text);
     } else {
-        const bool recorded = host->TeeUndoTapahtumaKirjaus(typingStep(), QStringLiteral("sivut"),
-                                                            QStringLiteral("ID"), t.pageId);
-        const document::TextWriteResult result = t.area
-                                                     ? document::PaivitaCustSivunTeksti(Tietokantatiedosto, t)
-                                                     : document::writePageText(Tietokantatiedosto, t, text);
+        const bool recorded = recordUndoStep();
+        const document::TextWriteResult result = write();
         written = result.ok();
         if (!written) {
             if (recorded && IsantaIkkuna)
@@ -225,6 +219,25 @@ bool tekstinsyottokenttaluokka::TallennaTeksti(const QString &text)
     return written;
 }
 
+bool tekstinsyottokenttaluokka::TallennaTeksti(const QString &text)
+{
+    if (m_saving || !IsantaIkkuna || !hasChangeToSave(text))
+        return false;
+    m_saving = true;
+    Window1 *host = IsantaIkkuna;
+    const document::TextTarget t = target(text);
+    return finishSave(
+        Tietokantatiedosto, text,
+        [&] {
+            return host->TeeUndoTapahtumaKirjaus(typingStep(), QStringLiteral("sivut"), QStringLiteral("ID"),
+                                                 t.pageId);
+        },
+        [&] {
+            return t.area ? document::PaivitaCustSivunTeksti(Tietokantatiedosto, t)
+                          : document::writePageText(Tietokantatiedosto, t, text);
+        });
+}
+
 bool tekstinsyottokenttaluokka::TallennaTeksti_uusiEiToimiva(const QString &text)
 {
     if (m_saving || !IsantaIkkuna || IDnumeroJoukko.isEmpty() || text.isEmpty())
@@ -233,24 +246,14 @@ bool tekstinsyottokenttaluokka::TallennaTeksti_uusiEiToimiva(const QString &text
     Window1 *host = IsantaIkkuna;
     const QString path = host->latr_tietokantaTiedosto();
     const QList<qint64> keys = document::distinctKeys(IDnumeroJoukko);
-    bool written = false;
-    bool keepOpen = true;
-    if (path.isEmpty()) {
-        keepOpen = reportFailure({document::TextWriteOutcome::NoDocument, {}}, text);
-    } else {
-        const bool recorded =
-            host->TeeUndoTapahtumaKirjaus(typingStep(), QStringLiteral("sivut"), QStringLiteral("ID"), keys);
-        const document::TextWriteResult result = document::writeTextToPages(
-            path, document::PageKey::Id, keys, osumapaikka, text, areaTarget(text));
-        written = result.ok();
-        if (!written) {
-            if (recorded && IsantaIkkuna)
-                IsantaIkkuna->discardLastUndoStep();
-            keepOpen = reportFailure(result, text);
-        }
-    }
-    m_saving = false;
-    if (written || !keepOpen)
-        parkAfterSave();
-    return written;
+    return finishSave(
+        path, text,
+        [&] {
+            return host->TeeUndoTapahtumaKirjaus(typingStep(), QStringLiteral("sivut"), QStringLiteral("ID"),
+                                                 keys);
+        },
+        [&] {
+            return document::writeTextToPages(path, document::PageKey::Id, keys, osumapaikka, text,
+                                              areaTarget(text));
+        });
 }

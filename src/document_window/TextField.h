@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Window1;
@@ -73,6 +74,10 @@ private:
     // Shows why a write failed; true when the field should stay open with its text.
     bool reportFailure(const document::TextWriteResult &result, const QString &text);
     void parkAfterSave();
+    // The common end of both saves: with a document, the undo step is recorded, the text written, and a
+    // failed write drops its step and is reported; then the field parks unless it stays open for another try.
+    bool finishSave(const QString &path, const QString &text, const std::function<bool()> &recordUndoStep,
+                    const std::function<document::TextWriteResult()> &write);
     void forgetTarget();
     bool m_saving = false;
 };
