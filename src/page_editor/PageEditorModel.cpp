@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 constexpr qint64 kCustomPage = 3;
@@ -22,6 +24,34 @@ CustomSivunTietojenLuokka areaList(const QString &text)
 QString typingStep()
 {
     return ui_text::text("kielet.UndoTekstit_kirjoitus", "Typing");
+}
+
+// The change of the area under `point` of a custom page: `edit` changes that area in the page's list;
+// nothing when no area is there or the edit refuses.
+std::optional<document::PageChange>
+areaChange(const document::PageRow &row, QPoint point,
+           const std::function<bool(CustomSivunTietojenLuokka &, qint64)> &edit)
+{
+    CustomSivunTietojenLuokka list = areaList(row.tekstivara1);
+    const qint64 index = list.PalautaAlueNumero(point.x(), point.y());
+    if (index < 0 || !edit(list, index))
+        return std::nullopt;
+    document::PageChange change;
+    change.pageId = row.ID;
+    change.division = row.sivun_jakaminen;
+    change.areasBefore = row.tekstivara1;
+    change.assignments = {{QStringLiteral("tekstivara1"), list.PalautaAlueRimpsu()}};
+    return change;
+}
+
+// The change of one column of a page that is not a custom page.
+document::PageChange columnChange(const document::PageRow &row, const QString &column, const QVariant &value)
+{
+    document::PageChange change;
+    change.pageId = row.ID;
+    change.division = row.sivun_jakaminen;
+    change.assignments = {{column, value}};
+    return change;
 }
 
 } // namespace
@@ -174,22 +204,14 @@ PageEditorModel::Result PageEditorModel::commitText(const FieldTarget &target, c
         return {Outcome::Refused, {}};
     return write(
         [&](const document::PageRow &row) -> std::optional<document::PageChange> {
-            document::PageChange change;
-            change.pageId = row.ID;
-            change.division = row.sivun_jakaminen;
-            if (row.sivun_jakaminen == kCustomPage) {
-                CustomSivunTietojenLuokka list = areaList(row.tekstivara1);
-                const qint64 index = list.PalautaAlueNumero(target.point.x(), target.point.y());
-                if (index < 0 || !list.MuutaTekstiSisalto(index, render::areaTextForLine(text)))
-                    return std::nullopt;
-                change.areasBefore = row.tekstivara1;
-                change.assignments = {{QStringLiteral("tekstivara1"), list.PalautaAlueRimpsu()}};
-            } else {
-                change.assignments = {{document::PageTable::textColumn(
-                                           document::textColumnFor(row.sivun_jakaminen, target.part)),
-                                       text}};
-            }
-            return change;
+            if (row.sivun_jakaminen == kCustomPage)
+                return areaChange(row, target.point, [&](CustomSivunTietojenLuokka &list, qint64 index) {
+                    return list.MuutaTekstiSisalto(index, render::areaTextForLine(text));
+                });
+            return columnChange(
+                row,
+                document::PageTable::textColumn(document::textColumnFor(row.sivun_jakaminen, target.part)),
+                text);
         },
         recorder);
 }
@@ -199,22 +221,13 @@ PageEditorModel::Result PageEditorModel::setColour(QPoint point, qint64 colourId
 {
     return write(
         [&](const document::PageRow &row) -> std::optional<document::PageChange> {
-            document::PageChange change;
-            change.pageId = row.ID;
-            change.division = row.sivun_jakaminen;
-            if (row.sivun_jakaminen == kCustomPage) {
-                CustomSivunTietojenLuokka list = areaList(row.tekstivara1);
-                const qint64 index = list.PalautaAlueNumero(point.x(), point.y());
-                if (index < 0 || !list.MuutaPohjaVari(index, colourCode))
-                    return std::nullopt;
-                change.areasBefore = row.tekstivara1;
-                change.assignments = {{QStringLiteral("tekstivara1"), list.PalautaAlueRimpsu()}};
-            } else {
-                // The colour columns follow the same part rule as the texts.
-                const int column = document::textColumnFor(row.sivun_jakaminen, partAt(point.x(), point.y()));
-                change.assignments = {{document::PageTable::colourColumn(column), QString::number(colourId)}};
-            }
-            return change;
+            if (row.sivun_jakaminen == kCustomPage)
+                return areaChange(row, point, [&](CustomSivunTietojenLuokka &list, qint64 index) {
+                    return list.MuutaPohjaVari(index, colourCode);
+                });
+            // The colour columns follow the same part rule as the texts.
+            const int column = document::textColumnFor(row.sivun_jakaminen, partAt(point.x(), point.y()));
+            return columnChange(row, document::PageTable::colourColumn(column), QString::number(colourId));
         },
         recorder);
 }
@@ -226,16 +239,9 @@ PageEditorModel::Result PageEditorModel::setDirection(QPoint point, const QStrin
         [&](const document::PageRow &row) -> std::optional<document::PageChange> {
             if (row.sivun_jakaminen != kCustomPage)
                 return std::nullopt;
-            CustomSivunTietojenLuokka list = areaList(row.tekstivara1);
-            const qint64 index = list.PalautaAlueNumero(point.x(), point.y());
-            if (index < 0 || !list.MuutaTekstiSuunta(index, direction))
-                return std::nullopt;
-            document::PageChange change;
-            change.pageId = row.ID;
-            change.division = row.sivun_jakaminen;
-            change.areasBefore = row.tekstivara1;
-            change.assignments = {{QStringLiteral("tekstivara1"), list.PalautaAlueRimpsu()}};
-            return change;
+            return areaChange(row, point, [&](CustomSivunTietojenLuokka &list, qint64 index) {
+                return list.MuutaTekstiSuunta(index, direction);
+            });
         },
         recorder);
 }
