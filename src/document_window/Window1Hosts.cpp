@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 WindowArea::WindowArea(Window1 *window) : QWidget(window), m_window(window) {}
 
@@ -36,6 +37,20 @@ void WindowArea::mousePressEvent(QMouseEvent *e)
         e->accept();
     else
         QWidget::mousePressEvent(e);
+}
+
+void WindowArea::wheelEvent(QWheelEvent *e)
+{
+    // The canvas takes the wheel itself; this is the wheel over the frozen picture that hides it while
+    // the field is open (or the strip beside it). Left of the scroll bar it scrolls the flatplan, which
+    // saves the field; over the tools panel it scrolls nothing.
+    if (e->position().x() < m_window->ScrollBarPysty()->x()) {
+        m_window->ScrollBarPysty_MouseWheel(int(e->position().x()), int(e->position().y()), 0,
+                                            CanvasGesture::wheelDeltaY(e->pixelDelta(), e->angleDelta()));
+        e->accept();
+        return;
+    }
+    QWidget::wheelEvent(e);
 }
 
 void WindowArea::resizeEvent(QResizeEvent *e)

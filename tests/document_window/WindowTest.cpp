@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -300,6 +301,47 @@ TEST_F(WindowTest, WindowWhoseFileVanishedNeverRecreatesIt)
     w->grab();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(QFile::exists(QStringLiteral("Untitled.pstrdb")));
+}
+
+// While the field is open the canvas is hidden behind the frozen picture, so the wheel reaches the
+// window's own area: it still scrolls the flatplan, and the scroll saves what was typed.
+TEST_F(WindowTest, WheelOverTheFrozenFlatplanScrollsAndSavesTheField)
+{
+    auto w = openDocumentWindow(path);
+    w->show();
+    settle();
+    w->PaivitaScrollbar();
+    ASSERT_GT(w->ScrollBarPysty()->maximum(), 200);
+    const SivuGridiLuokka cell = w->Canvas1()->SivuGridiJoukko.value(4);
+    const QPoint inPage(int(cell.Xkohta) + 30, int(cell.Ykohta) + 30);
+    QTest::mouseDClick(w->Canvas1(), Qt::LeftButton, Qt::NoModifier, inPage);
+    tekstinsyottokenttaluokka *field = w->tekstinsyottoKentta();
+    ASSERT_TRUE(field->isVisibleTo(w->contentArea()));
+    ASSERT_TRUE(w->Canvas1()->isHidden());
+    const qint64 id = field->TietueenNumero;
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("typed"));
+
+    struct Case
+    {
+        const char *name;
+        QPoint at;      // in the window's area
+        int scrolledBy; // expected change of the scroll value
+    };
+    const QList<Case> cases{
+        {"over the frozen flatplan", QPoint(300, 300), 60},
+        {"over the tools panel", QPoint(w->contentArea()->width() - 20, 300), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = w->ScrollBarPysty()->value();
+        QWheelEvent wheel(QPointF(c.at), QPointF(w->contentArea()->mapToGlobal(c.at)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w->contentArea(), &wheel);
+        EXPECT_EQ(w->ScrollBarPysty()->value() - before, c.scrolledBy);
+    }
+    EXPECT_EQ(text(id), QStringLiteral("typed"));
+    EXPECT_FALSE(field->isVisibleTo(w->contentArea()));
 }
 
 TEST_F(WindowTest, DoubleClickOnAPageTypesIntoThePartUnderThePointer)
