@@ -9,6 +9,8 @@
 #include "ui_text/AppSettings.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTest>
@@ -526,7 +528,7 @@ TEST_F(LibraryAreaText, APressOnTheCanvasCommitsFirst)
                  if (QWidget *popup = QApplication::activePopupWidget())
                      popup->close();
              });
-             QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(150, 170));
+             QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(150, 170), QCursor::pos());
              QApplication::sendEvent(w->Canvas1, &key);
          }},
         {"press on the window", [&] { QTest::mouseClick(w->content(), Qt::LeftButton, {}, QPoint(5, 260)); }},

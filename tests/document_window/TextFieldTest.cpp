@@ -276,8 +276,9 @@ TEST_F(TextFieldTest, KeyTable)
             EXPECT_FALSE(window->tekstikentallaFocus);
             EXPECT_FALSE(frozen());
             EXPECT_TRUE(window->Canvas1()->ValitutSivut.isEmpty());
-            if (c.after == Saved)
+            if (c.after == Saved) {
                 EXPECT_EQ(window->undoJournal().newestName(), QStringLiteral("Typing"));
+            }
             // A second Return reaches a parked field that no longer knows a page: nothing more.
             QTest::keyClick(field, Qt::Key_Return);
             EXPECT_EQ(column(2, "sivu1_teksti"), c.typed);
@@ -384,8 +385,9 @@ TEST_F(TextFieldTest, TheFreezeFrameEndsByClickResizeAndScroll)
         EXPECT_EQ(column(1, "sivu0_teksti"), c.typed ? QStringLiteral("kept") : QString());
         EXPECT_EQ(frozen(), !c.viewBack);
         EXPECT_EQ(window->Canvas1()->isVisible(), c.viewBack);
-        if (c.viewBack)
+        if (c.viewBack) {
             EXPECT_TRUE(window->Canvas1()->ValitutSivut.isEmpty());
+        }
         if (!c.viewBack) {
             window->Event_MouseDown(5, 5);
             EXPECT_FALSE(frozen());

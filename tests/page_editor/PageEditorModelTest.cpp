@@ -200,8 +200,9 @@ TEST_F(PageEditorModelTest, DoubleClickFieldTable)
         EXPECT_EQ(target->box, *c.box);
         EXPECT_EQ(target->text, c.text);
         EXPECT_EQ(target->areaIndex, c.area);
-        if (c.area < 0)
+        if (c.area < 0) {
             EXPECT_EQ(target->part, c.part);
+        }
     }
 }
 

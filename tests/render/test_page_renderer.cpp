@@ -425,8 +425,9 @@ TEST(PageCell, TextsAreCutToTheirPartOrArea)
     RecordingSurface g;
     renderer.piirraSivu(g, 140, 160, 1, 1, 1, &quarters, sampleColours(), {}, style());
     for (const Call &call : g.of(RecordingSurface::Text)) {
-        if (call.text == "1")
+        if (call.text == "1") {
             EXPECT_TRUE(call.clip.isNull());
+        }
     }
 }
 

@@ -370,8 +370,9 @@ TEST_F(ToolsPanelTest, DeadlineByFocusLossAndByReturn)
         EXPECT_EQ(publication().text(QStringLiteral("deadline")), QString::fromLatin1(c.stored)) << what;
         EXPECT_EQ(panel.otsi(7)->text() != QLatin1String("Deadline"), c.refused) << what;
         EXPECT_EQ(panel.otsi(12)->isHidden(), c.refused) << what;
-        if (!c.refused && QByteArray(c.typed).size() > 0)
+        if (!c.refused && QByteArray(c.typed).size() > 0) {
             EXPECT_FALSE(panel.aikaaDeadlineen()->text().isEmpty()) << what;
+        }
     }
     panel.hide();
 }
