@@ -1,3 +1,4 @@
+#include "AreaLineBuilders.h"
 #include "custom_pages/CustomPageValintakangas.h"
 #include "custom_pages/CustomPagesHost.h"
 #include "document/Sivurakenneluokka.h"
@@ -15,16 +16,8 @@
 
 namespace {
 
-const QString kSep = QStringLiteral("<ZRkenttaErotin>");
-
-QString area(int c, int r, int w, int h, const QString &bg = "&cFFFFFF", const QString &text = {},
-             const QString &direction = "0")
-{
-    return QStringList{
-        QString::number(c), QString::number(r), QString::number(w), QString::number(h), bg, "&c000000", text,
-        direction}
-        .join(kSep);
-}
+using areatest::area;
+using areatest::kSep;
 
 // Stands in for the application object, which keeps the list of windows by activation.
 class FakeCustomPagesHost : public CustomPagesHost

@@ -1,3 +1,4 @@
+#include "AreaLineBuilders.h"
 #include "custom_pages/CustomPageDesign.h"
 #include "document/Sivurakenneluokka.h"
 #include "render/PageRenderer.h"
@@ -14,19 +15,8 @@ using rendertest::RecordingSurface;
 
 namespace {
 
-const QString kSep = QStringLiteral("<ZRkenttaErotin>");
-
-QString area(const QStringList &fields)
-{
-    return fields.join(kSep);
-}
-
-QString area(int c, int r, int w, int h, const QString &bg = "&cFFFFFF", const QString &text = {},
-             const QString &direction = "0")
-{
-    return area({QString::number(c), QString::number(r), QString::number(w), QString::number(h), bg,
-                 "&c000000", text, direction});
-}
+using areatest::area;
+using areatest::fieldsOf;
 
 CustomPageDesign libraryDesign()
 {
@@ -35,11 +25,6 @@ CustomPageDesign libraryDesign()
     d.ValintaTapa = 1;
     d.FontinKoko = 20;
     return d;
-}
-
-QStringList fieldsOf(const QString &line)
-{
-    return line.split(kSep);
 }
 
 const DesignMenuEntry *entry(const QList<DesignMenuEntry> &menu, const QString &text)
