@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -206,11 +207,16 @@ void YksittaissivunEditointi::Event_Activate()
     QString error;
     if (!m_model.refresh(&error) && !error.isEmpty())
         platform::beep();
+    updateTitle();
+    m_canvas->update();
+}
+
+void YksittaissivunEditointi::updateTitle()
+{
     if (PageEditorHost *host = IsantaIkkuna()) {
         if (const std::optional<QString> title = PageEditorModel::title(host->pageEditorNumbering(), SivunID))
             setWindowTitle(*title);
     }
-    m_canvas->update();
 }
 
 void YksittaissivunEditointi::documentChanged(const QString &key)
@@ -220,6 +226,9 @@ void YksittaissivunEditointi::documentChanged(const QString &key)
         return;
     m_model.refresh();
     m_canvas->update();
+    // A move or a changed page count renumbers the page. The flatplan lays its cells out again on this
+    // same notification, perhaps after us, so the title is taken once that is done.
+    QTimer::singleShot(0, this, [this] { updateTitle(); });
 }
 
 bool YksittaissivunEditointi::_FileCloseWindow_Action()

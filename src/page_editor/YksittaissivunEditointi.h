@@ -94,6 +94,9 @@ private:
     bool showResult(const PageEditorModel::Result &result);
     void afterWrite();
     void documentChanged(const QString &key);
+    // Titles the window with the page's number as the flatplan counts it now; unchanged when the
+    // flatplan has no cell of the page.
+    void updateTitle();
 
     PageEditorModel m_model;
     PageEditorHost *m_host = nullptr;

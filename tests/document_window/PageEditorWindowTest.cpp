@@ -1,3 +1,4 @@
+#include "document/DocumentChanges.h"
 #include "document_window/TextField.h"
 #include "document_window/Window1.h"
 #include "menus/MainMenuBar.h"
@@ -93,6 +94,23 @@ TEST_F(PageEditorWindowTest, ItsOwnMenuBarWithTheContentBelowIt)
     EXPECT_EQ(e->minimumSize(), e->maximumSize());
     // Covers separate and not numbered: running index 12 is the ninth numbered page.
     EXPECT_EQ(e->windowTitle(), QStringLiteral("Page 9"));
+}
+
+// The title names the page as the flatplan counts it now: after the page moved it names the new place.
+TEST_F(PageEditorWindowTest, TheTitleFollowsThePageWhenItMoves)
+{
+    YksittaissivunEditointi *e = open(13);
+    ASSERT_EQ(e->windowTitle(), QStringLiteral("Page 9"));
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        const qint64 at13 = row(13).value(QStringLiteral("sivunumero")).toLongLong();
+        const qint64 at6 = row(6).value(QStringLiteral("sivunumero")).toLongLong();
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE sivut SET sivunumero=? WHERE ID=?"), {at6, qint64(13)}));
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE sivut SET sivunumero=? WHERE ID=?"), {at13, qint64(6)}));
+    }
+    document::notifyDocumentChanged(path);
+    settle();
+    EXPECT_EQ(e->windowTitle(), QStringLiteral("Page 2"));
 }
 
 TEST_F(PageEditorWindowTest, CtrlWClosesOnlyTheEditor)
