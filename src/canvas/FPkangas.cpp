@@ -60,6 +60,17 @@ void FPkangas::paivitaAsettelu()
     applyHeight();
 }
 
+void FPkangas::checkForOutsideChanges()
+{
+    if (tietokantatiedosto.isEmpty() || m_inPaint)
+        return;
+    kankaanLeveys = width();
+    if (refresh()) {
+        applyHeight();
+        update();
+    }
+}
+
 void FPkangas::AvaaKuvatiedosto()
 {
     canvas::AvaaKuvatiedosto(*this);

@@ -29,6 +29,8 @@ public:
     void repaintSelection() override;
     // Makes the held rows and layout current for the widget's width and takes the new height.
     void paivitaAsettelu();
+    // Another program's commit shows without waiting for a paint: cheap (one pragma) when nothing moved.
+    void checkForOutsideChanges();
 
     // Add Picture: the file dialog, then the picture onto the selected pages.
     void AvaaKuvatiedosto();

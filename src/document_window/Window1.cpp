@@ -304,6 +304,13 @@ bool Window1::ScrollBarPysty_MouseWheel(int, int, int, int deltaY)
     return false;
 }
 
+void Window1::TimeriPaivitys_Action()
+{
+    // Another program's write shows within a second also while the window sits idle.
+    m_canvas->checkForOutsideChanges();
+    PaivitaScrollbar();
+}
+
 void Window1::PaivitaScrollbar()
 {
     // A flatplan shorter than the window gives no range to scroll, never a negative one.

@@ -83,7 +83,7 @@ public:
 
     void ScrollBarPysty_ValueChanged();
     bool ScrollBarPysty_MouseWheel(int x, int y, int deltaX, int deltaY);
-    void TimeriPaivitys_Action() { PaivitaScrollbar(); }
+    void TimeriPaivitys_Action();
 
     // ---- In-place text field
     // True when the key saved the field; that key is then consumed.

@@ -1,5 +1,6 @@
 // A document window's canvas paints from the rows it holds: scrolling reads nothing, our own write is
-// read once through the change notification, another program's write once by the next paint.
+// read once through the change notification, another program's write once by the next paint or the
+// window's once-a-second tick, whichever comes first.
 #include "document_window/Window1.h"
 
 #include "document/Sqlite.h"
@@ -88,6 +89,21 @@ TEST_F(WindowPaintTest, OurWriteIsReadOnceAndAnotherProgramsAtTheNextPaint)
     testsupport::settle();
     EXPECT_EQ(heldText(3), QStringLiteral("Theirs"));
     EXPECT_EQ(canvas->documentReads(), reads + 2);
+}
+
+TEST_F(WindowPaintTest, AnotherProgramsWriteShowsAtTheTickWithoutAPaint)
+{
+    window->TimeriPaivitys_Action();
+    const int reads = canvas->documentReads();
+    window->TimeriPaivitys_Action(); // nothing changed: nothing read
+    EXPECT_EQ(canvas->documentReads(), reads);
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        ASSERT_TRUE(db.exec(QStringLiteral("update sivut set sivu0_teksti = 'Theirs' where sivunumero = 3")));
+    }
+    window->TimeriPaivitys_Action();
+    EXPECT_EQ(heldText(3), QStringLiteral("Theirs"));
+    EXPECT_EQ(canvas->documentReads(), reads + 1);
 }
 
 } // namespace
