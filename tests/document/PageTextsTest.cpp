@@ -148,6 +148,33 @@ TEST_F(PageTextsTest, AreaWriteStoresTheNewListOnlyWhenTheListIsAsOpened)
     EXPECT_EQ(row(4).text(QStringLiteral("tekstivara1")), after);
 }
 
+TEST_F(PageTextsTest, APageChangeIsWrittenOnlyOnTheRowItWasWorkedOutOn)
+{
+    const QString edited =
+        areaLine(QStringLiteral("top"), 0) + QLatin1Char('\n') + areaLine(QStringLiteral("edited"), 4);
+    document::PageChange change;
+    change.pageId = 4;
+    change.division = 3;
+    change.areasBefore = areas;
+    change.assignments = {{QStringLiteral("tekstivara1"), edited}};
+
+    // Someone else changed the area list after the change was worked out: nothing is written.
+    const QString theirs = areas + QLatin1Char('\n') + areaLine(QStringLiteral("theirs"), 6);
+    setColumn(4, QStringLiteral("UPDATE sivut SET tekstivara1=? WHERE ID=?"), theirs);
+    EXPECT_EQ(document::writePageChange(path, change).outcome, document::TextWriteOutcome::Changed);
+    EXPECT_EQ(row(4).text(QStringLiteral("tekstivara1")), theirs);
+
+    // Or its division: nothing is written either.
+    setColumn(4, QStringLiteral("UPDATE sivut SET tekstivara1=? WHERE ID=?"), areas);
+    setColumn(4, QStringLiteral("UPDATE sivut SET sivun_jakaminen=? WHERE ID=?"), 2);
+    EXPECT_EQ(document::writePageChange(path, change).outcome, document::TextWriteOutcome::Changed);
+    EXPECT_EQ(row(4).text(QStringLiteral("tekstivara1")), areas);
+
+    setColumn(4, QStringLiteral("UPDATE sivut SET sivun_jakaminen=? WHERE ID=?"), 3);
+    EXPECT_TRUE(document::writePageChange(path, change).ok());
+    EXPECT_EQ(row(4).text(QStringLiteral("tekstivara1")), edited);
+}
+
 TEST_F(PageTextsTest, ATargetWhoseKindChangedIsRefused)
 {
     struct Case
