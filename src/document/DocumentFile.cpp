@@ -268,8 +268,9 @@ bool checkDocumentFile(const QString &path, QString *message)
     for (const char *table : {"julkaisu", "varit", "sivut"}) {
         if (!sound)
             break;
-        // Table names from the fixed list above.
-        db.query(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)), {}, &sound);
+        // Table names from the fixed list above. Stepping reads every column of every row (a damaged
+        // page fails here) without copying the rows: the canvas reads them once it is shown.
+        sound = db.prepare(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table))).exec();
     }
     if (!sound) {
         setError(message, DocumentFileTexts::kDamaged().arg(name));

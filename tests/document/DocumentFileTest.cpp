@@ -332,6 +332,23 @@ TEST_F(DocumentFileTest, CheckRefusesWhatIsNotADocumentAndNeverChangesIt)
     EXPECT_EQ(testsupport::dialogs().total(), 0) << "the check itself shows nothing";
 }
 
+TEST_F(DocumentFileTest, ATableThatCannotBeReadIsADamagedDocument)
+{
+    const QString path = dir.path("unreadable.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(path, 8));
+    for (const char *table : {"julkaisu", "varit", "sivut"}) {
+        SCOPED_TRACE(table);
+        const QString select = QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table));
+        sqlite::testing::setStatementFault([select](const QString &sql) { return sql == select; });
+        QString message;
+        EXPECT_FALSE(document::checkDocumentFile(path, &message));
+        EXPECT_TRUE(message.startsWith("The document \"unreadable.pstrdb\" is damaged"))
+            << message.toStdString();
+        sqlite::testing::setStatementFault(nullptr);
+    }
+    EXPECT_TRUE(document::checkDocumentFile(path));
+}
+
 TEST_F(DocumentFileTest, ADocumentLeftMidWriteStillOpens)
 {
     // Copy a document and its journal while a large write is under way: the copy is what a crash leaves.
