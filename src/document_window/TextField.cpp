@@ -175,8 +175,10 @@ bool tekstinsyottokenttaluokka::reportFailure(const document::TextWriteResult &r
     case document::TextWriteOutcome::Written:
         break;
     }
+    // A scroll, a click or a command puts the field away after this, so the typed text goes with the
+    // message, where it can still be copied.
     platform::beep();
-    platform::dialogs().caution(result.error, {}, window());
+    platform::dialogs().caution(result.error, text, window());
     return true;
 }
 

@@ -508,6 +508,39 @@ TEST_F(TextFieldTest, FailedWritesKeepTheTextAndRecordNoStep)
     }
 }
 
+// A write that fails names the typed text in its message: a click, a scroll or a command puts the
+// field away after the failure, and the user can still copy what was typed from the message.
+TEST_F(TextFieldTest, AFailedWriteShowsTheTypedText)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TextFieldTest &)> save;
+        bool keptOpen;
+    };
+    const QList<Case> cases{
+        {"Return", [](TextFieldTest &t) { QTest::keyClick(t.field, Qt::Key_Return); }, true},
+        {"click on the picture", [](TextFieldTest &t) { t.window->Event_MouseDown(5, 5); }, false},
+        {"scroll", [](TextFieldTest &t) { t.window->ScrollBarPysty()->setValue(25); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        doubleClick(at(1, 10, 10));
+        replaceText(QStringLiteral("words to keep"));
+        testsupport::resetPlatform();
+        sqlite::testing::setStatementFault(
+            [](const QString &sql) { return sql.startsWith(QLatin1String("UPDATE")); });
+        c.save(*this);
+        sqlite::testing::setStatementFault(nullptr);
+        ASSERT_EQ(testsupport::dialogs().cautions.size(), 1);
+        EXPECT_TRUE(testsupport::dialogs().details.value(0).contains(QStringLiteral("words to keep")));
+        EXPECT_EQ(fieldOpen(), c.keptOpen);
+        EXPECT_NE(column(1, "sivu0_teksti"), QStringLiteral("words to keep"));
+        TearDown();
+    }
+}
+
 TEST_F(TextFieldTest, AFieldOfAWindowWithoutADocumentWritesNothing)
 {
     Window1 empty;
