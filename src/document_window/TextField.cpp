@@ -259,3 +259,19 @@ bool tekstinsyottokenttaluokka::TallennaTeksti_uusiEiToimiva(const QString &text
                                               areaTarget(text));
         });
 }
+
+QString tekstinsyottokenttaluokka::closeUnsavedText()
+{
+    return ui_text::text("tekstinsyottokenttaluokka.kSulkeminenTallentamatta",
+                         "The page text could not be saved. Close the window anyway? The text is then lost.");
+}
+
+QString tekstinsyottokenttaluokka::keepEditingText()
+{
+    return ui_text::text("tekstinsyottokenttaluokka.kJatkaMuokkausta", "Keep Editing");
+}
+
+QString tekstinsyottokenttaluokka::closeAnywayText()
+{
+    return ui_text::text("tekstinsyottokenttaluokka.kSuljeSilti", "Close");
+}

@@ -64,6 +64,11 @@ public:
     // The key text the window's key handler is given: "\r" for Return, "\x03" for Enter.
     static QString keyText(int key);
 
+    // The question when the window closes and the typed text could not be written, and its buttons.
+    static QString closeUnsavedText();
+    static QString keepEditingText();
+    static QString closeAnywayText();
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;

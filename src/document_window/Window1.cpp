@@ -263,11 +263,16 @@ void Window1::commitPendingEdits()
 void Window1::closeEvent(QCloseEvent *e)
 {
     m_panel->commitPendingEdits();
-    // Typed text still in the field is saved as Return would save it; when that fails the window
-    // stays open with the text, so nothing typed is lost.
+    // Typed text still in the field is saved as Return would save it. When that fails the user chooses:
+    // the window stays open with the text, or closes without it. Refusing outright would keep a window
+    // on a document that can never be written (a read-only file) open for good, and block Quit.
     if (m_textField->isVisibleTo(m_area) && m_textField->document()->isModified()) {
         const QString text = m_textField->toPlainText();
-        if (m_textField->hasChangeToSave(text) && !m_textField->TallennaTeksti(text)) {
+        if (m_textField->hasChangeToSave(text) && !m_textField->TallennaTeksti(text) &&
+            platform::dialogs().question(
+                tekstinsyottokenttaluokka::closeUnsavedText(),
+                {tekstinsyottokenttaluokka::keepEditingText(), tekstinsyottokenttaluokka::closeAnywayText()},
+                text, this) != 1) {
             e->ignore();
             return;
         }

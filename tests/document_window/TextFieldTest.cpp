@@ -541,6 +541,40 @@ TEST_F(TextFieldTest, AFailedWriteShowsTheTypedText)
     }
 }
 
+// Closing with a text that cannot be written asks: the window stays (the text kept) unless the user
+// chooses to close, so a document that can never be written does not hold its window open for good.
+TEST_F(TextFieldTest, ClosingWithATextThatCannotBeWrittenAsks)
+{
+    struct Case
+    {
+        const char *name;
+        int answer; // the button chosen: 0 keep editing, 1 close, -1 dismissed
+        bool closed;
+    };
+    const QList<Case> cases{{"keep editing", 0, false}, {"close", 1, true}, {"dismissed", -1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        window->show();
+        doubleClick(at(1, 10, 10));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("cannot be written")); // typed, so the text is modified
+        testsupport::resetPlatform();
+        testsupport::dialogs().answer = c.answer;
+        sqlite::testing::setStatementFault(
+            [](const QString &sql) { return sql.startsWith(QLatin1String("UPDATE")); });
+        EXPECT_EQ(window->close(), c.closed);
+        sqlite::testing::setStatementFault(nullptr);
+        EXPECT_EQ(testsupport::dialogs().cautions.size(), 1) << "the failure itself";
+        ASSERT_EQ(testsupport::dialogs().questions.size(), 1);
+        if (!c.closed) {
+            EXPECT_TRUE(fieldOpen());
+            EXPECT_EQ(field->toPlainText(), QStringLiteral("cannot be written"));
+        }
+        TearDown();
+    }
+}
+
 TEST_F(TextFieldTest, AFieldOfAWindowWithoutADocumentWritesNothing)
 {
     Window1 empty;
