@@ -130,23 +130,12 @@ const QStringList &colourImportColumns()
 
 const QStringList &copiedPublicationColumns()
 {
-    static const QStringList c = {QStringLiteral("julkaisun_nimi"),
-                                  QStringLiteral("julkaisun_volume"),
-                                  QStringLiteral("julkaisun_numero"),
-                                  QStringLiteral("editoijan_nimi"),
-                                  QStringLiteral("kustantaja"),
-                                  QStringLiteral("painopaikka"),
-                                  QStringLiteral("info"),
-                                  QStringLiteral("kansisivut_erikseen"),
-                                  QStringLiteral("arkin_sivumaara"),
-                                  QStringLiteral("arkkien_kokonaismaara"),
-                                  QStringLiteral("kansisivun_kuva"),
-                                  QStringLiteral("tekstivara1"),
-                                  QStringLiteral("tekstivara2"),
-                                  QStringLiteral("tekstivara3"),
-                                  QStringLiteral("tekstivara4"),
-                                  QStringLiteral("integervara1"),
-                                  QStringLiteral("integervara2")};
+    static const QStringList c = [] {
+        QStringList names = columnRange(PublicationTable::columns(), QStringLiteral("julkaisun_nimi"),
+                                        QStringLiteral("integervara2"));
+        names.removeOne(QStringLiteral("deadline"));
+        return names;
+    }();
     return c;
 }
 
@@ -161,16 +150,7 @@ const QStringList &copiedColourColumns()
 
 const QStringList &copiedPageColumns()
 {
-    static const QStringList c = {
-        QStringLiteral("sivunumero"),   QStringLiteral("sivun_jakaminen"), QStringLiteral("sivu0_vari"),
-        QStringLiteral("sivu0_teksti"), QStringLiteral("sivu0_info"),      QStringLiteral("sivu1_vari"),
-        QStringLiteral("sivu1_teksti"), QStringLiteral("sivu1_info"),      QStringLiteral("sivu2_vari"),
-        QStringLiteral("sivu2_teksti"), QStringLiteral("sivu2_info"),      QStringLiteral("sivu3_vari"),
-        QStringLiteral("sivu3_teksti"), QStringLiteral("sivu3_info"),      QStringLiteral("info"),
-        QStringLiteral("sivun_kuva"),   QStringLiteral("tekstivara1"),     QStringLiteral("tekstivara2"),
-        QStringLiteral("tekstivara3"),  QStringLiteral("tekstivara4"),     QStringLiteral("integervara1"),
-        QStringLiteral("integervara2")};
-    return c;
+    return PageTable::contentColumns();
 }
 
 const QStringList &importedPublicationColumns()

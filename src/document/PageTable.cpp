@@ -47,12 +47,15 @@ const QStringList &PageTable::compositionIntegerColumns()
 const QStringList &PageTable::compositionTextColumns()
 {
     // The text columns between sivun_jakaminen and the integer spares.
-    static const QStringList names = [] {
-        const QStringList &all = columns();
-        const qsizetype first = all.indexOf(QStringLiteral("sivu0_vari"));
-        const qsizetype end = all.indexOf(QStringLiteral("integervara1"));
-        return all.mid(first, end - first);
-    }();
+    static const QStringList names =
+        columnRange(columns(), QStringLiteral("sivu0_vari"), QStringLiteral("tekstivara4"));
+    return names;
+}
+
+const QStringList &PageTable::contentColumns()
+{
+    static const QStringList names =
+        columnRange(columns(), QStringLiteral("sivunumero"), QStringLiteral("integervara2"));
     return names;
 }
 

@@ -29,6 +29,8 @@ public:
     // and the texts (colours, texts, infos, picture, spare texts). Without ID, sivunumero and the
     // bookkeeping dates and names.
     static const QStringList &compositionIntegerColumns();
+    // Everything a row holds but its ID and the bookkeeping dates and names: sivunumero .. integervara2.
+    static const QStringList &contentColumns();
     static const QStringList &compositionTextColumns();
     // sivuN_vari, sivuN_teksti, sivuN_info of part 0 .. 3.
     static QString colourColumn(int part);

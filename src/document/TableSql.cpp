@@ -39,6 +39,15 @@ QList<ColumnSpec> spareAndBookkeepingColumns()
             dateColumn(QStringLiteral("muutospv")),        textColumn(QStringLiteral("muuttaja"))};
 }
 
+QStringList columnRange(const QStringList &all, const QString &first, const QString &last)
+{
+    const qsizetype from = all.indexOf(first);
+    const qsizetype to = all.indexOf(last);
+    if (from < 0 || to < from)
+        return {};
+    return all.mid(from, to - from + 1);
+}
+
 QStringList columnNames(const QList<ColumnSpec> &specs)
 {
     QStringList names;

@@ -44,6 +44,8 @@ QList<ColumnSpec> spareAndBookkeepingColumns();
 
 // The names of `specs` in table order.
 QStringList columnNames(const QList<ColumnSpec> &specs);
+// The columns of `all` from `first` to `last`, both included, in table order.
+QStringList columnRange(const QStringList &all, const QString &first, const QString &last);
 
 // "create table t(c1 type1,c2 type2,...)", the form every document and library file carries.
 QString createTableSql(const QString &table, const QList<ColumnSpec> &specs);

@@ -188,16 +188,8 @@ void TietokantaTiedotLuokka::TallennaRSarvot(qint64 undoId, const QString &table
 
 const QStringList &TietokantaTiedotLuokka::restoredColumns()
 {
-    static const QStringList columns = {
-        QStringLiteral("sivunumero"),   QStringLiteral("sivun_jakaminen"), QStringLiteral("sivu0_vari"),
-        QStringLiteral("sivu0_teksti"), QStringLiteral("sivu0_info"),      QStringLiteral("sivu1_vari"),
-        QStringLiteral("sivu1_teksti"), QStringLiteral("sivu1_info"),      QStringLiteral("sivu2_vari"),
-        QStringLiteral("sivu2_teksti"), QStringLiteral("sivu2_info"),      QStringLiteral("sivu3_vari"),
-        QStringLiteral("sivu3_teksti"), QStringLiteral("sivu3_info"),      QStringLiteral("info"),
-        QStringLiteral("sivun_kuva"),   QStringLiteral("tekstivara1"),     QStringLiteral("tekstivara2"),
-        QStringLiteral("tekstivara3"),  QStringLiteral("tekstivara4"),     QStringLiteral("integervara1"),
-        QStringLiteral("integervara2"), QStringLiteral("kirjaaja"),        QStringLiteral("muuttaja"),
-    };
+    static const QStringList columns = document::PageTable::contentColumns() +
+                                       QStringList{QStringLiteral("kirjaaja"), QStringLiteral("muuttaja")};
     return columns;
 }
 
