@@ -1,4 +1,4 @@
-#include "AreaLineBuilders.h"
+#include "support/AreaLineBuilders.h"
 #include "custom_pages/CustomPageValintakangas.h"
 #include "custom_pages/CustomPagesHost.h"
 #include "document/Sivurakenneluokka.h"

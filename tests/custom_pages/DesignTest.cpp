@@ -1,4 +1,4 @@
-#include "AreaLineBuilders.h"
+#include "support/AreaLineBuilders.h"
 #include "custom_pages/CustomPageDesign.h"
 #include "document/Sivurakenneluokka.h"
 #include "render/PageRenderer.h"

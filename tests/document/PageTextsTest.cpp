@@ -2,6 +2,7 @@
 #include "document/DocumentChanges.h"
 #include "document/Sqlite.h"
 
+#include "support/AreaLineBuilders.h"
 #include "support/DocumentFixture.h"
 #include "support/TempDir.h"
 
@@ -14,15 +15,7 @@ const QString kSep = QStringLiteral("<ZRkenttaErotin>");
 
 QString areaLine(const QString &text, int row)
 {
-    return QStringList{QStringLiteral("0"),
-                       QString::number(row),
-                       QStringLiteral("8"),
-                       QStringLiteral("4"),
-                       QStringLiteral("&cFFFFFF"),
-                       QStringLiteral("&c000000"),
-                       text,
-                       QStringLiteral("0")}
-        .join(kSep);
+    return areatest::area(0, row, 8, 4, QStringLiteral("&cFFFFFF"), text);
 }
 
 // Pages: ID 1 whole, 2 halves, 3 quarters, 4 custom with two areas, 5 division 7.

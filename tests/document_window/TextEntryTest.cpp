@@ -4,6 +4,7 @@
 #include "render/AreaTextEdit.h"
 
 #include "canvas/CanvasTestSupport.h"
+#include "support/AreaLineBuilders.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -16,15 +17,7 @@ const QString kSep = QStringLiteral("<ZRkenttaErotin>");
 
 QString areaLine(int column, int row, int width, int height, const QString &text)
 {
-    return QStringList{QString::number(column),
-                       QString::number(row),
-                       QString::number(width),
-                       QString::number(height),
-                       QStringLiteral("&cFFFFFF"),
-                       QStringLiteral("&c000000"),
-                       text,
-                       QStringLiteral("0")}
-        .join(kSep);
+    return areatest::area(column, row, width, height, QStringLiteral("&cFFFFFF"), text);
 }
 
 document::PageRow pageRow(qint64 id, qint64 division)

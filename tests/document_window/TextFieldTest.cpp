@@ -2,6 +2,7 @@
 #include "document_window/TextEntry.h"
 #include "document_window/Window1.h"
 
+#include "support/AreaLineBuilders.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -18,15 +19,7 @@ const QString kSep = QStringLiteral("<ZRkenttaErotin>");
 
 QString areaLine(int row, const QString &text, const QString &direction)
 {
-    return QStringList{QStringLiteral("0"),
-                       QString::number(row),
-                       QStringLiteral("8"),
-                       QStringLiteral("4"),
-                       QStringLiteral("&cFFFFFF"),
-                       QStringLiteral("&c000000"),
-                       text,
-                       direction}
-        .join(kSep);
+    return areatest::area(0, row, 8, 4, QStringLiteral("&cFFFFFF"), text, direction);
 }
 
 using testsupport::settle;

@@ -2,6 +2,7 @@
 #include "canvas/UndoRecorder.h"
 #include "document/Sqlite.h"
 
+#include "support/AreaLineBuilders.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -15,15 +16,7 @@ const QString kSep = QStringLiteral("<ZRkenttaErotin>");
 QString areaLine(int column, int row, int width, int height, const QString &text,
                  const QString &background = QStringLiteral("&cFFFFFF"))
 {
-    return QStringList{QString::number(column),
-                       QString::number(row),
-                       QString::number(width),
-                       QString::number(height),
-                       background,
-                       QStringLiteral("&c000000"),
-                       text,
-                       QStringLiteral("0")}
-        .join(kSep);
+    return areatest::area(column, row, width, height, background, text);
 }
 
 SivuGridiLuokka cell(qint64 number, qint64 id)
