@@ -1,9 +1,9 @@
 #include "document/PageTexts.h"
 
 #include "document/Dates.h"
-#include "document/DocumentChanges.h"
 #include "document/PageTable.h"
 #include "document/Sqlite.h"
+#include "document/TableSql.h"
 #include "ui_text/Text.h"
 
 #include <QFileInfo>
@@ -35,12 +35,10 @@ bool updateOne(PageTable &pages, sqlite::Connection &db, qint64 id, const Assign
     return pages.updateColumns(id, assignments, changeTime) && db.changes() == 1;
 }
 
-bool openDocument(const QString &path, sqlite::Connection &db)
+// No document, no write: a window without one (or whose file vanished) never makes a file.
+bool hasDocument(const QString &path)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return false;
-    db = sqlite::Connection::open(path);
-    return true;
+    return !path.isEmpty() && QFileInfo::exists(path);
 }
 
 // One page row read and written in one transaction: `assignmentsFor` sees the row as it is now and
@@ -49,14 +47,12 @@ TextWriteResult
 writeCheckedPage(const QString &path, qint64 pageId,
                  const std::function<std::optional<Assignments>(const PageRow &)> &assignmentsFor)
 {
-    sqlite::Connection db;
-    if (!openDocument(path, db))
+    if (!hasDocument(path))
         return {TextWriteOutcome::NoDocument, {}};
-    if (!db.isOpen())
-        return failed(db.error());
-    sqlite::Transaction transaction(db);
-    if (!transaction.isActive())
-        return failed(db.error());
+    DocumentWrite write(path);
+    if (!write.begin())
+        return failed(write.error());
+    sqlite::Connection &db = write.connection();
     PageTable pages(db);
     bool ok = false;
     const std::optional<sqlite::Row> row = pages.rowById(pageId, &ok);
@@ -67,9 +63,8 @@ writeCheckedPage(const QString &path, qint64 pageId,
     const std::optional<Assignments> assignments = assignmentsFor(PageTable::typed(*row));
     if (!assignments)
         return {TextWriteOutcome::Changed, {}};
-    if (!updateOne(pages, db, pageId, *assignments, nowText()) || !transaction.commit())
+    if (!updateOne(pages, db, pageId, *assignments, nowText()) || !write.commit())
         return failed(db.error());
-    notifyDocumentChanged(path);
     return {TextWriteOutcome::Written, {}};
 }
 
@@ -78,7 +73,9 @@ writeCheckedPage(const QString &path, qint64 pageId,
 std::optional<PageRow> readPageRow(const QString &path, qint64 id, QString *error)
 {
     sqlite::Connection db;
-    if (!openDocument(path, db) || !db.isOpen()) {
+    if (hasDocument(path))
+        db = sqlite::Connection::open(path);
+    if (!db.isOpen()) {
         if (error)
             *error = db.error();
         return std::nullopt;
@@ -157,14 +154,12 @@ TextWriteResult writePageChange(const QString &path, const PageChange &change)
 TextWriteResult writeTextToPages(const QString &path, PageKey key, const QList<qint64> &keys, int part,
                                  const QString &text, const std::optional<TextTarget> &area)
 {
-    sqlite::Connection db;
-    if (!openDocument(path, db))
+    if (!hasDocument(path))
         return {TextWriteOutcome::NoDocument, {}};
-    if (!db.isOpen())
-        return failed(db.error());
-    sqlite::Transaction transaction(db);
-    if (!transaction.isActive())
-        return failed(db.error());
+    DocumentWrite write(path);
+    if (!write.begin())
+        return failed(write.error());
+    sqlite::Connection &db = write.connection();
 
     PageTable pages(db);
     const QString changeTime = nowText();
@@ -194,10 +189,9 @@ TextWriteResult writeTextToPages(const QString &path, PageKey key, const QList<q
             return failed(db.error());
         anyWritten = true;
     }
-    if (!transaction.commit())
+    // Nothing to write: the empty transaction is rolled back and nobody is told of a change.
+    if (anyWritten && !write.commit())
         return failed(db.error());
-    if (anyWritten)
-        notifyDocumentChanged(path);
     return {TextWriteOutcome::Written, {}};
 }
 
