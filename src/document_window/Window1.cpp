@@ -442,14 +442,12 @@ std::optional<QList<sqlite::Row>> Window1::select(const BoundSql &query)
 
 bool Window1::writeAll(const QList<BoundSql> &statements, const WriteCheck &check)
 {
-    const bool written = m_store.runInTransaction([&](sqlite::Connection &db) {
+    // The store's transaction announces its own commit.
+    return m_store.runInTransaction([&](sqlite::Connection &db) {
         for (const BoundSql &statement : statements) {
             if (!db.exec(statement.sql, statement.values))
                 return false;
         }
         return !check || check(db);
     });
-    if (written)
-        document::notifyDocumentChanged(latr_tietokantaTiedosto());
-    return written;
 }
