@@ -19,14 +19,16 @@ void reportQueryConnectionFailure(const QString &databaseMessage)
 {
     platform::beep();
     if (databaseMessage == kRemoteTimeout) {
+        // Quitting here skips the windows' own closing, so a text still typed in a field would be lost:
+        // Cancel comes first (the default), and Escape or closing the box answers -1, which goes on too.
         const int answer = platform::dialogs().question(
             ui_text::text("globaalit.g_yhteysTietokantaanEiOnnistu",
                           "Palstora cannot connect to the server or to the database."),
-            {ui_text::text("globaalit.g_menu_Lopeta", "Quit"),
-             ui_text::text("laiterekisteriKyselyt_vajaa.kPeruuta", "Cancel")},
+            {ui_text::text("laiterekisteriKyselyt_vajaa.kPeruuta", "Cancel"),
+             ui_text::text("globaalit.g_menu_Lopeta", "Quit")},
             ui_text::text("globaalit.g_yhteysTietokantaanEiOnnistu2",
                           "You need to be in the same internal network as the server."));
-        if (answer == 0)
+        if (answer == 1)
             QCoreApplication::exit(0);
         return;
     }

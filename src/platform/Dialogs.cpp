@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -15,11 +17,31 @@ QWidget *defaultParent(QWidget *parent)
     return parent ? parent : QApplication::activeWindow();
 }
 
+// Escape and the window's close button dismiss the box without choosing any of its buttons. Qt would
+// otherwise make a lone reject-role button the escape button, and that may be the destructive one.
+class DismissableBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+    // QDialog's close rejects; QMessageBox's would click its escape button.
+    void closeEvent(QCloseEvent *e) override { QDialog::closeEvent(e); }
+};
+
 int run(QMessageBox::Icon icon, const QString &text, const QStringList &buttons, const QString &detail,
         QWidget *parent)
 {
-    QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
-                    defaultParent(parent));
+    DismissableBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+                       defaultParent(parent));
     box.setTextFormat(Qt::PlainText);
     if (!detail.isEmpty())
         box.setInformativeText(detail);

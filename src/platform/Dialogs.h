@@ -17,7 +17,9 @@ public:
     virtual void caution(const QString &message, const QString &detail = {}, QWidget *parent = nullptr);
     // A plain message with one "Ok" button.
     virtual void message(const QString &message, const QString &detail = {}, QWidget *parent = nullptr);
-    // Asks with the given buttons (first is the default) and returns the index chosen, -1 when dismissed.
+    // Asks with the given buttons and returns the index chosen. The first button is the default (Return),
+    // so it is never a destructive one. Escape and the window's close button choose no button and give
+    // -1, which every caller takes as its safe answer ("no", keep, cancel).
     virtual int question(const QString &message, const QStringList &buttons, const QString &detail = {},
                          QWidget *parent = nullptr);
 };

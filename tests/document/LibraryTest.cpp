@@ -118,7 +118,7 @@ TEST_F(LibraryTest, WithoutALibraryNothingIsWritten)
 TEST(ConnectionReports, RemoteTimeOutAsksWhetherToQuit)
 {
     testsupport::resetPlatform();
-    testsupport::dialogs().answer = 1; // cancel: the application goes on
+    testsupport::dialogs().answer = 0; // cancel: the application goes on
     document::reportQueryConnectionFailure("Timeout while trying to connect to remote host.");
     EXPECT_EQ(testsupport::sound().beeps, 1);
     EXPECT_EQ(testsupport::dialogs().questions,
