@@ -5,6 +5,7 @@
 #include "app/RecentItems.h"
 #include "app/ShellPlatform.h"
 #include "app/ToolWindows.h"
+#include "document/DocumentCopy.h"
 #include "document/DocumentFile.h"
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "document_window/Window1.h"
@@ -185,7 +186,7 @@ void App::latr_luoUusiTietokanta()
         filetypes::newDocumentFilter());
     if (chosen.isEmpty())
         return;
-    const QString path = QFileInfo(chosen).absoluteFilePath();
+    const QString path = QFileInfo(document::withDocumentExtension(chosen)).absoluteFilePath();
     ViimeksiValittuDokumenttiKansio = folderOf(path);
 
     // Replacing the file of an open window would pull the document from under it.

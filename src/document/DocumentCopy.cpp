@@ -171,7 +171,9 @@ const QStringList &importedPublicationColumns()
 
 QString withDocumentExtension(const QString &path)
 {
-    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+    // Only our own extensions count: "Northern Trails No. 3" has a dot, yet no extension of ours.
+    if (path.isEmpty() || path.endsWith(QLatin1String(".pstrdb"), Qt::CaseInsensitive) ||
+        path.endsWith(QLatin1String(".pstrtp"), Qt::CaseInsensitive))
         return path;
     return path + QStringLiteral(".pstrdb");
 }

@@ -12,7 +12,8 @@ const QStringList &copiedPublicationColumns(); // 17: no deadline, no bookkeepin
 const QStringList &copiedColourColumns();      // ID and 7 more: colours keep their IDs
 const QStringList &copiedPageColumns();        // 22: no ID (the copy numbers its rows 1..n), no bookkeeping
 
-// The document extension added to a chosen name that has none, so the copy can be opened.
+// The chosen name with ".pstrdb" added unless it already ends in ".pstrdb" or ".pstrtp" (any letter
+// case), so the new file can be opened.
 QString withDocumentExtension(const QString &path);
 
 // Writes a new document at `target`: the tables and seed rows of a new document, then the source's

@@ -64,6 +64,34 @@ TEST_F(AppDocuments, NewCreatesTheDocumentAndListsItFirst)
     EXPECT_EQ(shell.saveFolders.value(1), QFileInfo(path).absolutePath()) << "the next dialog starts there";
 }
 
+TEST_F(AppDocuments, NewNamesTheFileSoThatItOpens)
+{
+    const struct
+    {
+        const char *typed, *file;
+    } names[] = {
+        {"Issue 4", "Issue 4.pstrdb"},
+        {"Issue No. 3", "Issue No. 3.pstrdb"},
+        {"Northern Trails No. 3", "Northern Trails No. 3.pstrdb"},
+        {"X.PSTRDB", "X.PSTRDB"},
+        {"a.pstrtp", "a.pstrtp"},
+    };
+    for (const auto &n : names) {
+        SCOPED_TRACE(n.typed);
+        shell.saveAnswers = QStringList{dir.path(QString::fromUtf8(n.typed))};
+        app->latr_luoUusiTietokanta();
+        const QString file = QFileInfo(dir.path(QString::fromUtf8(n.file))).absoluteFilePath();
+        EXPECT_EQ(app->viimeksiAvattuDokumentti, file);
+        closeAllWindows();
+        app->latr_avaaPaikallinenTietokanta(file);
+        EXPECT_EQ(windowsOf<Window1>().size(), 1);
+        EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty())
+            << testsupport::dialogs().cautions.join(' ').toStdString();
+        closeAllWindows();
+    }
+    EXPECT_EQ(QDir(dir.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), std::size(names));
+}
+
 TEST_F(AppDocuments, CancellingNewChangesNothing)
 {
     const QString folderBefore = app->ViimeksiValittuDokumenttiKansio;
