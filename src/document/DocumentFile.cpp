@@ -1,5 +1,6 @@
 #include "document/DocumentFile.h"
 
+#include "document/FileReplace.h"
 #include "document/PageTable.h"
 #include "document/PublicationTable.h"
 #include "document/Sqlite.h"
@@ -13,9 +14,7 @@
 #include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
-#include <QTemporaryFile>
 
-#include <cstdio>
 #include <functional>
 
 namespace document {
@@ -59,15 +58,18 @@ bool buildAtomically(const QString &path, const std::function<bool(sqlite::Conne
         setError(error, QStringLiteral("the folder %1 does not exist").arg(folder.path()));
         return false;
     }
-    QTemporaryFile temp(folder.filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!temp.open()) {
+    if (target.exists() && !userMayWrite(path)) {
+        setError(error, DocumentFileTexts::kWriteProtected().arg(target.fileName()));
+        return false;
+    }
+    removeStaleTemporaries(folder.path());
+    TemporaryBeside temp(path);
+    if (!temp.isValid()) {
         setError(error, temp.errorString());
         return false;
     }
-    const QString tempPath = temp.fileName();
-    temp.close();
     {
-        sqlite::Connection db = sqlite::Connection::open(tempPath);
+        sqlite::Connection db = sqlite::Connection::open(temp.path());
         if (!db.isOpen()) {
             setError(error, db.error());
             return false;
@@ -82,14 +84,8 @@ bool buildAtomically(const QString &path, const std::function<bool(sqlite::Conne
                                                ? QFile::permissions(path)
                                                : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                                   QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
-    QFile::setPermissions(tempPath, permissions);
-    // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
-    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        setError(error, QStringLiteral("cannot replace %1").arg(target.fileName()));
-        return false;
-    }
-    temp.setAutoRemove(false);
-    return true;
+    QFile::setPermissions(temp.path(), permissions);
+    return temp.replaceTarget(error);
 }
 
 bool runAll(sqlite::Connection &db, const QStringList &statements)
@@ -303,6 +299,12 @@ QString DocumentFileTexts::kDamaged()
     return ui_text::text("DocumentFileTexts.kDamaged",
                          "The document \"%1\" is damaged: its pages cannot be read. It was not opened and "
                          "was left unchanged.");
+}
+
+QString DocumentFileTexts::kWriteProtected()
+{
+    return ui_text::text("DocumentFileTexts.kWriteProtected",
+                         "\"%1\" is write-protected, so it was not replaced. It was left unchanged.");
 }
 
 QString DocumentFileTexts::kCraftedSchema()

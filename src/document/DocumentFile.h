@@ -38,7 +38,9 @@ bool passwordMatches(const QString &stored, const QString &password);
 // Creates a new flatplan document at `path`: the five tables, the users row, the publication row
 // ("Untitled") and the version row (2, 0, 0). The file is built beside the target under a temporary
 // name and renamed over it only when complete, so an existing file is either replaced whole or left
-// as it was. Shows nothing; on failure returns false with the reason in `error`. `fill`, when given,
+// as it was. A file the user may not write (see userMayWrite) is refused; leftover journals beside the
+// target go before the rename, and temporaries a killed save left in that folder are removed first.
+// Shows nothing; on failure returns false with the reason in `error`. `fill`, when given,
 // writes further rows into the new file in the same transaction, before it is renamed into place.
 bool createDocumentFile(const QString &path, QString *error = nullptr,
                         const std::function<bool(sqlite::Connection &)> &fill = {});
@@ -58,11 +60,12 @@ bool checkDocumentFile(const QString &path, QString *message = nullptr);
 // The texts of this module that the user sees.
 struct DocumentFileTexts
 {
-    static QString kFileMissing();   // %1: the file name
-    static QString kNotADatabase();  // %1: the file name
-    static QString kNotADocument();  // %1: the file name
-    static QString kCraftedSchema(); // %1: the file name
-    static QString kDamaged();       // %1: the file name
+    static QString kFileMissing();    // %1: the file name
+    static QString kNotADatabase();   // %1: the file name
+    static QString kNotADocument();   // %1: the file name
+    static QString kCraftedSchema();  // %1: the file name
+    static QString kDamaged();        // %1: the file name
+    static QString kWriteProtected(); // %1: the file name
 };
 
 } // namespace document

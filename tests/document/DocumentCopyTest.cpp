@@ -48,39 +48,9 @@ QVariant expected(const QVariant &v)
     return v.isNull() ? QVariant(QStringLiteral("")) : v;
 }
 
-class DocumentCopyTest : public ::testing::Test
+// The copy's rows as Save As New must write them from the source's, column by column.
+void expectCopyOf(const QString &source, const QString &target)
 {
-protected:
-    void SetUp() override
-    {
-        testsupport::resetPlatform();
-        source = dir.copySample(QStringLiteral("sample-issue.pstrdb"));
-        // The edits the copy must carry over as they are.
-        exec(source, QStringLiteral("DELETE FROM varit WHERE ID=3"));
-        exec(source, QStringLiteral("DELETE FROM sivut WHERE ID=5"));
-        exec(source, QStringLiteral("UPDATE sivut SET sivu0_teksti=?1, sivu1_info=NULL WHERE ID=2"),
-             {QStringLiteral("He said \"hi\"\nit's\r\nlate")});
-        exec(source, QStringLiteral("UPDATE sivut SET sivun_kuva=?1 WHERE ID=3"),
-             {QByteArray("\x89PNG\0\x01\x02", 7)});
-        exec(source, QStringLiteral("UPDATE julkaisu SET kansisivun_kuva=?1, tekstivara2=NULL"),
-             {QByteArray("cover", 5)});
-    }
-    void TearDown() override { sqlite::testing::setStatementFault(nullptr); }
-
-    testsupport::TempDir dir;
-    QString source;
-};
-
-} // namespace
-
-TEST_F(DocumentCopyTest, SaveAsNewCopiesTheSampleRowByRow)
-{
-    const QByteArray before = bytes(source);
-    const QString target = dir.path(QStringLiteral("copy.pstrdb"));
-    QString error;
-    ASSERT_TRUE(saveAsNewDocument(source, target, &error)) << error.toStdString();
-    EXPECT_EQ(bytes(source), before) << "the source is only read";
-
     // Publication: the 17 columns of the last row, nothing of the dates.
     const sqlite::Row from = rows(source, QStringLiteral("SELECT * FROM julkaisu")).last();
     const QList<sqlite::Row> pub = rows(target, QStringLiteral("SELECT * FROM julkaisu"));
@@ -115,6 +85,42 @@ TEST_F(DocumentCopyTest, SaveAsNewCopiesTheSampleRowByRow)
                 << "page " << i << " " << c.toStdString();
         EXPECT_TRUE(copiedPages.at(i).isNull(QStringLiteral("muutospv")));
     }
+}
+
+class DocumentCopyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetPlatform();
+        source = dir.copySample(QStringLiteral("sample-issue.pstrdb"));
+        // The edits the copy must carry over as they are.
+        exec(source, QStringLiteral("DELETE FROM varit WHERE ID=3"));
+        exec(source, QStringLiteral("DELETE FROM sivut WHERE ID=5"));
+        exec(source, QStringLiteral("UPDATE sivut SET sivu0_teksti=?1, sivu1_info=NULL WHERE ID=2"),
+             {QStringLiteral("He said \"hi\"\nit's\r\nlate")});
+        exec(source, QStringLiteral("UPDATE sivut SET sivun_kuva=?1 WHERE ID=3"),
+             {QByteArray("\x89PNG\0\x01\x02", 7)});
+        exec(source, QStringLiteral("UPDATE julkaisu SET kansisivun_kuva=?1, tekstivara2=NULL"),
+             {QByteArray("cover", 5)});
+    }
+    void TearDown() override { sqlite::testing::setStatementFault(nullptr); }
+
+    testsupport::TempDir dir;
+    QString source;
+};
+
+} // namespace
+
+TEST_F(DocumentCopyTest, SaveAsNewCopiesTheSampleRowByRow)
+{
+    const QByteArray before = bytes(source);
+    const QString target = dir.path(QStringLiteral("copy.pstrdb"));
+    QString error;
+    ASSERT_TRUE(saveAsNewDocument(source, target, &error)) << error.toStdString();
+    EXPECT_EQ(bytes(source), before) << "the source is only read";
+
+    expectCopyOf(source, target);
     EXPECT_EQ(typeOf(target, QStringLiteral("SELECT typeof(sivun_kuva) FROM sivut WHERE sivunumero=2")),
               QStringLiteral("blob"));
     EXPECT_EQ(
@@ -164,12 +170,65 @@ TEST_F(DocumentCopyTest, SaveAsNewRefusesItsOwnSourceAMissingSourceAndLeavesNoHa
     EXPECT_TRUE(rows(target, QStringLiteral("SELECT * FROM varit WHERE varinselitys='Old'")).isEmpty());
 }
 
-TEST(DocumentExtension, AddedOnlyToANameWithout)
+TEST_F(DocumentCopyTest, SaveAsNewOverATargetWithLeftoverJournalsEqualsTheSource)
 {
-    EXPECT_EQ(withDocumentExtension(QStringLiteral("/d/Issue 4")), QStringLiteral("/d/Issue 4.pstrdb"));
-    EXPECT_EQ(withDocumentExtension(QStringLiteral("/d/Issue.pstrdb")), QStringLiteral("/d/Issue.pstrdb"));
-    EXPECT_EQ(withDocumentExtension(QStringLiteral("/d/Issue.pstrtp")), QStringLiteral("/d/Issue.pstrtp"));
-    EXPECT_EQ(withDocumentExtension(QString()), QString());
+    // The target as a crash leaves it: a half-done transaction's file with its hot journal beside it.
+    const QString crashed = dir.path(QStringLiteral("crashed.pstrdb"));
+    const QString target = dir.path(QStringLiteral("target.pstrdb"));
+    QList<testsupport::FixturePage> old(90);
+    for (testsupport::FixturePage &page : old)
+        page.texts = QStringList{QStringLiteral("old file")};
+    ASSERT_TRUE(testsupport::createFixtureDocument(crashed, 90, 1, false, old, {{"&c000000", "Old"}}));
+    {
+        Connection db = Connection::open(crashed);
+        // A small cache spills the changed pages into the file, so the journal is synced and hot.
+        ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA cache_size=1")));
+        ASSERT_TRUE(db.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(
+            db.exec(QStringLiteral("UPDATE sivut SET sivu0_teksti='half done '||hex(randomblob(400))")));
+        ASSERT_TRUE(QFile::copy(crashed, target));
+        ASSERT_TRUE(QFile::copy(crashed + QStringLiteral("-journal"), target + QStringLiteral("-journal")));
+        ASSERT_TRUE(db.exec(QStringLiteral("ROLLBACK")));
+    }
+    ASSERT_TRUE(
+        bytes(target + QStringLiteral("-journal")).startsWith(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7")))
+        << "the journal is hot";
+    for (const char *suffix : {"-wal", "-shm"}) {
+        QFile f(target + QLatin1String(suffix));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("left over") > 0);
+    }
+
+    QString error;
+    ASSERT_TRUE(saveAsNewDocument(source, target, &error)) << error.toStdString();
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        EXPECT_FALSE(QFile::exists(target + QLatin1String(suffix))) << suffix;
+    // Opened as the window opens it (read-write), nothing of the old file comes back.
+    QString message;
+    EXPECT_TRUE(checkDocumentFile(target, &message)) << message.toStdString();
+    Connection::open(target).exec(QStringLiteral("SELECT COUNT(*) FROM sivut"));
+    expectCopyOf(source, target);
+    EXPECT_TRUE(rows(target, QStringLiteral("SELECT ID FROM sivut WHERE sivu0_teksti='old file'")).isEmpty());
+}
+
+TEST(DocumentExtension, AddedUnlessTheNameEndsInAnExtensionOfOurs)
+{
+    const struct
+    {
+        const char *chosen, *file;
+    } cases[] = {
+        {"/d/Issue 4", "/d/Issue 4.pstrdb"},
+        {"/d/Issue No. 3", "/d/Issue No. 3.pstrdb"},
+        {"/d/Northern Trails No. 3", "/d/Northern Trails No. 3.pstrdb"},
+        {"/d/Issue.pdf", "/d/Issue.pdf.pstrdb"},
+        {"/d/Issue.pstrdb.", "/d/Issue.pstrdb..pstrdb"},
+        {"/d/Issue.pstrdb", "/d/Issue.pstrdb"},
+        {"/d/X.PSTRDB", "/d/X.PSTRDB"},
+        {"/d/a.pstrtp", "/d/a.pstrtp"},
+        {"/d/b.PstrTp", "/d/b.PstrTp"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(withDocumentExtension(QString::fromUtf8(c.chosen)), QString::fromUtf8(c.file)) << c.chosen;
 }
 
 namespace {

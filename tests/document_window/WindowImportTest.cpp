@@ -3,6 +3,7 @@
 #include "document_window/WindowImport.h"
 #include "document_window/Window1.h"
 
+#include "document/DocumentFile.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/FakeServices.h"
@@ -197,6 +198,43 @@ TEST_F(WindowImportTest, SaveAsNewRefusesAnOpenDocumentAndAMissingSource)
     EXPECT_EQ(testsupport::dialogs().cautions.size(), 3);
     EXPECT_FALSE(QFile::exists(fileDialogs.answer));
     EXPECT_TRUE(services.opened.isEmpty());
+}
+
+TEST_F(WindowImportTest, SaveAsNewNamesTheCopySoThatItOpensAndRefusesAWriteProtectedTarget)
+{
+    const struct
+    {
+        const char *typed, *file;
+    } names[] = {
+        {"Issue No. 3", "Issue No. 3.pstrdb"},
+        {"Northern Trails No. 3", "Northern Trails No. 3.pstrdb"},
+        {"X.PSTRDB", "X.PSTRDB"},
+        {"a.pstrtp", "a.pstrtp"},
+    };
+    for (const auto &n : names) {
+        SCOPED_TRACE(n.typed);
+        services.opened.clear();
+        fileDialogs.answer = dir.path(QString::fromUtf8(n.typed));
+        window->_FileTallennauutena_Action();
+        const QString copy = dir.path(QString::fromUtf8(n.file));
+        EXPECT_EQ(services.opened, QStringList{copy});
+        QString message;
+        EXPECT_TRUE(document::checkDocumentFile(copy, &message)) << message.toStdString();
+    }
+    EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
+
+    // A target the user may not write is not replaced (the bits decide, for the superuser too).
+    const QString locked = dir.path(QStringLiteral("Issue No. 3.pstrdb"));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = bytes(locked);
+    services.opened.clear();
+    fileDialogs.answer = dir.path(QStringLiteral("Issue No. 3"));
+    window->_FileTallennauutena_Action();
+    EXPECT_TRUE(services.opened.isEmpty());
+    ASSERT_EQ(testsupport::dialogs().cautions.size(), 1);
+    EXPECT_EQ(testsupport::dialogs().details.value(0),
+              document::DocumentFileTexts::kWriteProtected().arg(QStringLiteral("Issue No. 3.pstrdb")));
+    EXPECT_EQ(bytes(locked), before);
 }
 
 TEST_F(WindowImportTest, PendingPanelEditIsCopied)

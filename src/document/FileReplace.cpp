@@ -1,0 +1,225 @@
+#include "document/FileReplace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace document {
+
+namespace {
+
+std::function<void(const QString &)> &beforeReplaceHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+const QStringList &journalSuffixes()
+{
+    static const QStringList s = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return s;
+}
+
+// ".<name>.<ext>.XXXXXX", optionally with a journal's suffix: the names TemporaryBeside makes for
+// documents, templates and libraries (mkstemp fills the six places with letters and digits).
+const QRegularExpression &temporaryName()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\..+\\.(pstrdb|pstrtp|pstrcu)\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// The file's status without following a link; nullopt when there is nothing under the name.
+std::optional<struct stat> statOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(native(path).constData(), &st) != 0)
+        return std::nullopt;
+    return st;
+}
+
+bool isOursToRemove(const struct stat &st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes `path` when it is still the file `st` describes and ours to remove.
+void removeIfOurs(const QString &path)
+{
+    const std::optional<struct stat> st = statOf(path);
+    if (st && isOursToRemove(*st))
+        ::unlink(native(path).constData());
+}
+
+// Removes one leftover temporary when no save holds its lock; its journals go with it.
+void removeIfStale(const QString &path)
+{
+    const std::optional<struct stat> seen = statOf(path);
+    if (!seen || !isOursToRemove(*seen))
+        return;
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat opened
+    {
+    };
+    if (::fstat(fd, &opened) == 0 && sameFile(opened, *seen) && isOursToRemove(opened) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Locked by us now: no save can be using it, and the name still has to be this file.
+        const std::optional<struct stat> now = statOf(path);
+        if (now && sameFile(*now, opened)) {
+            ::unlink(native(path).constData());
+            for (const QString &suffix : journalSuffixes())
+                removeIfOurs(path + suffix);
+        }
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+TemporaryBeside::TemporaryBeside(const QString &target) : m_target(target)
+{
+    const QFileInfo info(target);
+    const QString pattern = info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName()));
+    // A cleaner in another program may take the fresh file between its creation and our lock; the
+    // name is then no longer ours, and another one is made.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        QByteArray name = native(pattern);
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        struct stat opened
+        {
+        };
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0;
+        const QString path = QFile::decodeName(name);
+        const std::optional<struct stat> now = statOf(path);
+        if (locked && now && sameFile(*now, opened)) {
+            ::fchmod(fd, S_IRUSR | S_IWUSR);
+            m_fd = fd;
+            m_path = path;
+            return;
+        }
+        ::close(fd);
+    }
+    m_error = QStringLiteral("no temporary file could be made beside %1").arg(info.fileName());
+}
+
+TemporaryBeside::~TemporaryBeside()
+{
+    if (!m_path.isEmpty()) {
+        ::unlink(native(m_path).constData());
+        for (const QString &suffix : journalSuffixes())
+            removeIfOurs(m_path + suffix);
+    }
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool TemporaryBeside::replaceTarget(QString *error)
+{
+    auto fail = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (m_path.isEmpty())
+        return fail(m_error);
+    if (const auto &hook = beforeReplaceHook())
+        hook(m_path);
+    const QString name = QFileInfo(m_target).fileName();
+    // Before the rename: afterwards SQLite would play an old journal back into the new file.
+    if (!removeLeftoverJournals(m_target))
+        return fail(QStringLiteral("a journal left beside %1 cannot be removed").arg(name));
+    // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
+    if (std::rename(native(m_path).constData(), native(m_target).constData()) != 0)
+        return fail(QStringLiteral("cannot replace %1").arg(name));
+    m_path.clear();
+    ::close(m_fd);
+    m_fd = -1;
+    return true;
+}
+
+void removeStaleTemporaries(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList journals;
+    for (const QString &name : names) {
+        if (!temporaryName().match(name).hasMatch())
+            continue;
+        if (name.endsWith(QLatin1String("-journal")) || name.endsWith(QLatin1String("-wal")) ||
+            name.endsWith(QLatin1String("-shm")))
+            journals << name;
+        else
+            removeIfStale(dir.filePath(name));
+    }
+    // A journal whose temporary is gone belongs to no save.
+    for (const QString &name : std::as_const(journals)) {
+        const QString base = name.left(name.lastIndexOf(QLatin1Char('-')));
+        if (!statOf(dir.filePath(base)))
+            removeIfOurs(dir.filePath(name));
+    }
+}
+
+bool removeLeftoverJournals(const QString &path)
+{
+    bool removed = true;
+    for (const QString &suffix : journalSuffixes()) {
+        const QByteArray name = native(path + suffix);
+        if (::unlink(name.constData()) != 0 && errno != ENOENT)
+            removed = false;
+    }
+    return removed;
+}
+
+bool userMayWrite(const QString &path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(native(path).constData(), &st) != 0)
+        return true; // nothing there, or nothing to judge: the rename itself decides
+    // Below the superuser the system answers as the user expects: owner, group and others' bits
+    // (and access lists). The superuser passes every such test, so there the bits decide.
+    if (::geteuid() != 0)
+        return ::faccessat(AT_FDCWD, native(path).constData(), W_OK, AT_EACCESS) == 0;
+    return st.st_uid == 0 ? (st.st_mode & S_IWUSR) != 0 : (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+namespace testing {
+void setBeforeReplace(std::function<void(const QString &)> hook)
+{
+    beforeReplaceHook() = std::move(hook);
+}
+} // namespace testing
+
+} // namespace document

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace document {
+
+// A file built beside its target under a hidden name (".<target name>.XXXXXX") and renamed over the
+// target when complete. While it is held, the file is locked (flock), which tells every other save,
+// in this program or another, that it is in use and not a leftover to be removed.
+class TemporaryBeside
+{
+public:
+    explicit TemporaryBeside(const QString &target);
+    ~TemporaryBeside(); // removes the file unless it was renamed into place
+    TemporaryBeside(const TemporaryBeside &) = delete;
+    TemporaryBeside &operator=(const TemporaryBeside &) = delete;
+
+    bool isValid() const { return !m_path.isEmpty(); }
+    QString path() const { return m_path; }
+    QString errorString() const { return m_error; }
+
+    // Removes the target's leftover journals, then renames the file over the target in one step.
+    bool replaceTarget(QString *error);
+
+private:
+    QString m_target;
+    QString m_path;
+    QString m_error;
+    int m_fd = -1;
+};
+
+// Removes what a save of ours that was killed left in `folder`: hidden temporaries of documents,
+// templates and libraries (".<name>.pstrdb.XXXXXX" and the like, with their journals) that are
+// regular files of this user, not links, and not locked by a save going on right now.
+void removeStaleTemporaries(const QString &folder);
+
+// Removes the "-journal", "-wal" and "-shm" files beside `path`. A journal left by a crash would
+// otherwise be played back into whatever file takes the name. False when one stays.
+bool removeLeftoverJournals(const QString &path);
+
+// Whether the user may write the existing file `path` as its permission bits say: the system's
+// answer for an ordinary user; for the superuser, whom the system lets write anything, the bits
+// themselves (the owner's when it owns the file, else any), so a write-protected file is never
+// silently replaced. True for a file that does not exist.
+bool userMayWrite(const QString &path);
+
+namespace testing {
+// Called with the temporary's path after it is complete and closed, just before the target is
+// replaced. Lets a test stop there as a kill would.
+void setBeforeReplace(std::function<void(const QString &)> hook);
+} // namespace testing
+
+} // namespace document
