@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/laiterekisteriKyselyt_vajaa.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -120,6 +122,9 @@ private:
     // Hides and empties the field and forgets its area, writing nothing.
     void parkField();
     void showDesign(const QString &content);
+    // Update or Delete changed no row (or refused to change several): says so, keeps the design, its
+    // ID and its change mark, and for Update offers to Add it as a new design.
+    void designNotChanged(laiterekisteriKyselyt_vajaa::RowWrite outcome, bool offerAdd);
 
     QMenuBar *m_bar = nullptr;
     QWidget *m_content = nullptr;

@@ -3,12 +3,15 @@
 
 #include "custom_pages/CustomPageValintakangas.h"
 #include "custom_pages/DesignLibrary.h"
+#include "platform/Dialogs.h"
 #include "render/CustomAreaLines.h"
 
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidget>
+
+using custompages::library::RowWrite;
 
 namespace {
 
@@ -149,8 +152,11 @@ void CustomPageIkkuna::BBPaivita_Action()
     if (id.isEmpty() || Canvas1->design().areaCount() == 0)
         return;
     const QString content = Canvas1->design().suorakaiteet.join(QLatin1Char('\n'));
-    if (!custompages::library::updateDesign(id, nimikentta->text(), content))
+    const RowWrite outcome = custompages::library::updateDesign(id, nimikentta->text(), content);
+    if (outcome != RowWrite::Written) {
+        designNotChanged(outcome, true);
         return;
+    }
     LueTallennetutCustomPagetValikkoon();
     ValitseListanRivi(id);
     Canvas1->design().muutettu = false;
@@ -162,11 +168,31 @@ void CustomPageIkkuna::BBPoista_Action()
     const QString id = IDkentta->text();
     if (id.isEmpty())
         return;
-    if (!custompages::library::deleteDesign(id))
+    const RowWrite outcome = custompages::library::deleteDesign(id);
+    if (outcome != RowWrite::Written) {
+        designNotChanged(outcome, false);
         return;
+    }
     LueTallennetutCustomPagetValikkoon();
     TyhjennaKentat();
     Canvas1->design().muutettu = false;
+}
+
+void CustomPageIkkuna::designNotChanged(RowWrite outcome, bool offerAdd)
+{
+    // A failed write has been reported; the design stays in the editor as the user made it.
+    if (outcome == RowWrite::Failed)
+        return;
+    const QString text = custompages::library::notChangedText(outcome, nimikentta->text());
+    // The list shows what the library holds now; the editor keeps the design, its ID and its mark.
+    LueTallennetutCustomPagetValikkoon();
+    if (!offerAdd) {
+        platform::dialogs().caution(text, {}, this);
+        return;
+    }
+    if (platform::dialogs().question(text, custompages::library::offerAddButtons(),
+                                     custompages::library::offerAddText(), this) == 0)
+        BBLisaa_Action();
 }
 
 void CustomPageIkkuna::BBClear_Action()

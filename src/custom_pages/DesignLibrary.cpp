@@ -3,6 +3,7 @@
 #include "document/LibraryTable.h"
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "ui_text/Catalogue.h"
+#include "ui_text/Text.h"
 
 #include <cmath>
 
@@ -45,17 +46,49 @@ QString newestId()
     return rows->first().textAt(0);
 }
 
-bool updateDesign(const QString &id, const QString &name, const QString &content)
+QVariant designKey(const QString &id)
 {
-    const document::BoundStatement update =
-        document::LibraryTable::updateDesignSql(id.toLongLong(), name, content);
-    return laiterekisteriKyselyt_vajaa::latr_lisaaCustomPageTietokantaan(update.sql, update.values);
+    bool ok = false;
+    const qint64 number = id.toLongLong(&ok);
+    if (ok && QString::number(number) == id)
+        return number;
+    return id;
 }
 
-bool deleteDesign(const QString &id)
+RowWrite updateDesign(const QString &id, const QString &name, const QString &content)
 {
-    const document::BoundStatement remove = document::LibraryTable::deleteDesignSql(id.toLongLong());
-    return laiterekisteriKyselyt_vajaa::latr_lisaaCustomPageTietokantaan(remove.sql, remove.values);
+    const document::BoundStatement update = document::LibraryTable::updateDesignSql(designKey(id), name, content);
+    return laiterekisteriKyselyt_vajaa::latr_muutaCustomPageRivi(update.sql, update.values);
+}
+
+RowWrite deleteDesign(const QString &id)
+{
+    const document::BoundStatement remove = document::LibraryTable::deleteDesignSql(designKey(id));
+    return laiterekisteriKyselyt_vajaa::latr_muutaCustomPageRivi(remove.sql, remove.values);
+}
+
+QString notChangedText(RowWrite outcome, const QString &name)
+{
+    const QString shown = storedName(name);
+    if (outcome == RowWrite::SeveralRows)
+        return ui_text::text("CustomPageIkkuna.kDesignStoredTwice",
+                             "The design \"%1\" is stored more than once in the custom page library. Nothing "
+                             "was changed.")
+            .arg(shown);
+    return ui_text::text("CustomPageIkkuna.kDesignGone",
+                         "The design \"%1\" is no longer in the custom page library; another program may have "
+                         "removed it. Nothing was changed.")
+        .arg(shown);
+}
+
+QString offerAddText()
+{
+    return ui_text::text("CustomPageIkkuna.kOfferAdd", "Add stores the design as a new one.");
+}
+
+QStringList offerAddButtons()
+{
+    return {kielet::FP_lisaaCustomPage(), ui_text::text("CustomPageIkkuna.kCancel", "Cancel")};
 }
 
 } // namespace library

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "document/laiterekisteriKyselyt_vajaa.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -28,8 +32,18 @@ std::optional<QList<DesignRow>> readDesigns();
 bool addDesign(const QString &name, const QString &content);
 // The highest ID as text; empty when there is none or the query failed.
 QString newestId();
-bool updateDesign(const QString &id, const QString &name, const QString &content);
-bool deleteDesign(const QString &id);
+// Update and Delete change the one row of the ID or nothing (see latr_muutaCustomPageRivi).
+using RowWrite = laiterekisteriKyselyt_vajaa::RowWrite;
+RowWrite updateDesign(const QString &id, const QString &name, const QString &content);
+RowWrite deleteDesign(const QString &id);
+// The value that finds the row of an ID as the list shows it: a whole number as an integer, any other
+// text (stored by another program) as that text, never 0 in its place.
+QVariant designKey(const QString &id);
+// What the window tells when Update or Delete changed no row, or refused to change several.
+QString notChangedText(RowWrite outcome, const QString &name);
+// The note under it for Update, with the buttons that offer Add instead.
+QString offerAddText();
+QStringList offerAddButtons();
 // The name Add stores for the name field's text.
 QString storedName(const QString &typed);
 

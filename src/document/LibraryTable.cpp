@@ -23,13 +23,13 @@ BoundStatement LibraryTable::insertDesignSql(const QString &nimi, const QString 
             {nimi, sivun_sisalto}};
 }
 
-BoundStatement LibraryTable::updateDesignSql(qint64 id, const QString &nimi, const QString &sivun_sisalto)
+BoundStatement LibraryTable::updateDesignSql(const QVariant &id, const QString &nimi, const QString &sivun_sisalto)
 {
     return {QStringLiteral("update customsivut set nimi=?1,sivun_sisalto=?2 where ID=?3"),
             {nimi, sivun_sisalto, id}};
 }
 
-BoundStatement LibraryTable::deleteDesignSql(qint64 id)
+BoundStatement LibraryTable::deleteDesignSql(const QVariant &id)
 {
     return {QStringLiteral("delete from customsivut where ID=?1"), {id}};
 }

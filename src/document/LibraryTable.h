@@ -18,8 +18,9 @@ public:
     // The highest ID (NULL when the table is empty).
     static BoundStatement selectNewestIdSql();
     static BoundStatement insertDesignSql(const QString &nimi, const QString &sivun_sisalto);
-    static BoundStatement updateDesignSql(qint64 id, const QString &nimi, const QString &sivun_sisalto);
-    static BoundStatement deleteDesignSql(qint64 id);
+    // The row is found by its ID as read (an integer, or whatever else another program stored there).
+    static BoundStatement updateDesignSql(const QVariant &id, const QString &nimi, const QString &sivun_sisalto);
+    static BoundStatement deleteDesignSql(const QVariant &id);
 };
 
 } // namespace document

@@ -90,20 +90,42 @@ document::QueryResult latr_kysyCustomPageTietokannasta(const QString &sql, const
     return rows;
 }
 
-bool latr_lisaaCustomPageTietokantaan(const QString &sql, const QVariantList &values)
+namespace {
+
+// One write to the library the application holds. With `oneRow` it is committed only when it changed
+// exactly one row; otherwise the transaction rolls back as it goes out of scope.
+RowWrite writeLibrary(const QString &sql, const QVariantList &values, bool oneRow)
 {
     const QString path = ui_text::appSettings().CustomPageTietokantaTiedosto;
     sqlite::Connection db = sqlite::Connection::open(path);
     if (path.isEmpty() || !db.isOpen()) {
         document::reportWriteConnectionFailure();
-        return false;
+        return RowWrite::Failed;
     }
     sqlite::Transaction transaction(db);
-    if (!transaction.isActive() || !db.exec(sql, values) || !transaction.commit()) {
+    if (!transaction.isActive() || !db.exec(sql, values)) {
         platform::dialogs().caution(db.error());
-        return false;
+        return RowWrite::Failed;
     }
-    return true;
+    if (oneRow && db.changes() != 1)
+        return db.changes() == 0 ? RowWrite::NoRow : RowWrite::SeveralRows;
+    if (!transaction.commit()) {
+        platform::dialogs().caution(db.error());
+        return RowWrite::Failed;
+    }
+    return RowWrite::Written;
+}
+
+} // namespace
+
+bool latr_lisaaCustomPageTietokantaan(const QString &sql, const QVariantList &values)
+{
+    return writeLibrary(sql, values, false) == RowWrite::Written;
+}
+
+RowWrite latr_muutaCustomPageRivi(const QString &sql, const QVariantList &values)
+{
+    return writeLibrary(sql, values, true);
 }
 
 } // namespace laiterekisteriKyselyt_vajaa

@@ -24,4 +24,15 @@ document::QueryResult latr_kysyCustomPageTietokannasta(const QString &sql, const
 // shows the database's message and changes nothing. Returns whether the write was committed.
 bool latr_lisaaCustomPageTietokantaan(const QString &sql, const QVariantList &values = {});
 
+// What a write meant for one stored design did.
+enum class RowWrite {
+    Written,     // exactly one row changed, and that was committed
+    NoRow,       // no row matched (another program removed it): nothing changed
+    SeveralRows, // more than one row matched (a damaged library): rolled back, nothing changed
+    Failed,      // the library could not be opened or the statement failed (already reported)
+};
+// As latr_lisaaCustomPageTietokantaan for an update or delete of one design: committed only when it
+// changed exactly one row, else rolled back. Only Failed is reported here.
+RowWrite latr_muutaCustomPageRivi(const QString &sql, const QVariantList &values = {});
+
 } // namespace laiterekisteriKyselyt_vajaa

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QCursor>
 #include <QLabel>
 #include <QMenuBar>
@@ -364,6 +365,108 @@ TEST_F(LibraryWindow, AFailedWriteKeepsTheDesignInTheEditor)
         ASSERT_EQ(rows().size(), 1) << c.statement;
         EXPECT_EQ(rows().first().text("sivun_sisalto"), area(0, 0, 1, 1)) << c.statement;
     }
+}
+
+TEST_F(LibraryWindow, UpdateAndDeleteChangeExactlyTheOneRowOrSaySo)
+{
+    // Another program's library may hold text IDs and duplicates: its ID column is no row key.
+    struct Case
+    {
+        const char *name;
+        QList<QPair<QVariant, QString>> stored; // ID, name; the design opened is the first row
+        std::function<void(CustomPageIkkuna &)> behind; // what happens to the library after opening
+        bool update;
+        bool written;         // the design's row took the command
+        QString said;         // the start of the text of the question (Update) or caution (Delete)
+        QStringList remains;  // names of the rows afterwards, by rowid
+    };
+    const auto removeRow = [this](CustomPageIkkuna &) {
+        sqlite::Connection db = sqlite::Connection::open(library);
+        ASSERT_TRUE(db.exec("delete from customsivut where nimi='mine'"));
+    };
+    const QString gone = "The design \"mine\" is no longer in the custom page library";
+    const QString twice = "The design \"mine\" is stored more than once";
+    const Case cases[] = {
+        {"row gone, Update", {{7, "mine"}, {8, "other"}}, removeRow, true, false, gone, {"other"}},
+        {"row gone, Delete", {{7, "mine"}, {8, "other"}}, removeRow, false, false, gone, {"other"}},
+        {"text ID, Update", {{"x7", "mine"}, {0, "zero"}}, {}, true, true, {}, {"mine", "zero"}},
+        {"text ID, Delete", {{"x7", "mine"}, {0, "zero"}}, {}, false, true, {}, {"zero"}},
+        {"duplicate ID, Update", {{5, "mine"}, {5, "twin"}}, {}, true, false, twice, {"mine", "twin"}},
+        {"duplicate ID, Delete", {{5, "mine"}, {5, "twin"}}, {}, false, false, twice, {"mine", "twin"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::resetPlatform();
+        testsupport::dialogs().answer = 1; // Cancel: nothing is added
+        QFile::remove(library);
+        {
+            sqlite::Connection db = sqlite::Connection::create(library);
+            ASSERT_TRUE(db.exec("create table customsivut(ID integer,nimi varchar,sivun_sisalto varchar)"));
+            for (const auto &[id, name] : c.stored)
+                ASSERT_TRUE(db.exec("insert into customsivut(ID,nimi,sivun_sisalto) values(?1,?2,?3)",
+                                    {id, name, area(0, 0, 1, 1, name)}));
+        }
+        CustomPageIkkuna w;
+        ASSERT_EQ(w.Listbox1->topLevelItemCount(), c.stored.size());
+        w.Listbox1->setCurrentItem(w.Listbox1->topLevelItem(0));
+        ASSERT_EQ(w.nimikentta->text(), "mine");
+        const QString id = w.IDkentta->text();
+        EXPECT_EQ(id, c.stored.first().first.toString());
+        const QStringList design{area(1, 1, 3, 3, "edited")};
+        w.Canvas1->design().suorakaiteet = design;
+        w.Canvas1->design().muutettu = true;
+        if (c.behind)
+            c.behind(w);
+
+        if (c.update)
+            w.BBPaivita_Action();
+        else
+            w.BBPoista_Action();
+
+        sqlite::Connection db = sqlite::Connection::open(library);
+        const QList<sqlite::Row> after = db.query("select nimi,sivun_sisalto from customsivut order by rowid");
+        QStringList names;
+        for (const sqlite::Row &r : after) {
+            names << r.text("nimi");
+            if (r.text("nimi") != "mine" || !c.written)
+                EXPECT_EQ(r.text("sivun_sisalto"), area(0, 0, 1, 1, r.text("nimi"))) << "untouched";
+            else
+                EXPECT_EQ(r.text("sivun_sisalto"), design.first());
+        }
+        EXPECT_EQ(names, c.remains);
+        const QStringList &told = c.update ? testsupport::dialogs().questions : testsupport::dialogs().cautions;
+        if (c.written) {
+            EXPECT_EQ(testsupport::dialogs().total(), 0);
+            EXPECT_FALSE(w.Canvas1->design().muutettu);
+            continue;
+        }
+        EXPECT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.value(0).startsWith(c.said)) << told.value(0).toStdString();
+        EXPECT_EQ(testsupport::dialogs().total(), 1);
+        // The design, its ID and its change mark stay for the user to keep or Add.
+        EXPECT_EQ(w.Canvas1->design().suorakaiteet, design);
+        EXPECT_EQ(w.IDkentta->text(), id);
+        EXPECT_TRUE(w.Canvas1->design().muutettu);
+        EXPECT_EQ(listNames(w), c.remains) << "the list shows what the library holds";
+    }
+
+    // Update of a vanished design offers Add, which stores it as a new row.
+    testsupport::resetPlatform();
+    testsupport::dialogs().answer = 0;
+    QFile::remove(library);
+    ASSERT_TRUE(document::createCustomPageLibraryFile(library));
+    store("mine", area(0, 0, 1, 1));
+    CustomPageIkkuna w;
+    w.ValitseListanRivi(rows().first().text("ID"));
+    w.Canvas1->design().suorakaiteet = {area(2, 2, 2, 2, "kept")};
+    removeRow(w);
+    w.BBPaivita_Action();
+    ASSERT_EQ(testsupport::dialogs().questions.size(), 1);
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(rows().first().text("nimi"), "mine");
+    EXPECT_EQ(rows().first().text("sivun_sisalto"), area(2, 2, 2, 2, "kept"));
+    EXPECT_EQ(w.IDkentta->text(), rows().first().text("ID"));
+    EXPECT_FALSE(w.Canvas1->design().muutettu);
 }
 
 TEST_F(LibraryWindow, LoadingAndClearing)
