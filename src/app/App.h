@@ -221,6 +221,7 @@ private:
 
     QString m_preferenceFile;
     bool m_preferencesLoaded = false;
+    bool m_libraryFailureReported = false;
     bool m_startupFinished = false;
     QStringList m_pendingDocuments;
     QPointer<aloitusIkkuna> m_startWindow;

@@ -28,7 +28,9 @@ void App::AvaaCustomPageTietokanta()
     if (folder.isEmpty())
         return;
     const QString file = QDir(folder).filePath(QStringLiteral("PalstoraCustomPages.pstrcu"));
-    if (QFileInfo::exists(file))
+    // An empty file or a database without tables holds nothing to lose: it is made a library. What is
+    // no regular file (a folder, a pipe) is never opened; creating over it fails and says why.
+    if (QFileInfo(file).isFile() && !document::isBlankLibraryFile(file))
         CustomPageTietokantaTiedosto = file;
     else
         latr_luoUusiCustomPageTietokanta();
@@ -42,8 +44,12 @@ void App::latr_luoUusiCustomPageTietokanta()
     const QString file = QDir(folder).filePath(QStringLiteral("PalstoraCustomPages.pstrcu"));
     QString error;
     if (!document::createCustomPageLibraryFile(file, &error)) {
-        platform::dialogs().caution(laiterekisteriKyselyt_vajaa::latr_text_tietokantaaEiLuotu(), error);
+        // Every flatplan menu asks for the library again; the user hears of the failure once a run.
+        if (!m_libraryFailureReported)
+            platform::dialogs().caution(laiterekisteriKyselyt_vajaa::latr_text_tietokantaaEiLuotu(), error);
+        m_libraryFailureReported = true;
         return;
     }
+    m_libraryFailureReported = false;
     CustomPageTietokantaTiedosto = file;
 }

@@ -217,6 +217,24 @@ bool createCustomPageLibraryFile(const QString &path, QString *error)
         error);
 }
 
+bool isBlankLibraryFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    if (info.size() == 0)
+        return true;
+    // Only a file that says it is SQLite's is handed to SQLite.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16))
+        return false;
+    file.close();
+    sqlite::Connection db = sqlite::Connection::openReadOnly(path);
+    bool ok = false;
+    const QList<sqlite::Row> rows = db.query(QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &ok);
+    return ok && !rows.isEmpty() && rows.first().valueAt(0).toLongLong() == 0;
+}
+
 bool checkDocumentFile(const QString &path, QString *message)
 {
     const QFileInfo info(path);

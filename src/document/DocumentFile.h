@@ -50,6 +50,9 @@ bool luoDokumenttiTiedosto(const QString &path);
 // Creates an empty custom-page library at `path` (its two tables and the version row (2, 0, 0)),
 // atomically as createDocumentFile does. Shows nothing.
 bool createCustomPageLibraryFile(const QString &path, QString *error = nullptr);
+// True when `path` is a regular file that holds nothing: no byte at all, or an SQLite database without
+// a single table. Such a library is made anew; any other file is used as it is.
+bool isBlankLibraryFile(const QString &path);
 
 // Tells whether `path` can be opened as a flatplan document: it must exist, be an SQLite database, hold
 // the tables the window reads (julkaisu, varit, sivut) and no triggers or views, pass SQLite's integrity

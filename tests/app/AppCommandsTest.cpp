@@ -6,6 +6,7 @@
 #include "canvas/FPkangas.h"
 #include "custom_pages/CustomPageIkkuna.h"
 #include "document/Sqlite.h"
+#include "document/laiterekisteriKyselyt_vajaa.h"
 #include "menus/MainMenuBar.h"
 #include "preferences/Asetukset_ikkuna.h"
 #include "ui_text/AppSettings.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 
 #include <unistd.h>
 
@@ -209,6 +211,59 @@ TEST_F(AppCommands, CustomPageLibraryIsCreatedOnFirstUseAndThenKept)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("whatever it holds"));
     f.close();
+    QFile::remove(file);
+}
+
+TEST_F(AppCommands, AnEmptyLibraryFileBecomesALibraryAndAFailureIsToldOnce)
+{
+    // Its own data folder: the test beside it creates and removes the library in the shared one.
+    const QByteArray heldHome = qgetenv("HOME");
+    qputenv("HOME", dir.path(QStringLiteral("data")).toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("HOME", heldHome); });
+    const QString folder = app->PalstoraAppSupportKansio();
+    ASSERT_TRUE(folder.startsWith(dir.path(QStringLiteral("data"))));
+    ASSERT_FALSE(folder.isEmpty());
+    const QString file = QDir(folder).filePath(QStringLiteral("PalstoraCustomPages.pstrcu"));
+    const QString select = QStringLiteral("Select nimi,ID,sivun_sisalto from customsivut");
+    struct Case
+    {
+        const char *name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"zero bytes", [&] { writeFile(file, {}); }},
+        {"a database without tables",
+         [&] {
+             auto db = sqlite::Connection::create(file);
+             ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA user_version=3")));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        c.make();
+        app->CustomPageTietokantaTiedosto.clear();
+        EXPECT_TRUE(laiterekisteriKyselyt_vajaa::latr_kysyCustomPageTietokannasta(select).has_value());
+        EXPECT_EQ(app->CustomPageTietokantaTiedosto, file);
+        EXPECT_EQ(tablesOf(file), (QStringList{"customsivut", "versionumero"}));
+        EXPECT_TRUE(laiterekisteriKyselyt_vajaa::latr_lisaaCustomPageTietokantaan(
+            QStringLiteral("insert into customsivut(nimi) values(?1)"), {QStringLiteral("Half ad")}));
+    }
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+
+    // A library that cannot be made: every flatplan menu asks again, the user hears of it once.
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    app->CustomPageTietokantaTiedosto.clear();
+    for (int menu = 0; menu < 3; ++menu)
+        EXPECT_FALSE(laiterekisteriKyselyt_vajaa::latr_kysyCustomPageTietokannasta(select).has_value());
+    EXPECT_TRUE(app->CustomPageTietokantaTiedosto.isEmpty());
+    EXPECT_EQ(testsupport::dialogs().cautions, QStringList{"Tiedostoa ei luotu"});
+    EXPECT_EQ(testsupport::sound().beeps, 0);
+    // Once the way is clear again the library is made at the next menu.
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    EXPECT_TRUE(laiterekisteriKyselyt_vajaa::latr_kysyCustomPageTietokannasta(select).has_value());
+    EXPECT_EQ(app->CustomPageTietokantaTiedosto, file);
     QFile::remove(file);
 }
 
