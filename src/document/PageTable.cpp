@@ -172,25 +172,33 @@ bool PageTable::updateColumns(const QString &path, qint64 id, const Assignments 
         path, [&](sqlite::Connection &db) { return PageTable(db).updateColumns(id, assignments); }, error);
 }
 
-QList<QPair<qint64, bool>> PageTable::numbersWithContent(bool *ok)
+QList<QPair<qint64, bool>> PageTable::numbersWithContent(qint64 above, bool *ok)
 {
-    bool read = false;
-    const QList<sqlite::Row> rows = m_db.query(
+    // One pass over the rows, stepped without copying them. The content of a row numbered at or below
+    // `above` is never looked at; a number stored as something other than an integer is looked at,
+    // since it is read as a number only here.
+    QList<QPair<qint64, bool>> out;
+    const bool read = m_db.forEachRow(
         QStringLiteral("SELECT sivunumero,"
-                       " (COALESCE(CAST(sivu0_vari AS TEXT),'') NOT IN ('','0')"
+                       " CASE WHEN typeof(sivunumero)='integer' AND sivunumero<=?1 THEN 0 ELSE"
+                       " (CAST(COALESCE(sivun_jakaminen,0) AS INTEGER)<>0"
+                       " OR COALESCE(CAST(sivu0_vari AS TEXT),'') NOT IN ('','0')"
                        " OR COALESCE(CAST(sivu1_vari AS TEXT),'') NOT IN ('','0')"
                        " OR COALESCE(CAST(sivu2_vari AS TEXT),'') NOT IN ('','0')"
                        " OR COALESCE(CAST(sivu3_vari AS TEXT),'') NOT IN ('','0')"
                        " OR COALESCE(sivu0_teksti,'')<>'' OR COALESCE(sivu1_teksti,'')<>''"
                        " OR COALESCE(sivu2_teksti,'')<>'' OR COALESCE(sivu3_teksti,'')<>''"
-                       " OR length(COALESCE(sivun_kuva,''))>0 OR COALESCE(tekstivara1,'')<>'') AS sisaltoa"
+                       " OR COALESCE(sivu0_info,'')<>'' OR COALESCE(sivu1_info,'')<>''"
+                       " OR COALESCE(sivu2_info,'')<>'' OR COALESCE(sivu3_info,'')<>''"
+                       " OR COALESCE(info,'')<>''"
+                       " OR length(COALESCE(sivun_kuva,''))>0 OR COALESCE(tekstivara1,'')<>'') END"
                        " FROM sivut"),
-        {}, &read);
+        {QVariant::fromValue(above)}, [&](const sqlite::Statement &row) {
+            const qint64 number = row.integerAt(0);
+            out.append({number, number > above && row.integerAt(1) != 0});
+        });
     if (ok)
         *ok = read;
-    QList<QPair<qint64, bool>> out;
-    for (const sqlite::Row &row : rows)
-        out.append({row.integer(QStringLiteral("sivunumero")), row.integer(QStringLiteral("sisaltoa")) != 0});
     return out;
 }
 

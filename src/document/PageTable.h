@@ -68,8 +68,10 @@ public:
                               QString *error = nullptr);
 
     // ---- The page count (PageTableResize decides which rows go and come)
-    // Every row's running index, with whether it holds a colour, text, picture or custom areas.
-    QList<QPair<qint64, bool>> numbersWithContent(bool *ok);
+    // Every row's running index, with whether it holds anything a user put there: a division other than
+    // the whole page, a colour, a text, an info text, a picture or custom areas. Only rows numbered
+    // above `above` are looked at for content; the others read as holding none.
+    QList<QPair<qint64, bool>> numbersWithContent(qint64 above, bool *ok);
     // A new row with exactly these columns (the database gives its ID); false for an unknown column or a
     // failing statement.
     bool insertRow(const Assignments &assignments);

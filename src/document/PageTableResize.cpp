@@ -112,7 +112,8 @@ bool PageTableResize::plan(qint64 target, PageResizePlan &out)
     out = PageResizePlan();
     out.target = qMax<qint64>(0, target);
     bool ok = false;
-    const QList<QPair<qint64, bool>> rows = PageTable(m_db).numbersWithContent(&ok);
+    // Only rows numbered above the new count can go, so only they are looked at for content.
+    const QList<QPair<qint64, bool>> rows = PageTable(m_db).numbersWithContent(out.target - 1, &ok);
     if (!ok)
         return false;
     out.rows = rows.size();

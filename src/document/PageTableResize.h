@@ -46,7 +46,7 @@ struct PageResizePlan
     qint64 rows = 0;               // rows now
     qint64 target = 0;             // rows wanted
     QList<qint64> removedNumbers;  // sivunumero of the rows that would go
-    qint64 removedWithContent = 0; // of those, rows holding a colour, text, picture or custom areas
+    qint64 removedWithContent = 0; // of those, rows holding content (PageTable::numbersWithContent)
     QList<qint64> addedNumbers;    // sivunumero of the rows that would be added, ascending
     bool changesRows() const { return !removedNumbers.isEmpty() || !addedNumbers.isEmpty(); }
 };

@@ -148,6 +148,20 @@ QList<Row> Connection::query(const QString &sql, const QVariantList &values, boo
     return rows;
 }
 
+bool Connection::forEachRow(const QString &sql, const QVariantList &values,
+                            const std::function<void(const Statement &)> &visit)
+{
+    Statement s = prepare(sql);
+    s.bindAll(values);
+    while (s.next())
+        visit(s);
+    if (s.failed()) {
+        m_error = s.error();
+        return false;
+    }
+    return true;
+}
+
 bool Connection::begin()
 {
     return exec(QStringLiteral("BEGIN IMMEDIATE"));

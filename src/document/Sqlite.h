@@ -125,6 +125,10 @@ public:
     bool exec(const QString &sql, const QVariantList &values = {});
     // Runs a query and copies all its rows; `ok` tells whether it succeeded.
     QList<Row> query(const QString &sql, const QVariantList &values = {}, bool *ok = nullptr);
+    // Runs a query and hands each row to `visit` while it is current, copying nothing: for passes over
+    // every page. False (with error()) when it failed.
+    bool forEachRow(const QString &sql, const QVariantList &values,
+                    const std::function<void(const Statement &)> &visit);
 
     bool begin();
     bool commit();

@@ -6,6 +6,7 @@
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 
+#include <QFile>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -173,6 +174,51 @@ TEST_F(PageTableResizeTest, PagesWithContentAreCountedAndKeptWhenTheUserDeclines
     EXPECT_EQ(numbers(path), range(0, 12));
     EXPECT_EQ(resize(6, &asked, true), PageTableResize::Result::Resized);
     EXPECT_EQ(numbers(path), range(0, 6));
+}
+
+// What a user can put on a page and what a page holds without anyone touching it, one page at a time
+// on page 6 of 8 that a shrink to 4 would remove; a shrink to 7 keeps it and asks nothing.
+TEST_F(PageTableResizeTest, EveryKindOfContentIsAskedAbout)
+{
+    struct Case
+    {
+        const char *set;
+        bool content;
+    };
+    const Case cases[] = {
+        {"sivu0_info='Ad sold'", true},
+        {"sivu1_info='x'", true},
+        {"sivu2_info='x'", true},
+        {"sivu3_info='x'", true},
+        {"info='Call the printer'", true},
+        {"sivun_jakaminen=1", true},
+        {"sivun_jakaminen=2", true},
+        {"sivun_jakaminen=3", true}, // a custom page whose areas were all deleted
+        {"sivun_jakaminen='2'", true},
+        {"sivu3_vari='4'", true},
+        {"sivu3_teksti='x'", true},
+        {"sivun_jakaminen=0", false},
+        {"sivun_jakaminen=NULL", false},
+        {"sivun_jakaminen=''", false},
+        {"sivu0_info='', info=NULL", false},
+        {"sivu2_vari='0'", false},
+    };
+    const QString blank = dir.path(QStringLiteral("blank.pstrdb"));
+    ASSERT_TRUE(testsupport::createPlainDocument(blank, 8));
+    exec(blank, QStringLiteral("UPDATE sivut SET sivun_jakaminen=0"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.set);
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(blank, path));
+        exec(path, QStringLiteral("UPDATE sivut SET %1 WHERE sivunumero=6").arg(QLatin1String(c.set)));
+        int asked = -1;
+        EXPECT_EQ(resize(7, &asked, false), PageTableResize::Result::Resized);
+        EXPECT_EQ(asked, -1);
+        EXPECT_EQ(resize(4, &asked, false),
+                  c.content ? PageTableResize::Result::Declined : PageTableResize::Result::Resized);
+        EXPECT_EQ(asked, c.content ? 1 : -1);
+        EXPECT_EQ(numbers(path), range(0, c.content ? 7 : 4));
+    }
 }
 
 TEST_F(PageTableResizeTest, NewRowsFillTheLowestUnusedNumbers)
