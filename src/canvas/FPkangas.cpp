@@ -42,7 +42,8 @@ void FPkangas::ourWriteNotified(const QString &key)
 void FPkangas::Invalidate()
 {
     canvas::FlatplanModel::Invalidate();
-    documentChanged();
+    // Every write reaches the held rows through the read connection's data version, so this reads
+    // the document only when it changed since the last read (a page-count save already read it).
     paivitaAsettelu();
     update();
 }

@@ -24,7 +24,8 @@ public:
     explicit FPkangas(QWidget *parent = nullptr);
     ~FPkangas() override;
 
-    // The document or the page counts changed: read and lay out now, repaint later.
+    // The document or the page counts changed: read (when the file changed since the last read) and lay
+    // out now, repaint later.
     void Invalidate() override;
     void repaintSelection() override;
     // Makes the held rows and layout current for the widget's width and takes the new height.

@@ -113,6 +113,30 @@ TEST_F(WindowPanelTest, ChangingThePageCountClearsTheJournalAndOtherSavesKeepIt)
     EXPECT_FALSE(w->undoJournal().hasSteps());
 }
 
+// The save's change notification reads the new rows; the panel's reload after it lays the flatplan out
+// for the new counts from what is held.
+TEST_F(WindowPanelTest, APageCountChangeReadsTheDocumentOnce)
+{
+    const QString path = dir.copySample(QStringLiteral("sample-issue.pstrdb"));
+    auto w = openWindow(path);
+    w->show();
+    ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
+    FPkangas *canvas = w->Canvas1();
+    canvas->paivitaAsettelu();
+    const qint64 before = canvas->SivuGridiJoukko.size();
+    ASSERT_EQ(before, scalar(path, QStringLiteral("SELECT COUNT(*) FROM sivut")));
+    for (const qint64 sections : {5, 4}) {
+        SCOPED_TRACE(sections);
+        const int reads = canvas->documentReads();
+        typeAndReturn(panel->kentta(10), QString::number(sections));
+        const qint64 rows = scalar(path, QStringLiteral("SELECT COUNT(*) FROM sivut"));
+        EXPECT_EQ(canvas->documentReads(), reads + 1);
+        EXPECT_EQ(canvas->SivuGridiJoukko.size(), rows);
+        EXPECT_EQ(canvas->Arkkimaara, sections);
+    }
+    EXPECT_EQ(canvas->SivuGridiJoukko.size(), before);
+}
+
 TEST_F(WindowPanelTest, PendingPanelEditIsSavedBeforeAnImportAsksForItsFile)
 {
     const QString path = dir.copySample(QStringLiteral("sample-issue.pstrdb"));
