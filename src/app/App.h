@@ -213,7 +213,8 @@ private:
     static void openOrTell(const QUrl &url);
     void resetSettings();
     void showStartWindow();
-    // Builds, loads and shows a window for the file; brings an open one to the front instead.
+    // Builds, loads and shows a window for the file; brings an open one to the front instead. The file
+    // has passed refuseUnlessDocument, so the window does not check it again.
     Window1 *openWindowFor(const QString &path, bool loadPublication, bool addToRecent);
     bool refuseUnlessDocument(const QString &path);
     void closeStartWindows();

@@ -77,7 +77,8 @@ bool App::refuseUnlessDocument(const QString &path)
 Window1 *App::openWindowFor(const QString &path, bool loadPublication, bool addToRecent)
 {
     auto *w = new Window1;
-    w->latr_tietokantaTiedosto(path);
+    // Every caller has just passed refuseUnlessDocument on this path.
+    w->latr_tietokantaTiedosto(path, document::DocumentStore::FileCheck::AlreadyChecked);
     w->haeJulkaisunID();
     w->nimeaIkkuna();
     if (loadPublication)

@@ -82,10 +82,10 @@ QString DocumentStore::latr_tietokantaTiedosto() const
     return m_dbFile;
 }
 
-bool DocumentStore::latr_tietokantaTiedosto(const QString &path)
+bool DocumentStore::latr_tietokantaTiedosto(const QString &path, FileCheck check)
 {
     QString refusal;
-    if (!checkDocumentFile(path, &refusal)) {
+    if (check == FileCheck::Check && !checkDocumentFile(path, &refusal)) {
         platform::dialogs().caution(refusal);
         return false;
     }

@@ -72,7 +72,10 @@ public:
     // Gives the store its document. A file that is missing, is not an SQLite database or lacks the
     // document tables is refused with a message to the user and leaves the store as it was; the file
     // is never written to. Reads the version row on the way. Returns whether the file was taken.
-    bool latr_tietokantaTiedosto(const QString &path);
+    // AlreadyChecked skips the check for a caller that has just made it (checkDocumentFile reads the
+    // whole file).
+    enum class FileCheck { Check, AlreadyChecked };
+    bool latr_tietokantaTiedosto(const QString &path, FileCheck check = FileCheck::Check);
     // The file as held, also after it has disappeared; empty without a document.
     QString dbFile() const { return m_dbFile; }
 

@@ -135,11 +135,11 @@ void Window1::layoutArea(const QSize &newSize)
 
 // ---- Document
 
-void Window1::latr_tietokantaTiedosto(const QString &path)
+void Window1::latr_tietokantaTiedosto(const QString &path, document::DocumentStore::FileCheck check)
 {
     if (path.isEmpty())
         return;
-    if (m_store.latr_tietokantaTiedosto(path))
+    if (m_store.latr_tietokantaTiedosto(path, check))
         canvasSetDocument(m_store.dbFile());
 }
 

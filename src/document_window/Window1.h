@@ -48,7 +48,8 @@ public:
 
     // ---- Document (the store does the work)
     // Gives the window its document file: nothing for a missing or unusable file.
-    void latr_tietokantaTiedosto(const QString &path);
+    void latr_tietokantaTiedosto(const QString &path, document::DocumentStore::FileCheck check =
+                                                          document::DocumentStore::FileCheck::Check);
     // The document file while it exists, else the empty text.
     QString latr_tietokantaTiedosto() const { return m_store.latr_tietokantaTiedosto(); }
     QString documentPath() const { return m_store.dbFile(); }

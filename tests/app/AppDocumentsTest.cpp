@@ -199,6 +199,30 @@ TEST_F(AppDocuments, TheTwoOpeningPathsDifferInOpenRecentAndTheFolder)
     EXPECT_EQ(app->viimeksiAvattuDokumentti, QFileInfo(other).absoluteFilePath());
 }
 
+// The check reads the whole file (its integrity check is the sign of one run): both ways of opening
+// run it once.
+TEST_F(AppDocuments, OpeningChecksTheFileOnce)
+{
+    const QString first = dir.path("First.pstrdb");
+    const QString second = dir.path("Second.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(first, 8));
+    ASSERT_TRUE(testsupport::createPlainDocument(second, 8));
+    int checks = 0;
+    sqlite::testing::setStatementFault([&](const QString &sql) {
+        if (sql.startsWith(QLatin1String("PRAGMA integrity_check")))
+            ++checks;
+        return false;
+    });
+    app->Event_OpenDocument(first);
+    const int byEvent = checks;
+    app->latr_avaaPaikallinenTietokanta(second);
+    sqlite::testing::setStatementFault(nullptr);
+    EXPECT_EQ(byEvent, 1);
+    EXPECT_EQ(checks - byEvent, 1);
+    EXPECT_EQ(windowsOf<Window1>().size(), 2);
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
 TEST_F(AppDocuments, OpeningAnOpenDocumentBringsItsWindowForward)
 {
     const QString doc = dir.path("Once.pstrdb");
