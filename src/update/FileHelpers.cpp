@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QQueue>
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace Updater {
 
@@ -30,14 +33,44 @@ QString HashOfFile(const QString &path)
     return QString::fromLatin1(md5.result().toHex().toUpper());
 }
 
+namespace {
+const QString kTemporaryPrefix = QStringLiteral(".palstora-update-");
+
+// The folders this process made: a sweep never takes one that a download or an install still uses.
+QSet<QString> &madeHere()
+{
+    static QSet<QString> folders;
+    return folders;
+}
+} // namespace
+
 QString GetTemporaryFolder(const QString &parent)
 {
     const QString base = parent.isEmpty() ? QDir::tempPath() : parent;
-    QTemporaryDir dir(QDir(base).filePath(QStringLiteral(".palstora-update-XXXXXX")));
+    QTemporaryDir dir(QDir(base).filePath(kTemporaryPrefix + QStringLiteral("XXXXXX")));
     if (!dir.isValid())
         return {};
     dir.setAutoRemove(false);
+    madeHere().insert(QDir::cleanPath(dir.path()));
     return dir.path();
+}
+
+int RemoveStaleTemporaryFolders(const QString &parent)
+{
+    const QString base = parent.isEmpty() ? QDir::tempPath() : parent;
+    const QFileInfoList entries =
+        QDir(base).entryInfoList({kTemporaryPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::System |
+                                                                          QDir::NoDotAndDotDot);
+    int removed = 0;
+    for (const QFileInfo &entry : entries) {
+        // Only real folders of this user that no part of this process still holds.
+        if (entry.isSymLink() || !entry.isDir() || entry.ownerId() != uint(geteuid()) ||
+            madeHere().contains(QDir::cleanPath(entry.absoluteFilePath())))
+            continue;
+        DeleteRecursive(entry.absoluteFilePath());
+        removed += !QFileInfo::exists(entry.absoluteFilePath());
+    }
+    return removed;
 }
 
 void DeleteRecursive(const QString &path)

@@ -9,7 +9,10 @@
 #include "update/UpdaterLocale.h"
 #include "update/Versions.h"
 
+#include <QCursor>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +32,24 @@ struct CheckingGuard
 {
     CheckingGuard() { g_checking = true; }
     ~CheckingGuard() { g_checking = false; }
+};
+
+// The windows cannot be used while the check waits for the server: the pointer says so.
+struct BusyCursor
+{
+    const bool shown = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    BusyCursor()
+    {
+        if (shown)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor()
+    {
+        if (shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
 };
 } // namespace
 
@@ -117,14 +138,25 @@ void UpdateChecker::Execute()
         mResult = AppNotWriteable;
         return;
     }
+    // A killed or crashed update leaves its copy of the program behind; each check clears them.
+    RemoveStaleTemporaryFolders(QFileInfo(bundle).absolutePath());
+    RemoveStaleTemporaryFolders();
     mDryRun = false;
     if (UpdateURL.trimmed().isEmpty())
         throw UpdaterException(UpdaterException::kErrorMissingUpdateURL(),
                                QStringLiteral("Updater.UpdateChecker.Execute"));
     CheckingGuard guard;
+    // One limit for the whole check, redirections included, however slowly the server answers.
+    const QDeadlineTimer deadline(TimeLimitSeconds > 0 ? qint64(TimeLimitSeconds) * secondMs() : -1);
+    auto limit = [&](HTTPSSocket &socket) {
+        if (TimeLimitSeconds > 0)
+            socket.setTotalTimeLimit(int(qMax<qint64>(1, (deadline.remainingTime() + secondMs() - 1) / secondMs())));
+    };
     QString url = UpdateURL;
     if (AllowRedirection) {
         HTTPSSocket resolver;
+        limit(resolver);
+        BusyCursor busy;
         url = resolver.GetRedirectAddress(url, 5, 5);
     }
     while (true) {
@@ -132,7 +164,12 @@ void UpdateChecker::Execute()
         {
             HTTPSSocket socket;
             socket.setMaximumBytes(kMaxPacketBytes);
-            const QByteArray body = socket.Get(url, 5);
+            limit(socket);
+            QByteArray body;
+            if (!deadline.hasExpired()) {
+                BusyCursor busy;
+                body = socket.Get(url, 5);
+            }
             if (socket.HTTPStatusCode() == 404) {
                 mResult = NoUpdate;
                 return;

@@ -47,6 +47,9 @@ public:
     bool QuitOnCancelIfRequired = true;
     QString ServerPublicRSAKey;
     QString UpdateURL;
+    // The longest the whole check may wait for the server, in seconds; 0 leaves each request its
+    // own limits.
+    int TimeLimitSeconds = 0;
 
     // Runs one check; returns when it is over or when the update dialog has been opened. Raises
     // UpdaterException when UpdateURL is blank.

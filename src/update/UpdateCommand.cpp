@@ -30,6 +30,12 @@ int CheckForUpdates(bool interactive, const QString &preferencesFolder, const Up
         UpdateChecker::create(preferencesFolder, QStringLiteral("Updater_Preferences"));
     checker->ServerPublicRSAKey = source.publicKeyHex.trimmed();
     checker->UpdateURL = source.feedUrl.trimmed();
+    if (!interactive) {
+        // The launch waits for the check before any window shows: a slow or silent server must
+        // not hold it for long, and an offline start is not greeted with an error question.
+        checker->TimeLimitSeconds = kLaunchCheckSeconds;
+        checker->AllowedInteraction &= ~quint32(8);
+    }
     checker->Execute();
     const int result = checker->Result();
     if (interactive && result == UpdateChecker::NoUpdate)

@@ -15,8 +15,12 @@ struct UpdateSource
 
 // The application's update command: one check with the updater's preferences in `preferencesFolder`.
 // Without an update source the check at launch does nothing and the interactive one says so; the
-// interactive one also says when no newer release was found. Returns the check's result code
+// interactive one also says when no newer release was found; only the interactive one asks what to
+// do when the server cannot be reached. Returns the check's result code
 // (UpdateChecker::ResultType), NotChecked when no check ran.
+// The check at launch waits at most this many seconds for the server and then ends silently.
+constexpr int kLaunchCheckSeconds = 4;
+
 int CheckForUpdates(bool interactive, const QString &preferencesFolder, const UpdateSource &source);
 
 } // namespace Updater

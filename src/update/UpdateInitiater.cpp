@@ -137,7 +137,8 @@ QString UpdateInitiater::RunScript()
     }
     QFile::setPermissions(scriptPath, QFile::permissions(scriptPath) | QFileDevice::ExeOwner |
                                           QFileDevice::ExeGroup | QFileDevice::ExeOther);
-    if (!QProcess::startDetached(QStringLiteral("/bin/bash"), {scriptPath}, scriptFolder))
+    // Not the script's folder: the script removes it, and the new version inherits the folder.
+    if (!QProcess::startDetached(QStringLiteral("/bin/bash"), {scriptPath}, QFileInfo(RunningBundle).absolutePath()))
         return fail(QStringLiteral("the script could not be started."));
     return scriptPath;
 }

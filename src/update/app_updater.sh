@@ -37,6 +37,17 @@ move_exactly() {
     "$MOVE_COMMAND" -T -- "$1" "$2"
 }
 
+# Nothing is left behind when the update cannot go on: the unpacked copy is never used again.
+give_up() {
+    log_cmd "$1"
+    rm -rf -- "$NEW_APP_PARENT"
+    rm -rf -- "$TEMP_FOLDER_PATH"
+    exit 1
+}
+
+# The new program inherits this folder as its working folder; the script's own folder is removed.
+cd -- "$APP_PARENT" 2>/dev/null || cd /
+
 log_cmd "STARTING UPDATE OF $APP_NAME"
 
 # Wait for the running program's process to end.
@@ -46,19 +57,16 @@ while kill -0 "$APP_PID" 2>/dev/null; do
     sleep "$WAIT_SECONDS"
     counter=$((counter - 1))
     if [ "$counter" -le 0 ]; then
-        log_cmd "ERROR: Could not update app, it never quit"
-        exit 1
+        give_up "ERROR: Could not update app, it never quit"
     fi
 done
 
 if [ -L "$NEW_APP_PATH" ] || [ ! -d "$NEW_APP_PATH" ] || [ -L "$NEW_APP_PATH/$PROGRAM" ] ||
     [ ! -f "$NEW_APP_PATH/$PROGRAM" ] || [ ! -x "$NEW_APP_PATH/$PROGRAM" ]; then
-    log_cmd "ERROR: the new version at $NEW_APP_PATH holds no program; nothing was changed"
-    exit 1
+    give_up "ERROR: the new version at $NEW_APP_PATH holds no program; nothing was changed"
 fi
 if [ -L "$APP_PATH" ] || [ ! -d "$APP_PATH" ] || [ ! -f "$APP_PATH/$PROGRAM" ]; then
-    log_cmd "ERROR: no installed program at $APP_PATH; nothing was changed"
-    exit 1
+    give_up "ERROR: no installed program at $APP_PATH; nothing was changed"
 fi
 
 PROCEED=$true
@@ -86,6 +94,10 @@ if [ "$PROCEED" -eq "$true" ]; then
         fi
         PROCEED=$false
     fi
+fi
+
+if [ "$PROCEED" -eq "$false" ]; then
+    give_up "The update was not installed"
 fi
 
 if [ "$PROCEED" -eq "$true" ]; then

@@ -2,10 +2,20 @@
 #include "UpdateTestSupport.h"
 
 #include "support/FakePlatform.h"
+#include "update/FileHelpers.h"
+#include "update/UpdateChecker.h"
 #include "update/UpdateCommand.h"
+#include "update/UpdateHost.h"
 #include "update/UpdaterLocale.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace Updater;
 using updatetest::LoopbackServer;
@@ -55,4 +65,86 @@ TEST(UpdateCommand, NoNewerReleaseIsToldOnlyWhenAsked)
     EXPECT_EQ(CheckForUpdates(true, app.sandbox.path(), source), int(UpdateChecker::UpdatesAvailable));
     EXPECT_EQ(testsupport::dialogs().total(), 0);
     EXPECT_EQ(host.calls, 1);
+}
+
+// A server that accepts the request and then trickles its answer: the check at launch, which holds
+// the first window back, gives up within its own limit and says nothing; the menu's check waits its
+// full time with a busy pointer and then asks.
+TEST(UpdateCommand, TheLaunchCheckGivesUpSilentlyOnATricklingServer)
+{
+    updatetest::FakeApplication app;
+    updatetest::FakeDialogHost host;
+    setSecondMsForTests(50);
+    LoopbackServer server;
+    bool busyWhileWaiting = false;
+    LoopbackServer::Response slow{200, {}, updatetest::signedPacket("[" + updatetest::release("3.3") + "]")};
+    slow.pieceSize = 1;
+    slow.pieceDelayMs = 3 * 50; // one byte every three seconds: the idle limit never ends it
+    server.route("/feed", [&](const LoopbackServer::Request &) {
+        busyWhileWaiting = QGuiApplication::overrideCursor() != nullptr;
+        return slow;
+    });
+    const UpdateSource source{server.url("/feed"), updatetest::testKey().publicHex};
+    testsupport::dialogs().clear();
+    testsupport::dialogs().answer = 1; // "Later"
+
+    EXPECT_EQ(CheckForUpdates(false, app.sandbox.path(), source), int(UpdateChecker::CheckFailed));
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+    EXPECT_EQ(server.count("/feed"), 1);
+    EXPECT_TRUE(busyWhileWaiting);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    EXPECT_EQ(CheckForUpdates(true, app.sandbox.path(), source), int(UpdateChecker::CheckFailed));
+    EXPECT_EQ(testsupport::dialogs().questions, QStringList{UpdaterLocale::kErrorOccurredMessage()});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(host.calls, 0);
+    testsupport::dialogs().clear();
+    testsupport::dialogs().answer = 0;
+    setSecondMsForTests(0);
+}
+
+// A killed update leaves its unpacked copy beside the install and its download folder in the
+// temporary folder; the next check removes both, but nothing of another user's and nothing behind a link.
+TEST(UpdateCommand, TheCheckRemovesFoldersLeftByAKilledUpdate)
+{
+    updatetest::FakeApplication app;
+    updatetest::FakeDialogHost host;
+    QTemporaryDir temp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toUtf8());
+    const QString install = QFileInfo(app.bundle).absolutePath();
+    const QString besideInstall = install + "/.palstora-update-AbC123";
+    const QString download = temp.path() + "/.palstora-update-XyZ789";
+    QDir().mkpath(besideInstall + "/Palstora/Contents/bin");
+    QFile(besideInstall + "/Palstora/Contents/bin/palstora").open(QIODevice::WriteOnly);
+    QDir().mkpath(download);
+    QFile(download + "/Palstora.zip").open(QIODevice::WriteOnly);
+    // A link of that name is never followed, and what it points to stays.
+    QTemporaryDir outside;
+    QFile(outside.path() + "/keep").open(QIODevice::WriteOnly);
+    QFile::link(outside.path(), temp.path() + "/.palstora-update-link");
+    const QString othersFolder = temp.path() + "/.palstora-update-other";
+    QDir().mkpath(othersFolder);
+    const bool othersOwned = ::chown(QFile::encodeName(othersFolder).constData(), 65534, 65534) == 0;
+    // What this process is still using stays too.
+    const QString inUse = GetTemporaryFolder(install);
+
+    LoopbackServer server;
+    server.route("/feed", LoopbackServer::Response{404, {}, {}});
+    EXPECT_EQ(CheckForUpdates(false, app.sandbox.path(), {server.url("/feed"), updatetest::testKey().publicHex}),
+              int(UpdateChecker::NoUpdate));
+
+    EXPECT_FALSE(QFileInfo::exists(besideInstall));
+    EXPECT_FALSE(QFileInfo::exists(download));
+    EXPECT_TRUE(QFileInfo(temp.path() + "/.palstora-update-link").isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside.path() + "/keep"));
+    EXPECT_TRUE(QFileInfo(inUse).isDir());
+    if (othersOwned) {
+        EXPECT_TRUE(QFileInfo(othersFolder).isDir());
+    }
+    DeleteRecursive(inUse);
+    if (oldTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
 }

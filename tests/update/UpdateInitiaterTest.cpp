@@ -115,6 +115,9 @@ TEST_F(Replacement, SuccessReplacesTheBundleAndStartsTheNewProgram)
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(newArgs); }));
     ASSERT_TRUE(waitUntil([&] { return read(initiater->LogFile).contains("Removing temp folder"); }));
     EXPECT_EQ(read(newArgs), QByteArray("new\n--update-success=3.2 (123)_64-bit\n"));
+    // Started in the install folder, not in the script's folder that the script then removes.
+    EXPECT_EQ(read(newArgs + ".cwd").trimmed(),
+              QFileInfo(QFileInfo(app.bundle).absolutePath()).canonicalFilePath().toUtf8());
     EXPECT_FALSE(QFileInfo::exists(oldArgs));
     EXPECT_TRUE(read(app.executable).contains("# new"));
     // Only the new bundle is left: the old one and the unpack folder are gone.
@@ -135,13 +138,14 @@ TEST_F(Replacement, AProgramThatNeverQuitsIsLeftAlone)
     const QString script = runHandedOver();
     ASSERT_FALSE(script.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return read(initiater->LogFile).contains("it never quit"); }));
-    // A script that gave up keeps its folder; the test removes it.
-    DeleteRecursive(QFileInfo(script).absolutePath());
+    // A script that gives up leaves neither its own folder nor the unpacked copy behind.
+    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(QFileInfo(script).absolutePath()); }));
+    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(unpack); }));
     running.kill();
     running.waitForFinished();
     EXPECT_EQ(read(initiater->LogFile).count("Checking to see if"), 3);
     EXPECT_TRUE(read(app.executable).contains("# old"));
-    EXPECT_TRUE(read(unpack + "/Palstora/Contents/bin/palstora").contains("# new"));
+    EXPECT_EQ(installFolder(), QStringList{"Palstora"});
     EXPECT_FALSE(QFileInfo::exists(newArgs));
     EXPECT_FALSE(QFileInfo::exists(oldArgs));
 }
@@ -160,7 +164,9 @@ TEST_F(Replacement, AFailedMoveInRestoresTheOldProgramAndStartsIt)
     const QString script = runHandedOver();
     ASSERT_FALSE(script.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(oldArgs); }));
-    DeleteRecursive(QFileInfo(script).absolutePath());
+    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(QFileInfo(script).absolutePath()); }));
+    ASSERT_TRUE(waitUntil([&] { return installFolder() == QStringList{"Palstora"}; }))
+        << qPrintable(installFolder().join(','));
     EXPECT_EQ(read(oldArgs), QByteArray("old\n--update-fail\n"));
     EXPECT_TRUE(read(app.executable).contains("# old"));
     EXPECT_TRUE(read(initiater->LogFile).contains("...old application restored"));

@@ -108,7 +108,8 @@ void writeStubProgram(const QString &path, const QString &argsFile, const QStrin
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile program(path);
     program.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    program.write(QStringLiteral("#!/bin/bash\n# %1\nprintf '%s\\n' \"%2\" \"$@\" > '%3'\n")
+    // The working folder goes beside the arguments, in "<argsFile>.cwd".
+    program.write(QStringLiteral("#!/bin/bash\n# %1\npwd -P > '%3.cwd'\nprintf '%s\\n' \"%2\" \"$@\" > '%3'\n")
                       .arg(marker, marker, argsFile)
                       .toUtf8());
     program.close();
