@@ -111,16 +111,16 @@ QString App::feedbackUrl()
 
 QString App::cannotOpenText()
 {
-    return ui_text::text("App.kEiVoiAvata",
-                         "The system has no program to open this. Open it yourself, or install one:");
+    return ui_text::cannotOpenText();
 }
 
 void App::openOrTell(const QUrl &url)
 {
     // A fresh machine may have nothing that opens a web page, a mail address or a file: say so,
     // with the address, rather than do nothing.
-    if (!shellPlatform().openUrl(url))
+    shellPlatform().openUrl(url, [url] {
         platform::dialogs().caution(cannotOpenText(), url.isLocalFile() ? url.toLocalFile() : url.toString());
+    });
 }
 
 bool App::_HelpMenu_webSivulle_Action()

@@ -1,9 +1,9 @@
 #include "app/ShellPlatform.h"
 
+#include "platform/DesktopOpener.h"
 #include "platform/FileDialogs.h"
 #include "update/UpdateCommand.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,9 +21,9 @@ QString ShellPlatform::openFileName(QWidget *parent, const QString &title, const
     return QFileDialog::getOpenFileName(parent, title, folder);
 }
 
-bool ShellPlatform::openUrl(const QUrl &url)
+void ShellPlatform::openUrl(const QUrl &url, std::function<void()> failed)
 {
-    return QDesktopServices::openUrl(url);
+    platform::openExternally(url, std::move(failed));
 }
 
 QRect ShellPlatform::mainScreenGeometry() const

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QWidget;
 
 // The desktop services the application shell uses: file dialogs, handing a URL or file to the
@@ -16,7 +18,8 @@ public:
     virtual QString saveFileName(QWidget *parent, const QString &title, const QString &prompt,
                                  const QString &folder, const QString &suggestedName, const QString &filter);
     virtual QString openFileName(QWidget *parent, const QString &title, const QString &folder);
-    virtual bool openUrl(const QUrl &url);
+    // Hands the address to the desktop; `failed` runs (possibly later) when nothing opened it.
+    virtual void openUrl(const QUrl &url, std::function<void()> failed);
     // Geometry of the main screen; empty when there is none.
     virtual QRect mainScreenGeometry() const;
 };

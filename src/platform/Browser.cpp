@@ -1,6 +1,6 @@
 #include "platform/Browser.h"
 
-#include <QDesktopServices>
+#include "platform/DesktopOpener.h"
 
 namespace platform {
 
@@ -8,9 +8,9 @@ namespace {
 Browser *g_current = nullptr;
 }
 
-bool Browser::openUrl(const QUrl &url)
+void Browser::openUrl(const QUrl &url, std::function<void()> failed)
 {
-    return QDesktopServices::openUrl(url);
+    openExternally(url, std::move(failed));
 }
 
 Browser &browser()

@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <functional>
+
 namespace platform {
 
 // The system's web browser. Tests replace it so that no browser is ever started.
@@ -9,8 +11,8 @@ class Browser
 {
 public:
     virtual ~Browser() = default;
-    // Shows the page in the user's browser; whether it could be handed over.
-    virtual bool openUrl(const QUrl &url);
+    // Shows the page in the user's browser; `failed` runs (possibly later) when nothing opened it.
+    virtual void openUrl(const QUrl &url, std::function<void()> failed);
 };
 
 Browser &browser();

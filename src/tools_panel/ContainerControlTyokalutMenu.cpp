@@ -1,11 +1,11 @@
 // The panel's texts, its sliding in and out, the file path label and the import menu.
 #include "tools_panel/ContainerControlTyokalut.h"
 
+#include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
 #include "ui_text/Text.h"
 
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -20,7 +20,7 @@ QString ContainerControlTyokalut::kCCTnaytaTiedostopolku()
 
 QString ContainerControlTyokalut::kCCTnaytaFinderissa()
 {
-    return ui_text::text("ContainerControlTyokalut.kCCTnaytaFinderissa", "Show in Finder");
+    return ui_text::text("ContainerControlTyokalut.kCCTnaytaFinderissa", "Show in File Manager");
 }
 
 QString ContainerControlTyokalut::kPagesPerSectionRefused()
@@ -80,7 +80,7 @@ void ContainerControlTyokalut::PolkuOtsikk_MouseUp()
     const int answer =
         platform::dialogs().question(path, {QStringLiteral("Ok"), kCCTnaytaFinderissa()}, {}, window());
     if (answer == 1)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        platform::openOrTell(QUrl::fromLocalFile(folder), ui_text::cannotOpenText(), window());
 }
 
 void ContainerControlTyokalut::contextMenuEvent(QContextMenuEvent *e)

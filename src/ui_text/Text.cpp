@@ -34,4 +34,9 @@ void resetTextCache()
     cache().clear();
 }
 
+QString cannotOpenText()
+{
+    return text("App.kEiVoiAvata", "The system has no program to open this. Open it yourself, or install one:");
+}
+
 } // namespace ui_text

@@ -11,6 +11,9 @@ namespace ui_text {
 // a key is kept, so a key gives the same text for the whole run.
 QString text(const char *key, const char *englishDefault);
 
+// Said when the desktop has no program for an address or a file, before the address itself.
+QString cannotOpenText();
+
 // Forgets the kept answers; for tests that install a translation.
 void resetTextCache();
 

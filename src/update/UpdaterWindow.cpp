@@ -3,6 +3,7 @@
 #include "menus/MainMenuBar.h"
 #include "platform/Browser.h"
 #include "platform/Dialogs.h"
+#include "ui_text/Text.h"
 #include "update/FeedModel.h"
 #include "update/FileHelpers.h"
 #include "update/ReleaseNotes.h"
@@ -325,7 +326,9 @@ void UpdaterWindow::openLink(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        platform::browser().openUrl(url);
+        platform::browser().openUrl(url, [url, self = QPointer<UpdaterWindow>(this)] {
+            platform::dialogs().caution(ui_text::cannotOpenText(), url.toString(), self.data());
+        });
 }
 
 void UpdaterWindow::btnSkipVersion_Action()

@@ -60,10 +60,11 @@ public:
         openFolders << folder;
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }
-    bool openUrl(const QUrl &url) override
+    void openUrl(const QUrl &url, std::function<void()> failed) override
     {
         urls << url;
-        return opens;
+        if (!opens)
+            failed();
     }
     QRect mainScreenGeometry() const override { return screen; }
 

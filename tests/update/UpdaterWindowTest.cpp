@@ -34,11 +34,7 @@ namespace {
 class FakeBrowser : public platform::Browser
 {
 public:
-    bool openUrl(const QUrl &url) override
-    {
-        opened << url;
-        return true;
-    }
+    void openUrl(const QUrl &url, std::function<void()>) override { opened << url; }
     QList<QUrl> opened;
 };
 
