@@ -220,6 +220,17 @@ void App::Event_Open()
         auto *w = new Window1;
         w->show();
     });
+    // The check runs first and may offer an update before the start window or a reopened document
+    // shows; the offer stays in front of them, or it is easily missed.
+    runStep("update dialog in front", [] {
+        if (!Updater::UpdaterWindow::isOpen())
+            return;
+        Updater::UpdaterWindow *offer = Updater::UpdaterWindow::instance();
+        if (!offer->isVisible())
+            return;
+        offer->raise();
+        offer->activateWindow();
+    });
 }
 
 void App::loadSeedUserSettings()

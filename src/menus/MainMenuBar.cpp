@@ -1,5 +1,7 @@
 #include "menus/MainMenuBar.h"
+
 #include "menus/MainMenuBarSupport.h"
+#include "ui_text/Globaalit.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -56,6 +58,13 @@ MainMenuBar::MainMenuBar(QObject *parent) : QObject(parent)
 
 bool MainMenuBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::WindowTitleChange && watched->isWidgetType()) {
+        // Every window's title, whatever set it: a line break would show as an empty first line.
+        auto *w = static_cast<QWidget *>(watched);
+        const QString line = globaalit::titleOnOneLine(w->windowTitle());
+        if (w->isWindow() && line != w->windowTitle())
+            w->setWindowTitle(line);
+    }
     if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);
         if (w->isWindow()) {

@@ -89,6 +89,18 @@ QString annaVastaVariTekstina(const QVariant &background)
     return variTekstiksi(annaVastaVari(background));
 }
 
+QString titleOnOneLine(const QString &title)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{0085}\\x{2028}\\x{2029}]+"));
+    static const QRegularExpression atEnds(QStringLiteral("^[\\r\\n\\x{0085}\\x{2028}\\x{2029}]+|[\\r\\n\\x{0085}\\x{2028}\\x{2029}]+$"));
+    if (!title.contains(breaks))
+        return title;
+    QString line = title;
+    line.remove(atEnds);
+    line.replace(breaks, QStringLiteral(" "));
+    return line;
+}
+
 QString KorjaaEndofline(const QString &text)
 {
     if (!text.contains(QLatin1Char('\r')))

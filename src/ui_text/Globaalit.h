@@ -30,6 +30,11 @@ QString variTekstiksi(const QColor &colour);
 QColor annaVastaVari(const QVariant &background);
 QString annaVastaVariTekstina(const QVariant &background);
 
+// A window title on one line: each run of line breaks (CR, LF, the Unicode line and paragraph
+// separators) inside becomes one blank, and breaks at either end go. Window lists and task bars show
+// only a title's first line.
+QString titleOnOneLine(const QString &title);
+
 // Every carriage return becomes a line feed (so CR LF becomes two line feeds); nothing else changes.
 QString KorjaaEndofline(const QString &text);
 

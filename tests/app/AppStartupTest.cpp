@@ -4,8 +4,10 @@
 #include "app/PreferenceFile.h"
 #include "app/RecentItems.h"
 #include "document_window/Window1.h"
+#include "menus/MainMenuBar.h"
 #include "support/DocumentFixture.h"
 #include "ui_text/AppSettings.h"
+#include "update/UpdaterWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +93,20 @@ TEST_F(AppStartup, AFailingUpdateCheckIsLoggedAndStartUpGoesOn)
     EXPECT_TRUE(app->preferencesLoaded());
     EXPECT_EQ(updates.interactive, QList<bool>{false});
     EXPECT_FALSE(updates.folders.value(0).isEmpty());
+}
+
+// The check at launch runs before the start window shows: an update it offers stays in front.
+TEST_F(AppStartup, AnUpdateOfferedAtLaunchStaysInFrontOfTheWindowsOpenedAfterIt)
+{
+    updates.onExecute = [] { Updater::UpdaterWindow::instance()->show(); };
+    app->Event_Open();
+    QApplication::processEvents();
+    ASSERT_NE(app->startWindow(), nullptr);
+    EXPECT_TRUE(app->startWindow()->isVisible());
+    ASSERT_TRUE(Updater::UpdaterWindow::isOpen());
+    EXPECT_EQ(QApplication::activeWindow(), Updater::UpdaterWindow::instance());
+    EXPECT_EQ(menus::MainMenuBar::instance().windowsByActivation().value(0), Updater::UpdaterWindow::instance());
+    delete Updater::UpdaterWindow::instance();
 }
 
 TEST_F(AppStartup, APreferenceFileThatCannotBeReadIsNeverOverwrittenWithDefaults)

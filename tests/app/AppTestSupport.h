@@ -18,6 +18,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -81,6 +83,8 @@ public:
     int execute(bool isInteractive, const QString &folder, const QString &key, const QString &url) override
     {
         ++calls;
+        if (onExecute)
+            onExecute();
         interactive << isInteractive;
         folders << folder;
         keys << key;
@@ -91,6 +95,7 @@ public:
     }
     int calls = 0;
     bool throws = false;
+    std::function<void()> onExecute; // what the check shows, e.g. the update dialog
     QList<bool> interactive;
     QStringList folders, keys, urls;
 };

@@ -85,7 +85,7 @@ TEST_F(WindowTest, SizeRulesAndControlPlaces)
     EXPECT_EQ(area->height() - w->ScrollBarPysty()->geometry().bottom(), barBottom);
     EXPECT_EQ(w->ContainerControlTyokalut1()->x(), area->width() - 247);
     EXPECT_EQ(w->ContainerControlTyokalut1()->height(), area->height());
-    EXPECT_TRUE(w->windowTitle().startsWith(QLatin1Char('\n')));
+    EXPECT_FALSE(w->windowTitle().contains(QLatin1Char('\n')));
     EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("Fixture")));
 }
 

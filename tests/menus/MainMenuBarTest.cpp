@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -479,4 +480,21 @@ TEST_F(MenuBar, NoPredicateRunsWhileItsWindowIsTornDown)
     QCoreApplication::processEvents();
     EXPECT_EQ(lateCalls, 0);
     EXPECT_FALSE(enabled("FilePrint"));
+}
+
+// Whatever sets a window's title, window lists and task bars get it on one line; a child's title
+// is no window title and stays as it was set.
+TEST_F(MenuBar, EveryWindowTitleIsKeptOnOneLine)
+{
+    menus::MainMenuBar::instance();
+    QMainWindow window;
+    QWidget *child = new QWidget(&window);
+    window.setWindowTitle(QStringLiteral("\nNorthern Trails \u2013 2027 \u2013 3"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Northern Trails \u2013 2027 \u2013 3"));
+    window.show();
+    window.setWindowTitle(QStringLiteral("Autumn\nSpecial"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Autumn Special"));
+    EXPECT_EQ(window.windowHandle()->title(), QStringLiteral("Autumn Special"));
+    child->setWindowTitle(QStringLiteral("\nchild"));
+    EXPECT_EQ(child->windowTitle(), QStringLiteral("\nchild"));
 }

@@ -119,6 +119,21 @@ TEST(KorjaaEndofline, TurnsEveryCarriageReturnIntoALineFeed)
         EXPECT_EQ(globaalit::KorjaaEndofline(in), out);
 }
 
+TEST(TitleOnOneLine, LineBreaksBecomeOneBlankAndGoAtTheEnds)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("\nNorthern Trails \u2013 2027 \u2013 3"), QStringLiteral("Northern Trails \u2013 2027 \u2013 3")},
+        {"Side\r\nbar", "Side bar"},
+        {"a\n\n\nb\r", "a b"},
+        {QStringLiteral("a\u2028b\u2029c\u0085d"), "a b c d"},
+        {"\n\r\n", ""},
+        {"Page 9", "Page 9"},
+        {"  spaced  ", "  spaced  "},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(globaalit::titleOnOneLine(in), out) << qPrintable(in);
+}
+
 TEST(TextShortening, KeepsTheShareOfCharactersThatFitsWithAMargin)
 {
     struct Case
