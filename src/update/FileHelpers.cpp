@@ -2,14 +2,18 @@
 
 #include "update/UpdateHost.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QQueue>
-#include <QSet>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <limits>
+
+#include <signal.h>
 #include <unistd.h>
 
 namespace Updater {
@@ -36,22 +40,28 @@ QString HashOfFile(const QString &path)
 namespace {
 const QString kTemporaryPrefix = QStringLiteral(".palstora-update-");
 
-// The folders this process made: a sweep never takes one that a download or an install still uses.
-QSet<QString> &madeHere()
+// Whether the folder, named "<prefix><process id>-…", belongs to a process that still runs: a
+// download or an install of it may be going on. A name without a process id is an orphan.
+bool ownerProcessRuns(const QString &name)
 {
-    static QSet<QString> folders;
-    return folders;
+    const QString rest = name.mid(kTemporaryPrefix.size());
+    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+    bool ok = false;
+    const qint64 pid = dash > 0 ? rest.left(dash).toLongLong(&ok) : 0;
+    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 } // namespace
 
 QString GetTemporaryFolder(const QString &parent)
 {
     const QString base = parent.isEmpty() ? QDir::tempPath() : parent;
-    QTemporaryDir dir(QDir(base).filePath(kTemporaryPrefix + QStringLiteral("XXXXXX")));
+    QTemporaryDir dir(QDir(base).filePath(kTemporaryPrefix + QString::number(QCoreApplication::applicationPid()) +
+                                          QStringLiteral("-XXXXXX")));
     if (!dir.isValid())
         return {};
     dir.setAutoRemove(false);
-    madeHere().insert(QDir::cleanPath(dir.path()));
     return dir.path();
 }
 
@@ -63,9 +73,9 @@ int RemoveStaleTemporaryFolders(const QString &parent)
                                                                           QDir::NoDotAndDotDot);
     int removed = 0;
     for (const QFileInfo &entry : entries) {
-        // Only real folders of this user that no part of this process still holds.
+        // Only real folders of this user whose process has ended.
         if (entry.isSymLink() || !entry.isDir() || entry.ownerId() != uint(geteuid()) ||
-            madeHere().contains(QDir::cleanPath(entry.absoluteFilePath())))
+            ownerProcessRuns(entry.fileName()))
             continue;
         DeleteRecursive(entry.absoluteFilePath());
         removed += !QFileInfo::exists(entry.absoluteFilePath());

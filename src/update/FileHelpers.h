@@ -7,12 +7,13 @@ namespace Updater {
 // The MD5 of the file's bytes as 32 upper-case hexadecimal digits; empty when it cannot be read.
 QString HashOfFile(const QString &path);
 // A new empty folder, readable only by this user, in the system's temporary folder (or inside
-// `parent` when one is given, so that it lies on that folder's file system). The caller removes it.
+// `parent` when one is given, so that it lies on that folder's file system); its name holds this
+// process's id. The caller removes it.
 // Empty when none could be made.
 QString GetTemporaryFolder(const QString &parent = {});
 // Removes the folders of that name that an update left behind when it was killed or crashed, in
-// `parent` (or the system's temporary folder): only this user's own, never through a link, and never
-// one this process made. Returns how many went.
+// `parent` (or the system's temporary folder): only this user's own, never through a link, and only
+// when the process that made it has ended. Returns how many went.
 int RemoveStaleTemporaryFolders(const QString &parent = {});
 // Deletes the file or the folder with everything in it. Links are removed, never followed.
 void DeleteRecursive(const QString &path);

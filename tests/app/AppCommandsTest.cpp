@@ -9,15 +9,12 @@
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "menus/MainMenuBar.h"
 #include "preferences/Asetukset_ikkuna.h"
+#include "support/FakeOpener.h"
 #include "ui_text/AppSettings.h"
 #include "update/UpdateInitiater.h"
 #include "update/Versions.h"
 
 #include <QCheckBox>
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -134,30 +131,13 @@ TEST_F(AppCommands, HomePageAndFeedback)
 // with 3 when it finds no program, and only then is the user told, with the address.
 TEST_F(AppCommands, TheRealShellTellsWhenTheOpenerFindsNoProgram)
 {
-    const QByteArray oldPath = qgetenv("PATH");
     setShellPlatform(nullptr);
     for (const int status : {3, 0}) {
         SCOPED_TRACE(status);
-        QTemporaryDir bin;
-        const QString args = bin.filePath("args");
-        QFile script(bin.filePath("xdg-open"));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.part'\nmv '%1.part' '%1'\nexit %2\n")
-                         .arg(args)
-                         .arg(status)
-                         .toUtf8());
-        script.close();
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-        qputenv("PATH", bin.path().toUtf8() + ':' + oldPath);
+        testsupport::FakeOpenerOnPath opener(status);
         testsupport::resetPlatform();
         app->_HelpMenu_webSivulle_Action();
-        // The opener ends by itself; the deadline only guards against a hang.
-        QDeadlineTimer deadline(30000);
-        while ((!QFileInfo::exists(args) || !qApp->findChildren<QProcess *>().isEmpty()) && !deadline.hasExpired())
-            QTest::qWait(10);
-        QFile recorded(args);
-        ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QString::fromUtf8(recorded.readAll()), App::homePageUrl());
+        EXPECT_EQ(opener.arguments(), App::homePageUrl().toUtf8() + '\n');
         if (status == 0) {
             EXPECT_EQ(testsupport::dialogs().total(), 0);
         } else {
@@ -166,7 +146,6 @@ TEST_F(AppCommands, TheRealShellTellsWhenTheOpenerFindsNoProgram)
         }
     }
     setShellPlatform(&shell);
-    qputenv("PATH", oldPath);
     EXPECT_TRUE(shell.urls.isEmpty());
 }
 

@@ -3,17 +3,18 @@
 // destructive button does what it says.
 #include "document_window/TextField.h"
 #include "document_window/Window1.h"
+#include "tools_panel/ContainerControlTyokalut.h"
 
 #include "document/DocumentStore.h"
 #include "document/RecordSet.h"
 #include "document/Sqlite.h"
 #include "support/DocumentFixture.h"
+#include "support/FakeOpener.h"
 #include "support/FakePlatform.h"
 #include "support/RealMessageBox.h"
 #include "support/TempDir.h"
 #include "support/WindowSupport.h"
 
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
@@ -27,16 +28,6 @@ namespace {
 
 using testsupport::RealMessageBox;
 using Action = RealMessageBox::Action;
-
-// Records the folders that "Show in Finder" would open instead of opening a file manager.
-class FakeFileManager : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 qint64 count(const QString &path, const QString &sql)
 {
@@ -103,8 +94,8 @@ protected:
 
 TEST_F(RealQuestionsTest, EscapeCloseAndReturnKeepTheDocumentOnlyTheDestructiveButtonActs)
 {
-    FakeFileManager files;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &files, "open");
+    // Records the folder that "Show in File Manager" would open instead of opening a file manager.
+    const testsupport::FakeOpenerOnPath files(0);
     bool quit = false;
 
     struct Caller
@@ -149,12 +140,12 @@ TEST_F(RealQuestionsTest, EscapeCloseAndReturnKeepTheDocumentOnlyTheDestructiveB
              }
              return true;
          }},
-        {"the document's path", QStringLiteral("Show in Finder"),
+        {"the document's path", ContainerControlTyokalut::kCCTnaytaFinderissa(),
          [&] {
-             files.opened.clear();
+             files.clear();
              window->ContainerControlTyokalut1()->PolkuOtsikk_MouseUp();
          },
-         [&] { return !files.opened.isEmpty(); }},
+         [&] { return !files.arguments().isEmpty(); }},
         {"quit when the server is out of reach", QStringLiteral("Quit"),
          [&] {
              // Quitting ends the running event loop at once; the loop otherwise ends with 7.
@@ -185,7 +176,4 @@ TEST_F(RealQuestionsTest, EscapeCloseAndReturnKeepTheDocumentOnlyTheDestructiveB
             close();
         }
     }
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
-
-#include "RealQuestionsTest.moc"

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -104,7 +105,8 @@ TEST(UpdateCommand, TheLaunchCheckGivesUpSilentlyOnATricklingServer)
 }
 
 // A killed update leaves its unpacked copy beside the install and its download folder in the
-// temporary folder; the next check removes both, but nothing of another user's and nothing behind a link.
+// temporary folder; the next check removes both, but nothing of another user's, nothing behind a
+// link and nothing of a process that still runs.
 TEST(UpdateCommand, TheCheckRemovesFoldersLeftByAKilledUpdate)
 {
     updatetest::FakeApplication app;
@@ -112,13 +114,21 @@ TEST(UpdateCommand, TheCheckRemovesFoldersLeftByAKilledUpdate)
     QTemporaryDir temp;
     const QByteArray oldTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", temp.path().toUtf8());
+    QProcess ended;
+    ended.start("true", QStringList());
+    ended.waitForFinished();
+    QProcess running;
+    running.start("sleep", {"60"});
+    ASSERT_TRUE(running.waitForStarted());
     const QString install = QFileInfo(app.bundle).absolutePath();
-    const QString besideInstall = install + "/.palstora-update-AbC123";
-    const QString download = temp.path() + "/.palstora-update-XyZ789";
+    const QString besideInstall = install + QStringLiteral("/.palstora-update-%1-AbC123").arg(ended.processId());
+    const QString download = temp.path() + "/.palstora-update-XyZ789"; // named before names held the process
+    const QString otherRun = temp.path() + QStringLiteral("/.palstora-update-%1-Live12").arg(running.processId());
     QDir().mkpath(besideInstall + "/Palstora/Contents/bin");
     QFile(besideInstall + "/Palstora/Contents/bin/palstora").open(QIODevice::WriteOnly);
     QDir().mkpath(download);
     QFile(download + "/Palstora.zip").open(QIODevice::WriteOnly);
+    QDir().mkpath(otherRun);
     // A link of that name is never followed, and what it points to stays.
     QTemporaryDir outside;
     QFile(outside.path() + "/keep").open(QIODevice::WriteOnly);
@@ -136,12 +146,15 @@ TEST(UpdateCommand, TheCheckRemovesFoldersLeftByAKilledUpdate)
 
     EXPECT_FALSE(QFileInfo::exists(besideInstall));
     EXPECT_FALSE(QFileInfo::exists(download));
+    EXPECT_TRUE(QFileInfo(otherRun).isDir());
     EXPECT_TRUE(QFileInfo(temp.path() + "/.palstora-update-link").isSymLink());
     EXPECT_TRUE(QFileInfo::exists(outside.path() + "/keep"));
     EXPECT_TRUE(QFileInfo(inUse).isDir());
     if (othersOwned) {
         EXPECT_TRUE(QFileInfo(othersFolder).isDir());
     }
+    running.kill();
+    running.waitForFinished();
     DeleteRecursive(inUse);
     if (oldTemp.isEmpty())
         qunsetenv("TMPDIR");
