@@ -206,13 +206,18 @@ bool tekstinsyottokenttaluokka::finishSave(const QString &path, const QString &t
     if (path.isEmpty()) {
         keepOpen = reportFailure({document::TextWriteOutcome::NoDocument, {}}, text);
     } else {
-        const bool recorded = recordUndoStep();
-        const document::TextWriteResult result = write();
-        written = result.ok();
-        if (!written) {
-            if (recorded && IsantaIkkuna)
-                IsantaIkkuna->discardLastUndoStep();
-            keepOpen = reportFailure(result, text);
+        // No step, no write: a text Undo could not take back is not written, and the field keeps it
+        // (the journal has told the user why).
+        if (!recordUndoStep()) {
+            keepOpen = reportFailure({document::TextWriteOutcome::NotRecorded, {}}, text);
+        } else {
+            const document::TextWriteResult result = write();
+            written = result.ok();
+            if (!written) {
+                if (IsantaIkkuna)
+                    IsantaIkkuna->discardLastUndoStep();
+                keepOpen = reportFailure(result, text);
+            }
         }
     }
     m_saving = false;

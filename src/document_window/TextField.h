@@ -79,8 +79,9 @@ private:
     // Shows why a write failed; true when the field should stay open with its text.
     bool reportFailure(const document::TextWriteResult &result, const QString &text);
     void parkAfterSave();
-    // The common end of both saves: with a document, the undo step is recorded, the text written, and a
-    // failed write drops its step and is reported; then the field parks unless it stays open for another try.
+    // The common end of both saves: with a document, the undo step is recorded, then the text written; no
+    // step means no write (the field stays open with its text), and a failed write drops its step and is
+    // reported; then the field parks unless it stays open for another try.
     bool finishSave(const QString &path, const QString &text, const std::function<bool()> &recordUndoStep,
                     const std::function<document::TextWriteResult()> &write);
     void forgetTarget();

@@ -6,6 +6,7 @@
 #include "document_window/Window1.h"
 
 #include "document/DocumentChanges.h"
+#include "document/PageKeys.h"
 #include "document/Sqlite.h"
 #include "menus/MainMenuBar.h"
 #include "support/FakePlatform.h"
@@ -239,10 +240,17 @@ TEST_F(WindowUndoSequenceTest, AnEditWhoseRowsCannotBeSavedIsNotMade)
     red.fill(Qt::red);
     const QString picture = dir.path(QStringLiteral("red.png"));
     ASSERT_TRUE(red.save(picture));
-    // Only the journal's reads of whole page rows fail; the commands' own reads go on.
+    // Only the journal's own selects of page rows by key fail; the commands' reads of the same rows
+    // (by ID or number, for the write itself) go on, so a write that still happens shows in the rows.
     const auto failJournalReads = [] {
-        sqlite::testing::setStatementFault(
-            [](const QString &sql) { return sql.startsWith(QLatin1String("SELECT * FROM sivut WHERE")); });
+        sqlite::testing::setStatementFault([](const QString &sql) {
+            for (const char *column : {"ID", "sivunumero"}) {
+                const QString journalSelect = document::selectPagesByKeysSql(QLatin1String(column), {0}).sql;
+                if (sql.startsWith(journalSelect.left(journalSelect.indexOf(QLatin1Char('?')))))
+                    return true;
+            }
+            return false;
+        });
     };
     struct Case
     {
@@ -276,6 +284,8 @@ TEST_F(WindowUndoSequenceTest, AnEditWhoseRowsCannotBeSavedIsNotMade)
              typeInto(travel, QStringLiteral("Not without its step"));
              failJournalReads();
              QTest::keyClick(window->tekstinsyottoKentta(), Qt::Key_Return);
+             EXPECT_TRUE(window->tekstinsyottoKentta()->isVisible());
+             EXPECT_EQ(window->tekstinsyottoKentta()->toPlainText(), QStringLiteral("Not without its step"));
          }},
     };
     for (const Case &c : cases) {
