@@ -2,30 +2,12 @@
 // document changed, and the layout pass again only when its inputs changed.
 #include "canvas/FlatplanModel.h"
 
+#include "document/FileIdentity.h"
 #include "document/PublicationTable.h"
 #include "platform/Sound.h"
 #include "ui_text/AppSettings.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
-
 namespace canvas {
-
-namespace {
-
-// The file's identity on its file system (device and inode); empty when it is no regular file.
-QByteArray fileIdentity(const QString &path)
-{
-    struct stat st
-    {
-    };
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
-    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
-}
-
-} // namespace
 
 FlatplanData readFlatplanData(const QString &path)
 {
@@ -73,7 +55,7 @@ void FlatplanModel::documentChanged()
 bool FlatplanModel::readIfChanged()
 {
     const QString &path = tietokantatiedosto;
-    const QByteArray identity = fileIdentity(path);
+    const QByteArray identity = document::fileIdentity(path);
     const bool exists = !identity.isEmpty();
     // A held connection would go on reading a file that was deleted, or one that another file was
     // renamed over (its data version never moves again).

@@ -1,5 +1,6 @@
 #include "document/TableSql.h"
 
+#include "document/CommitWitness.h"
 #include "document/Dates.h"
 #include "document/DocumentChanges.h"
 
@@ -121,9 +122,16 @@ bool DocumentWrite::begin()
 
 bool DocumentWrite::commit()
 {
-    if (!m_transaction || !m_transaction->commit())
+    if (!m_transaction)
+        return false;
+    if (!witnessBeforeCommit(m_path, m_db)) {
+        rollback();
+        return false;
+    }
+    if (!m_transaction->commit())
         return false;
     m_transaction.reset();
+    witnessCommitted(m_path);
     notifyDocumentChanged(m_path);
     return true;
 }

@@ -65,8 +65,9 @@ Assignments withChangeTime(const Assignments &assignments, const QString &change
 bool writeDocument(const QString &path, const std::function<bool(sqlite::Connection &)> &work,
                    QString *error = nullptr);
 
-// One write to a document: its own connection, one transaction. commit() commits and then tells the
-// document's listeners (notifyDocumentChanged); without a commit everything is rolled back.
+// One write to a document: its own connection, one transaction. commit() lets the commit witnesses see
+// the write first (one may refuse it), commits and then tells the document's listeners
+// (notifyDocumentChanged); without a commit everything is rolled back.
 class DocumentWrite
 {
 public:

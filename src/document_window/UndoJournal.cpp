@@ -1,6 +1,7 @@
 #include "document_window/UndoJournal.h"
 
 #include "document/DocumentChanges.h"
+#include "document/FileIdentity.h"
 #include "document/PageKeys.h"
 #include "document/PageNumbering.h"
 #include "document/PageTable.h"
@@ -33,7 +34,8 @@ std::optional<QList<sqlite::Row>> FileUndoDocument::select(const BoundSql &query
     return rows;
 }
 
-bool FileUndoDocument::writeAll(const QList<BoundSql> &statements, const WriteCheck &check)
+bool FileUndoDocument::writeAll(const QList<BoundSql> &statements, const WriteCheck &before,
+                                const WriteCheck &after)
 {
     sqlite::Connection db = sqlite::Connection::open(m_path());
     if (!db.isOpen()) {
@@ -46,6 +48,10 @@ bool FileUndoDocument::writeAll(const QList<BoundSql> &statements, const WriteCh
         platform::dialogs().message(db.error());
         return false;
     }
+    if (before && !before(db)) {
+        transaction.rollback();
+        return false;
+    }
     for (const BoundSql &statement : statements) {
         if (!db.exec(statement.sql, statement.values)) {
             const QString error = db.error();
@@ -54,7 +60,7 @@ bool FileUndoDocument::writeAll(const QList<BoundSql> &statements, const WriteCh
             return false;
         }
     }
-    if (check && !check(db)) {
+    if (after && !after(db)) {
         transaction.rollback();
         return false;
     }
@@ -67,6 +73,31 @@ bool FileUndoDocument::writeAll(const QList<BoundSql> &statements, const WriteCh
 }
 
 // ---- UndoJournal
+
+UndoJournal::UndoJournal(UndoDocument &document) : m_document(document)
+{
+    document::addCommitWitness(this);
+}
+
+UndoJournal::~UndoJournal()
+{
+    document::removeCommitWitness(this);
+}
+
+QString UndoJournal::changedElsewhereText()
+{
+    return ui_text::text("UndoJournal.kMuutettuMuualla",
+                         "Undo was not carried out: a page of this step was changed elsewhere (in another "
+                         "window or program) after it, and undoing the step would overwrite that change. "
+                         "The step was removed from Undo.");
+}
+
+QString UndoJournal::replacedText()
+{
+    return ui_text::text("UndoJournal.kTiedostoVaihtui",
+                         "Undo was not carried out: another file has taken the place of the document, so "
+                         "nothing of the earlier file is written into it. Undo starts afresh.");
+}
 
 QString UndoJournal::notRecordedText()
 {
@@ -104,10 +135,22 @@ std::optional<qint64> integerKey(const QVariant &value)
 
 } // namespace
 
-void UndoJournal::readChunk(const QString &column, const QList<qint64> &chunk, KeyedRows &out)
+UndoJournal::Select UndoJournal::selectOn(sqlite::Connection &db)
 {
-    const document::BoundStatement select = document::selectPagesByKeysSql(column, chunk);
-    const std::optional<QList<sqlite::Row>> rows = m_document.select({select.sql, select.values});
+    return [&db](const BoundSql &query) -> std::optional<QList<sqlite::Row>> {
+        bool ok = false;
+        QList<sqlite::Row> rows = db.query(query.sql, query.values, &ok);
+        if (!ok)
+            return std::nullopt;
+        return rows;
+    };
+}
+
+void UndoJournal::readChunk(const QString &column, const QList<qint64> &chunk, const Select &select,
+                            KeyedRows &out)
+{
+    const document::BoundStatement statement = document::selectPagesByKeysSql(column, chunk);
+    const std::optional<QList<sqlite::Row>> rows = select({statement.sql, statement.values});
     if (!rows) {
         for (qint64 key : chunk)
             out.unread.insert(key);
@@ -131,8 +174,8 @@ void UndoJournal::readChunk(const QString &column, const QList<qint64> &chunk, K
     }
     // A key stored as text or a real number matches as SQL compares it: ask SQL key by key.
     for (qint64 key : chunk) {
-        const document::BoundStatement select = document::selectPagesByKeysSql(column, {key});
-        const std::optional<QList<sqlite::Row>> own = m_document.select({select.sql, select.values});
+        const document::BoundStatement one = document::selectPagesByKeysSql(column, {key});
+        const std::optional<QList<sqlite::Row>> own = select({one.sql, one.values});
         if (own)
             out.rows.insert(key, *own);
         else
@@ -141,6 +184,12 @@ void UndoJournal::readChunk(const QString &column, const QList<qint64> &chunk, K
 }
 
 UndoJournal::KeyedRows UndoJournal::readByKeys(const QString &column, const QList<qint64> &keys)
+{
+    return readByKeys(column, keys, [this](const BoundSql &query) { return m_document.select(query); });
+}
+
+UndoJournal::KeyedRows UndoJournal::readByKeys(const QString &column, const QList<qint64> &keys,
+                                               const Select &select)
 {
     KeyedRows out;
     QList<qint64> distinct;
@@ -152,8 +201,64 @@ UndoJournal::KeyedRows UndoJournal::readByKeys(const QString &column, const QLis
         }
     }
     for (qsizetype start = 0; start < distinct.size(); start += kKeysPerSelect)
-        readChunk(column, distinct.mid(start, kKeysPerSelect), out);
+        readChunk(column, distinct.mid(start, kKeysPerSelect), select, out);
     return out;
+}
+
+QList<qint64> UndoJournal::savedIds(const FlatplanUndoLuokka &step) const
+{
+    QList<qint64> ids;
+    QSet<qint64> seen;
+    for (qint64 undoId : step.UndoTunnisteNumerot) {
+        const TietokantaTiedotLuokka *saved = savedRow(undoId);
+        if (saved && saved->hasStoredRow() && !seen.contains(saved->ID)) {
+            seen.insert(saved->ID);
+            ids << saved->ID;
+        }
+    }
+    return ids;
+}
+
+bool UndoJournal::isThisDocument(const QString &path) const
+{
+    const QString ours = m_document.undoDocumentPath();
+    return !ours.isEmpty() && document::DocumentChanges::key(path) == document::DocumentChanges::key(ours);
+}
+
+bool UndoJournal::beforeCommit(const QString &path, sqlite::Connection &db)
+{
+    if (m_awaitingWrite == 0 || m_steps.isEmpty() || m_steps.last().serial != m_awaitingWrite ||
+        !isThisDocument(path))
+        return true;
+    FlatplanUndoLuokka &step = m_steps.last();
+    const KeyedRows left = readByKeys(QStringLiteral("ID"), savedIds(step), selectOn(db));
+    // Without the rows it left, Undo could not tell the step's own change from another's: no write.
+    if (!left.unread.isEmpty())
+        return false;
+    step.leftRows.clear();
+    for (auto it = left.rows.cbegin(); it != left.rows.cend(); ++it) {
+        if (!it->isEmpty())
+            step.leftRows.insert(it.key(), it->first());
+    }
+    step.writeSeen = true;
+    m_awaitingWrite = 0;
+    return true;
+}
+
+void UndoJournal::committed(const QString &path)
+{
+    (void)path;
+}
+
+bool UndoJournal::forgetIfReplaced()
+{
+    if (m_steps.isEmpty() || m_identity.isEmpty())
+        return false;
+    const QByteArray now = document::fileIdentity(m_document.undoDocumentPath());
+    if (now.isEmpty() || now == m_identity)
+        return false;
+    clear();
+    return true;
 }
 
 bool UndoJournal::record(const QString &operation, const QString &table, const QString &keyColumn,
@@ -162,6 +267,9 @@ bool UndoJournal::record(const QString &operation, const QString &table, const Q
     const std::optional<QString> column = acceptedKeyColumn(table, keyColumn);
     if (keys.isEmpty() || !column)
         return false;
+    // Steps read from a file that another has replaced must never be written into the new one.
+    forgetIfReplaced();
+    const QByteArray identity = document::fileIdentity(m_document.undoDocumentPath());
     FlatplanUndoLuokka step;
     step.ToimenpiteenNimi = operation;
     step.serial = ++m_lastSerial;
@@ -180,6 +288,9 @@ bool UndoJournal::record(const QString &operation, const QString &table, const Q
         m_rows.append(std::move(saved));
     }
     m_lastRecordedSerial = step.serial;
+    m_awaitingWrite = step.serial;
+    if (!identity.isEmpty())
+        m_identity = identity;
     m_steps.append(std::move(step));
     return true;
 }
@@ -194,12 +305,14 @@ void UndoJournal::discardLastRecorded()
     if (!m_steps.isEmpty() && m_steps.last().serial == m_lastRecordedSerial)
         m_steps.removeLast();
     m_lastRecordedSerial = 0;
+    m_awaitingWrite = 0;
 }
 
 void UndoJournal::clear()
 {
     m_steps.clear();
     m_lastRecordedSerial = 0;
+    m_awaitingWrite = 0;
 }
 
 const TietokantaTiedotLuokka *UndoJournal::savedRow(qint64 undoId) const
@@ -215,6 +328,13 @@ bool UndoJournal::undo()
 {
     if (m_steps.isEmpty())
         return false;
+    // A write that was never seen is not coming any more: no later commit is taken for it.
+    m_awaitingWrite = 0;
+    if (forgetIfReplaced()) {
+        platform::beep();
+        platform::dialogs().caution(replacedText());
+        return false;
+    }
     FlatplanUndoLuokka step = m_steps.takeLast();
     QList<BoundSql> statements;
     for (qint64 id : step.UndoTunnisteNumerot) {
@@ -228,17 +348,62 @@ bool UndoJournal::undo()
     }
     if (statements.isEmpty())
         return true;
-    bool numberingDamaged = false;
-    const auto keepsNumbering = [&numberingDamaged](sqlite::Connection &db) {
+
+    enum class Refusal { None, Replaced, ChangedElsewhere, Numbering };
+    Refusal refusal = Refusal::None;
+    // In the restoring transaction, before anything is written: the file is still the one the step
+    // was read from, and every row still holds what the step's write left.
+    const auto stillAsLeft = [&](sqlite::Connection &db) {
+        if (!m_identity.isEmpty() && document::fileIdentity(db.path()) != m_identity) {
+            refusal = Refusal::Replaced;
+            return false;
+        }
+        const KeyedRows now = readByKeys(QStringLiteral("ID"), savedIds(step), selectOn(db));
+        if (!now.unread.isEmpty())
+            return false;
+        for (qint64 undoId : step.UndoTunnisteNumerot) {
+            const TietokantaTiedotLuokka *saved = savedRow(undoId);
+            if (!saved || !saved->hasStoredRow())
+                continue;
+            const QList<sqlite::Row> current = now.rows.value(saved->ID);
+            if (current.isEmpty())
+                continue; // deleted since: the UPDATE writes nothing there
+            const bool asLeft = step.writeSeen ? step.leftRows.contains(saved->ID) &&
+                                                     TietokantaTiedotLuokka::sameStoredRow(
+                                                         step.leftRows.value(saved->ID), current.first())
+                                               : saved->matchesStored(current.first());
+            if (!asLeft) {
+                refusal = Refusal::ChangedElsewhere;
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto keepsNumbering = [&refusal](sqlite::Connection &db) {
         const std::optional<bool> intact = document::pageNumberingIntact(db);
-        numberingDamaged = intact.has_value() && !*intact;
+        if (intact.has_value() && !*intact)
+            refusal = Refusal::Numbering;
         return intact.value_or(false);
     };
-    if (m_document.writeAll(statements, keepsNumbering))
+    if (m_document.writeAll(statements, stillAsLeft, keepsNumbering))
         return true;
-    if (numberingDamaged) {
+    switch (refusal) {
+    case Refusal::Replaced:
+        clear();
+        platform::beep();
+        platform::dialogs().caution(replacedText());
+        return false;
+    case Refusal::ChangedElsewhere:
+        // The step can no longer be taken back without losing that change; the older steps stay.
+        platform::beep();
+        platform::dialogs().caution(changedElsewhereText());
+        return false;
+    case Refusal::Numbering:
         platform::beep();
         platform::dialogs().caution(numberingDamagedText());
+        break;
+    case Refusal::None:
+        break;
     }
     // Nothing was written: the step stays so the user can try again.
     m_steps.append(std::move(step));
@@ -271,6 +436,10 @@ bool UndoJournal::isUnchanged(qint64 undoId)
 
 void UndoJournal::prune()
 {
+    // The write of the newest step, if one was coming, has come by now.
+    m_awaitingWrite = 0;
+    if (forgetIfReplaced())
+        return;
     // Only from the newest end: the saved rows of a step hold the state just before it, so a step
     // may go only once every step after it has gone.
     while (!m_steps.isEmpty()) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "document/CommitWitness.h"
 #include "document_window/UndoSavedRow.h"
+
+#include <QByteArray>
 
 #include <QHash>
 #include <QList>
@@ -17,6 +20,10 @@ struct FlatplanUndoLuokka
     QList<qint64> UndoTunnisteNumerot;
     // Issued per journal so a failed write drops only the step recorded for it.
     qint64 serial = 0;
+    // The step's rows as its own write left them, by page ID, read inside that write's transaction.
+    // Until that write is seen the rows are taken to hold what the step saved.
+    QHash<qint64, sqlite::Row> leftRows;
+    bool writeSeen = false;
 };
 
 // The document file the journal reads and writes; each call opens its own connection.
@@ -29,10 +36,14 @@ public:
     // What a write must still hold before it is committed: checked on the writing connection inside
     // the transaction; false keeps nothing of the write.
     using WriteCheck = std::function<bool(sqlite::Connection &)>;
-    // Runs every statement in one transaction and commits only when `check` (when given) holds; on
-    // any failure nothing is kept and the answer is false. Database failures are reported here; a
-    // check that does not hold is the caller's to report.
-    virtual bool writeAll(const QList<BoundSql> &statements, const WriteCheck &check) = 0;
+    // Runs `before` (when given), every statement, then `after` (when given) in one transaction, and
+    // commits only when both checks hold; on any failure nothing is kept and the answer is false.
+    // Database failures are reported here; a check that does not hold is the caller's to report.
+    virtual bool writeAll(const QList<BoundSql> &statements, const WriteCheck &before,
+                          const WriteCheck &after) = 0;
+    // The document file (empty when there is none): by it the journal knows whether another file took
+    // its place, and which of our commits are its steps' own writes.
+    virtual QString undoDocumentPath() const = 0;
 };
 
 // The document at a path: connection failures beep and show the database's message.
@@ -41,7 +52,8 @@ class FileUndoDocument : public UndoDocument
 public:
     explicit FileUndoDocument(std::function<QString()> path) : m_path(std::move(path)) {}
     std::optional<QList<sqlite::Row>> select(const BoundSql &query) override;
-    bool writeAll(const QList<BoundSql> &statements, const WriteCheck &check) override;
+    bool writeAll(const QList<BoundSql> &statements, const WriteCheck &before, const WriteCheck &after) override;
+    QString undoDocumentPath() const override { return m_path(); }
 
     static QString cannotOpenText();
 
@@ -50,10 +62,18 @@ private:
 };
 
 // The undo journal of one document window: steps newest last, every saved row, the last undo id.
-class UndoJournal
+//
+// Undo never writes over what it did not make: each step also keeps the rows as its own write left
+// them (seen as a commit witness, inside that write's transaction), and Undo restores only while the
+// rows still hold exactly that, checked in the restoring transaction. A document file replaced by
+// another one (device and inode changed) loses every step.
+class UndoJournal : private document::CommitWitness
 {
 public:
-    explicit UndoJournal(UndoDocument &document) : m_document(document) {}
+    explicit UndoJournal(UndoDocument &document);
+    ~UndoJournal() override;
+    UndoJournal(const UndoJournal &) = delete;
+    UndoJournal &operator=(const UndoJournal &) = delete;
 
     // Records one step for the rows of `table` whose `keyColumn` equals one of `keys`. Only table
     // "sivut" with key column "sivunumero" or "ID" is accepted (letter case aside). With no keys, or
@@ -67,15 +87,21 @@ public:
 
     qint64 nextUndoId() { return ++m_lastUndoId; }
 
-    // Writes the newest step's rows back in one transaction, committed only when the running page
-    // indexes are afterwards 0 .. n-1, each once. On failure nothing is written, the step stays newest,
-    // the user is told and the answer is false; with no step nothing happens and the answer is false.
+    // Writes the newest step's rows back in one transaction, committed only when every row of the step
+    // still holds what the step's write left and the running page indexes are afterwards 0 .. n-1,
+    // each once. A row changed elsewhere since writes nothing: the step is dropped and the user told. A
+    // replaced document file writes nothing and clears the journal. On any other failure nothing is
+    // written, the step stays newest, the user is told and the answer is false; with no step nothing
+    // happens and the answer is false.
     bool undo();
     // Drops the newest step when it is the one recorded last (its write failed).
     void discardLastRecorded();
     // Forgets every step: the document's page rows were written without one, so no saved row may be
     // written back over them.
     void clear();
+    // Clears the journal when another file now stands at the document's path (its device and inode
+    // are not those the steps were read from); true when it did. A missing file clears nothing.
+    bool forgetIfReplaced();
 
     // Drops steps from the newest end while restoring them would change nothing in the document, and
     // stops at the first step that would still change something: an older step is only ever undone
@@ -87,6 +113,8 @@ public:
     // Texts the journal tells the user.
     static QString notRecordedText();
     static QString numberingDamagedText();
+    static QString changedElsewhereText();
+    static QString replacedText();
 
     bool hasSteps() const { return !m_steps.isEmpty(); }
     QString newestName() const { return m_steps.isEmpty() ? QString() : m_steps.last().ToimenpiteenNimi; }
@@ -102,8 +130,19 @@ private:
         QHash<qint64, QList<sqlite::Row>> rows;
         QSet<qint64> unread; // keys whose select failed
     };
+    // One select of copied rows: through the document, or on a connection inside its transaction.
+    using Select = std::function<std::optional<QList<sqlite::Row>>(const BoundSql &)>;
     KeyedRows readByKeys(const QString &column, const QList<qint64> &keys);
-    void readChunk(const QString &column, const QList<qint64> &chunk, KeyedRows &out);
+    KeyedRows readByKeys(const QString &column, const QList<qint64> &keys, const Select &select);
+    void readChunk(const QString &column, const QList<qint64> &chunk, const Select &select, KeyedRows &out);
+    static Select selectOn(sqlite::Connection &db);
+    // The page IDs of the rows the step saved, each once, in saving order.
+    QList<qint64> savedIds(const FlatplanUndoLuokka &step) const;
+    bool isThisDocument(const QString &path) const;
+
+    // CommitWitness: the first commit to this document after a step was recorded is that step's write.
+    bool beforeCommit(const QString &path, sqlite::Connection &db) override;
+    void committed(const QString &path) override;
 
     const TietokantaTiedotLuokka *savedRow(qint64 undoId) const;
     // Answers isUnchanged() for a saved row from the current rows read for its ID.
@@ -116,4 +155,6 @@ private:
     qint64 m_lastUndoId = 0;              // SuurinUndoTunnistenumero
     qint64 m_lastSerial = 0;
     qint64 m_lastRecordedSerial = 0;
+    qint64 m_awaitingWrite = 0; // serial of the newest step while its write has not been seen
+    QByteArray m_identity;      // device and inode of the file the steps were read from
 };

@@ -93,6 +93,12 @@ public:
     // stored value: every column the restoring UPDATE writes holds the same value of the same
     // storage class.
     bool matchesStored(const sqlite::Row &current) const;
+    // True when the saved row was filled from a document row (a key that matched no row saves none).
+    bool hasStoredRow() const { return !m_stored.isEmpty(); }
+
+    // True when two reads of one row hold the same value of the same storage class in every column the
+    // restoring UPDATE writes, both dates included.
+    static bool sameStoredRow(const sqlite::Row &a, const sqlite::Row &b);
 
 private:
     // The value the restoring UPDATE binds for `column`.

@@ -313,6 +313,10 @@ void Window1::TimeriPaivitys_Action()
 {
     // Another program's write shows within a second also while the window sits idle.
     m_canvas->checkForOutsideChanges();
+    // Another file renamed over the document: the canvas shows that one now, and no step of this
+    // journal may be written into it.
+    if (m_journal.forgetIfReplaced())
+        refreshMenus();
     PaivitaScrollbar();
 }
 
@@ -440,14 +444,16 @@ std::optional<QList<sqlite::Row>> Window1::select(const BoundSql &query)
     return m_store.latr_kysyTietokannasta(query.sql, query.values);
 }
 
-bool Window1::writeAll(const QList<BoundSql> &statements, const WriteCheck &check)
+bool Window1::writeAll(const QList<BoundSql> &statements, const WriteCheck &before, const WriteCheck &after)
 {
     // The store's transaction announces its own commit.
     return m_store.runInTransaction([&](sqlite::Connection &db) {
+        if (before && !before(db))
+            return false;
         for (const BoundSql &statement : statements) {
             if (!db.exec(statement.sql, statement.values))
                 return false;
         }
-        return !check || check(db);
+        return !after || after(db);
     });
 }

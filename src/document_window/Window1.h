@@ -218,7 +218,8 @@ private:
 
     // UndoDocument
     std::optional<QList<sqlite::Row>> select(const BoundSql &query) override;
-    bool writeAll(const QList<BoundSql> &statements, const WriteCheck &check) override;
+    bool writeAll(const QList<BoundSql> &statements, const WriteCheck &before, const WriteCheck &after) override;
+    QString undoDocumentPath() const override { return latr_tietokantaTiedosto(); }
 
     document::DocumentStore m_store;
     UndoJournal m_journal{*this};

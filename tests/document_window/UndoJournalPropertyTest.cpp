@@ -3,6 +3,7 @@
 #include "canvas/PagePicture.h"
 #include "canvas/UndoRecorder.h"
 #include "document/Dates.h"
+#include "document/TableSql.h"
 #include "document_window/PageMove.h"
 #include "document_window/PageWriteLoop.h"
 #include "document_window/UndoJournal.h"
@@ -166,11 +167,14 @@ protected:
             const qint64 id = idAt(someIndex());
             const int part = pick(0, 3);
             if (journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), id)) {
-                sqlite::Connection db = sqlite::Connection::open(path);
                 const char *columns[] = {"sivu0_teksti", "sivu1_teksti", "sivu2_teksti", "sivu3_teksti"};
-                EXPECT_TRUE(db.exec(QStringLiteral("UPDATE sivut SET %1=?, muutospv=? WHERE ID=?")
-                                        .arg(QLatin1String(columns[part])),
-                                    {QStringLiteral("Text %1").arg(pick(0, 1)), document::nowText(), id}));
+                const QString text = QStringLiteral("Text %1").arg(pick(0, 1));
+                // Written as the program's writers write: one transaction the journal sees committed.
+                EXPECT_TRUE(document::writeDocument(path, [&](sqlite::Connection &db) {
+                    return db.exec(QStringLiteral("UPDATE sivut SET %1=?, muutospv=? WHERE ID=?")
+                                       .arg(QLatin1String(columns[part])),
+                                   {text, document::nowText(), id});
+                }));
             }
             return QStringLiteral("text");
         }

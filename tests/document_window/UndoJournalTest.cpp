@@ -1,11 +1,15 @@
 #include "document_window/UndoJournal.h"
 
+#include "document/TableSql.h"
+
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -21,10 +25,33 @@ protected:
     }
     void TearDown() override { sqlite::testing::setStatementFault(nullptr); }
 
-    void exec(const QString &sql, const QVariantList &values = {})
+    // A write of this program, as its commands write: one transaction the journal sees committed, so
+    // after a record it is that step's own write.
+    void exec(const QString &sql, const QVariantList &values = {}) { write({{sql, values}}); }
+    void write(const QList<QPair<QString, QVariantList>> &statements)
+    {
+        QString error;
+        ASSERT_TRUE(document::writeDocument(
+            path,
+            [&](sqlite::Connection &db) {
+                for (const auto &[sql, values] : statements) {
+                    if (!db.exec(sql, values))
+                        return false;
+                }
+                return true;
+            },
+            &error))
+            << error.toStdString();
+    }
+    // A write of another program, on a connection of its own.
+    void outside(const QString &sql, const QVariantList &values = {})
     {
         sqlite::Connection db = sqlite::Connection::open(path);
         ASSERT_TRUE(db.exec(sql, values)) << db.error().toStdString();
+    }
+    static QPair<QString, QVariantList> textUpdate(qint64 id, const QString &value)
+    {
+        return {QStringLiteral("UPDATE sivut SET sivu0_teksti=? WHERE ID=?"), {value, id}};
     }
     QString text(qint64 id, const char *column)
     {
@@ -110,9 +137,8 @@ TEST_F(UndoJournalTest, TwoUndosTakeTheNewestFirst)
 TEST_F(UndoJournalTest, StepWhoseRowWasDeletedRestoresTheOthersSilently)
 {
     ASSERT_TRUE(record(QStringLiteral("Colors"), {4, 5}));
-    setText(5, QStringLiteral("a"));
-    setText(6, QStringLiteral("b"));
-    exec(QStringLiteral("DELETE FROM sivut WHERE ID=6")); // the last page: the numbering stays whole
+    write({textUpdate(5, QStringLiteral("a")), textUpdate(6, QStringLiteral("b"))});
+    outside(QStringLiteral("DELETE FROM sivut WHERE ID=6")); // the last page: the numbering stays whole
     ASSERT_TRUE(journal.undo());
     EXPECT_TRUE(text(5, "sivu0_teksti").isEmpty());
     sqlite::Connection db = sqlite::Connection::open(path);
@@ -142,7 +168,7 @@ TEST_F(UndoJournalTest, UndoThatWouldDamageTheNumberingWritesNothing)
         ASSERT_TRUE(fresh.record(QStringLiteral("Colors"), QStringLiteral("sivut"),
                                  QStringLiteral("sivunumero"), QList<qint64>{1}));
         setText(2, QStringLiteral("typed"));
-        exec(QString::fromLatin1(c.damage));
+        outside(QString::fromLatin1(c.damage));
         EXPECT_FALSE(fresh.undo());
         EXPECT_EQ(text(2, "sivu0_teksti"), QStringLiteral("typed")); // rolled back
         EXPECT_EQ(fresh.steps().size(), 1);
@@ -153,8 +179,8 @@ TEST_F(UndoJournalTest, UndoThatWouldDamageTheNumberingWritesNothing)
 TEST_F(UndoJournalTest, FailedUndoRollsBackReportsAndKeepsTheStep)
 {
     ASSERT_TRUE(record(QStringLiteral("Colors"), {0, 1, 2}));
-    for (qint64 id = 1; id <= 3; ++id)
-        setText(id, QStringLiteral("new"));
+    write({textUpdate(1, QStringLiteral("new")), textUpdate(2, QStringLiteral("new")),
+           textUpdate(3, QStringLiteral("new"))});
     // The third row's write fails; the first two must not stay written.
     int updates = 0;
     sqlite::testing::setStatementFault(
@@ -370,7 +396,9 @@ TEST_F(UndoJournalTest, ManyKeysKeepTheirOrderAcrossSelects)
     journal.prune();
     ASSERT_EQ(journal.steps().size(), 1);
     // Undone after the whole order was reversed, every page is back.
+    ASSERT_TRUE(record(QStringLiteral("Move"), keys));
     exec(QStringLiteral("UPDATE sivut SET sivunumero=?1 - 1 - sivunumero"), {kPages});
+    ASSERT_TRUE(journal.undo());
     ASSERT_TRUE(journal.undo());
     sqlite::Connection db = sqlite::Connection::open(path);
     EXPECT_EQ(db.query(QStringLiteral("SELECT ID FROM sivut WHERE sivunumero <> ID - 1")).size(), 0);
@@ -395,4 +423,119 @@ TEST_F(UndoJournalTest, KeysStoredAsRealsMatchAsSqlCompares)
     ASSERT_EQ(journal.savedRows().size(), 2);
     EXPECT_EQ(journal.savedRows().at(0).sivu0_teksti, QStringLiteral("b"));
     EXPECT_EQ(journal.savedRows().at(1).sivu0_teksti, QStringLiteral("d"));
+}
+
+// Undo writes back only over what the step's own write left. Another program's or another window's
+// later write to a row of the step makes Undo write nothing at all, say so, and drop that step; the
+// older steps stay and still undo.
+TEST_F(UndoJournalTest, UndoAfterAWriteElsewhereWritesNothingOfOurs)
+{
+    struct Case
+    {
+        const char *name;
+        const char *elsewhere; // run after the step's own write; empty for none
+        bool undone;
+    };
+    const QList<Case> cases{
+        {"nothing else written", "", true},
+        {"the other half's text", "UPDATE sivut SET sivu1_teksti='theirs' WHERE ID=3", false},
+        {"the typed text itself", "UPDATE sivut SET sivu0_teksti='theirs' WHERE ID=3", false},
+        {"only the change time", "UPDATE sivut SET muutospv='2031-05-05 05:05:05' WHERE ID=3", false},
+        {"the same text as a blob", "UPDATE sivut SET sivu0_teksti=x'37' WHERE ID=3", false},
+        {"another page only", "UPDATE sivut SET sivu1_teksti='theirs' WHERE ID=4", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(testsupport::createPlainDocument(path, 6));
+        testsupport::resetPlatform();
+        UndoJournal fresh{document};
+        ASSERT_TRUE(fresh.record(QStringLiteral("Colors"), QStringLiteral("sivut"), QStringLiteral("ID"), 1));
+        exec(QStringLiteral("UPDATE sivut SET sivu0_vari='2' WHERE ID=1"));
+        ASSERT_TRUE(fresh.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 3));
+        exec(QStringLiteral("UPDATE sivut SET sivu0_teksti='7', muutospv='2031-01-01 10:00:00' WHERE ID=3"));
+        if (*c.elsewhere)
+            outside(QString::fromLatin1(c.elsewhere));
+        sqlite::Connection db = sqlite::Connection::open(path);
+        const QString before = db.query(QStringLiteral("SELECT quote(sivu0_teksti) || quote(sivu1_teksti) || "
+                                                       "quote(muutospv) AS r FROM sivut WHERE ID=3"))
+                                   .value(0)
+                                   .text(QStringLiteral("r"));
+
+        EXPECT_EQ(fresh.undo(), c.undone);
+        const QString after = db.query(QStringLiteral("SELECT quote(sivu0_teksti) || quote(sivu1_teksti) || "
+                                                      "quote(muutospv) AS r FROM sivut WHERE ID=3"))
+                                  .value(0)
+                                  .text(QStringLiteral("r"));
+        if (c.undone) {
+            EXPECT_EQ(text(3, "sivu0_teksti"), QString());
+            EXPECT_EQ(testsupport::dialogs().total(), 0);
+        } else {
+            EXPECT_EQ(after, before) << "nothing of ours is written over theirs";
+            EXPECT_EQ(testsupport::dialogs().cautions.value(0), UndoJournal::changedElsewhereText());
+            EXPECT_EQ(testsupport::sound().beeps, 1);
+        }
+        // The refused step is gone; the older one is still there and undoes.
+        ASSERT_EQ(fresh.steps().size(), 1);
+        EXPECT_EQ(fresh.newestName(), QStringLiteral("Colors"));
+        EXPECT_TRUE(fresh.undo());
+        EXPECT_EQ(text(1, "sivu0_vari"), QString());
+    }
+}
+
+// A write of this program that is not the step's own (another window's command, or a write after the
+// step's) counts as a change elsewhere too.
+TEST_F(UndoJournalTest, OnlyTheStepsOwnWriteCountsAsOurs)
+{
+    ASSERT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 2));
+    setText(2, QStringLiteral("ours"));
+    journal.prune(); // a click: the step stays
+    setText(2, QStringLiteral("another window's")); // no step of this journal
+    EXPECT_FALSE(journal.undo());
+    EXPECT_EQ(text(2, "sivu0_teksti"), QStringLiteral("another window's"));
+    EXPECT_FALSE(journal.hasSteps());
+
+    // The step's write failing in its own commit witness keeps nothing of the write.
+    ASSERT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 2));
+    sqlite::testing::setStatementFault(
+        [](const QString &sql) { return sql.startsWith(QLatin1String("SELECT * FROM sivut WHERE ID IN")); });
+    EXPECT_FALSE(document::writeDocument(path, [](sqlite::Connection &db) {
+        return db.exec(QStringLiteral("UPDATE sivut SET sivu0_teksti='lost' WHERE ID=2"));
+    }));
+    sqlite::testing::setStatementFault(nullptr);
+    EXPECT_EQ(text(2, "sivu0_teksti"), QStringLiteral("another window's"));
+}
+
+// Another document renamed over the open file: the journal's steps were read from the old file and
+// are never written into the new one.
+TEST_F(UndoJournalTest, AReplacedFileClearsTheJournalAndGetsNothingWritten)
+{
+    ASSERT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 2));
+    setText(2, QStringLiteral("typed"));
+    const QString other = dir.path(QStringLiteral("other.pstrdb"));
+    ASSERT_TRUE(testsupport::createPlainDocument(other, 6));
+    {
+        sqlite::Connection db = sqlite::Connection::open(other);
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE sivut SET sivu0_teksti='theirs' WHERE ID=2")));
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+
+    EXPECT_FALSE(journal.undo());
+    EXPECT_EQ(text(2, "sivu0_teksti"), QStringLiteral("theirs"));
+    EXPECT_FALSE(journal.hasSteps());
+    EXPECT_EQ(testsupport::dialogs().cautions.value(0), UndoJournal::replacedText());
+
+    // The same file moved away and back keeps its steps; another file in its place clears them.
+    ASSERT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 2));
+    setText(2, QStringLiteral("typed again"));
+    const QString aside = dir.path(QStringLiteral("aside.pstrdb"));
+    ASSERT_TRUE(QFile::rename(path, aside));
+    EXPECT_FALSE(journal.forgetIfReplaced()); // missing: nothing to compare with
+    ASSERT_TRUE(QFile::rename(aside, path));
+    EXPECT_FALSE(journal.forgetIfReplaced());
+    EXPECT_TRUE(journal.hasSteps());
+    ASSERT_TRUE(QFile::copy(path, aside));
+    ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_TRUE(journal.forgetIfReplaced());
+    EXPECT_FALSE(journal.hasSteps());
 }

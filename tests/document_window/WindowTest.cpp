@@ -1,5 +1,6 @@
 #include "document_window/TextField.h"
 #include "document_window/Window1.h"
+#include "document/TableSql.h"
 
 #include "menus/MainMenuBar.h"
 #include "platform/Appearance.h"
@@ -47,11 +48,18 @@ protected:
             .value(0)
             .text(QStringLiteral("sivu0_teksti"));
     }
-    void setText(const QString &file, qint64 id, const QString &value)
+    // The texts written as a command of the program writes them: one transaction its journal sees.
+    void setTexts(const QString &file, const QList<QPair<qint64, QString>> &texts)
     {
-        sqlite::Connection db = sqlite::Connection::open(file);
-        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE sivut SET sivu0_teksti=? WHERE ID=?"), {value, id}));
+        ASSERT_TRUE(document::writeDocument(file, [&](sqlite::Connection &db) {
+            for (const auto &[id, value] : texts) {
+                if (!db.exec(QStringLiteral("UPDATE sivut SET sivu0_teksti=? WHERE ID=?"), {value, id}))
+                    return false;
+            }
+            return true;
+        }));
     }
+    void setText(const QString &file, qint64 id, const QString &value) { setTexts(file, {{id, value}}); }
 
     testsupport::FakeServices services;
     testsupport::TempDir dir;
@@ -390,8 +398,7 @@ TEST_F(WindowTest, FailedUndoIsReportedAndTheStepStays)
     auto w = openDocumentWindow(path);
     ASSERT_TRUE(w->TeeUndoTapahtumaKirjaus(QStringLiteral("Colors"), QStringLiteral("sivut"),
                                            QStringLiteral("sivunumero"), QList<qint64>{0, 1}));
-    setText(path, 1, QStringLiteral("one"));
-    setText(path, 2, QStringLiteral("two"));
+    setTexts(path, {{1, QStringLiteral("one")}, {2, QStringLiteral("two")}});
     // The second row's write fails.
     int updates = 0;
     sqlite::testing::setStatementFault(

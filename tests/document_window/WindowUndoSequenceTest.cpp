@@ -14,12 +14,14 @@
 #include "support/WindowSupport.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -296,5 +298,65 @@ TEST_F(WindowUndoSequenceTest, AnEditWhoseRowsCannotBeSavedIsNotMade)
         EXPECT_TRUE(quotedRows() == original);
         EXPECT_FALSE(window->undoJournal().hasSteps());
         EXPECT_TRUE(testsupport::dialogs().cautions.contains(UndoJournal::notRecordedText()));
+    }
+}
+
+// Another program writes the other half of the page just typed into, and the window shows it: Undo
+// then writes nothing of ours over it, and says why.
+TEST_F(WindowUndoSequenceTest, UndoAfterAnotherProgramsWriteKeepsTheirText)
+{
+    const qint64 halved = indexOfText(QStringLiteral("Photo essay"));
+    typeInto(halved, QStringLiteral("Ours above"));
+    QTest::keyClick(window->tekstinsyottoKentta(), Qt::Key_Return);
+    ASSERT_EQ(indexOfText(QStringLiteral("Ours above")), halved);
+    {
+        sqlite::Connection other = sqlite::Connection::open(path);
+        ASSERT_TRUE(other.exec(QStringLiteral("UPDATE sivut SET sivu1_teksti='Theirs below' WHERE sivunumero=?"),
+                               {halved}));
+    }
+    window->TimeriPaivitys_Action();
+    testsupport::resetPlatform();
+    const QStringList before = quotedRows();
+
+    EXPECT_TRUE(menus::MainMenuBar::instance().trigger(QStringLiteral("EditUndo")));
+    EXPECT_EQ(quotedRows(), before);
+    EXPECT_EQ(testsupport::dialogs().cautions, QStringList{UndoJournal::changedElsewhereText()});
+    EXPECT_FALSE(window->undoJournal().hasSteps());
+    EXPECT_FALSE(menus::MainMenuBar::instance().trigger(QStringLiteral("EditUndo")));
+}
+
+// Another document renamed over the open file: the canvas shows that one, and no step of the first
+// is ever written into it, whether the window's timer noticed the new file first or Undo comes at once.
+TEST_F(WindowUndoSequenceTest, AFileRenamedOverTheDocumentGetsNothingOfTheJournal)
+{
+    const qint64 halved = indexOfText(QStringLiteral("Photo essay"));
+    for (const bool timerFirst : {true, false}) {
+        SCOPED_TRACE(timerFirst ? "timer first" : "Undo at once");
+        typeInto(halved, QStringLiteral("Ours above"));
+        QTest::keyClick(window->tekstinsyottoKentta(), Qt::Key_Return);
+        ASSERT_TRUE(window->undoJournal().hasSteps());
+        const QString other = dir.path(QStringLiteral("other.pstrdb"));
+        ASSERT_TRUE(QFile::copy(path, other));
+        {
+            sqlite::Connection db = sqlite::Connection::open(other);
+            ASSERT_TRUE(db.exec(QStringLiteral("UPDATE sivut SET sivu0_teksti='Theirs', muutospv=NULL")));
+        }
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        const QStringList theirs = quotedRows();
+        testsupport::resetPlatform();
+
+        if (timerFirst) {
+            window->TimeriPaivitys_Action();
+            EXPECT_FALSE(window->undoJournal().hasSteps());
+            EXPECT_FALSE(menus::MainMenuBar::instance().trigger(QStringLiteral("EditUndo")));
+            EXPECT_EQ(testsupport::dialogs().total(), 0);
+        } else {
+            EXPECT_TRUE(menus::MainMenuBar::instance().trigger(QStringLiteral("EditUndo")));
+            EXPECT_EQ(testsupport::dialogs().cautions, QStringList{UndoJournal::replacedText()});
+            EXPECT_FALSE(window->undoJournal().hasSteps());
+        }
+        EXPECT_EQ(quotedRows(), theirs);
+        window->TimeriPaivitys_Action();
+        canvas->paivitaAsettelu();
     }
 }

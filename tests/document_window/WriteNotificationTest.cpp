@@ -63,7 +63,7 @@ const Writer kWriters[] = {
     {"undo journal",
      [](const QString &path, const QString &) {
          FileUndoDocument doc([path] { return path; });
-         return doc.writeAll({{QStringLiteral("update sivut set info='z' where sivunumero=2"), {}}}, {});
+         return doc.writeAll({{QStringLiteral("update sivut set info='z' where sivunumero=2"), {}}}, {}, {});
      }},
     {"colour import",
      [](const QString &path, const QString &other) {
