@@ -11,6 +11,7 @@
 #include "menus/MainMenuBar.h"
 #include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
+#include "platform/RegularFiles.h"
 #include "preferences/Asetukset_ikkuna.h"
 #include "ui_text/Catalogue.h"
 #include "ui_text/Text.h"
@@ -104,9 +105,10 @@ QString App::homePageUrl()
 
 QString App::feedbackUrl()
 {
-    QSettings store;
     return QStringLiteral("mailto:") +
-           store.value(QStringLiteral("FeedbackAddress"), QStringLiteral("feedback@palstora.org")).toString();
+           platform::openSettings()
+               ->value(QStringLiteral("FeedbackAddress"), QStringLiteral("feedback@palstora.org"))
+               .toString();
 }
 
 QString App::cannotOpenText()

@@ -1,6 +1,7 @@
 #include "app/AsetusModuuli.h"
 
 #include "app/PreferenceFile.h"
+#include "platform/RegularFiles.h"
 
 #include <QSettings>
 
@@ -13,9 +14,7 @@ QString g_storeFile;
 
 std::unique_ptr<QSettings> openStore()
 {
-    if (g_storeFile.isEmpty())
-        return std::make_unique<QSettings>();
-    return std::make_unique<QSettings>(g_storeFile, QSettings::IniFormat);
+    return platform::openSettings(g_storeFile);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "app/PreferenceFile.h"
 
 #include "app/RecentItems.h"
+#include "platform/RegularFiles.h"
 #include "ui_text/AppSettings.h"
 #include "ui_text/Globaalit.h"
 #include "ui_text/Zplit.h"
@@ -25,19 +26,10 @@ QString preferenceFilePath()
 
 QString pref_lue_mac_preferenssit(const QString &path, bool *ok)
 {
+    QByteArray bytes;
+    const platform::FileRead read = platform::readRegularFile(path, &bytes);
     if (ok)
-        *ok = true;
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (ok)
-            *ok = false;
-        return {};
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError && ok)
-        *ok = false;
+        *ok = read == platform::FileRead::Read || read == platform::FileRead::Missing;
     return QString::fromUtf8(bytes);
 }
 

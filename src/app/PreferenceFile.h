@@ -28,8 +28,9 @@ inline constexpr const char *kSeparator = "</zqrPalstoraPref>";
 // The file's full path in the per-user configuration folder.
 QString preferenceFilePath();
 
-// The whole content; empty when the file does not exist. `ok` is false when the file exists but
-// cannot be read, so that the caller knows its settings were not loaded.
+// The whole content; empty when the file does not exist. `ok` is false when something is at the path
+// that cannot be read or is no regular file (a FIFO is never opened), so that the caller knows its
+// settings were not loaded.
 QString pref_lue_mac_preferenssit(const QString &path, bool *ok = nullptr);
 // Replaces the file atomically; false when it could not be written (the old file then stays).
 bool pref_tallenna_mac_preferenssit(const QString &path, const QString &text);

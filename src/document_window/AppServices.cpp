@@ -2,6 +2,7 @@
 
 #include "canvas/PrinterSetup.h"
 #include "document_window/Window1.h"
+#include "platform/RegularFiles.h"
 
 #include <QSettings>
 #include <QWidget>
@@ -22,9 +23,9 @@ void setAppServices(AppServices *services)
 
 void AppServices::storePrinterSetupPreference(const QString &setup)
 {
-    QSettings settings;
-    settings.setValue(QStringLiteral("printteriAsetukset"), canvas::PrinterSetup::toPreferenceText(setup));
-    settings.sync();
+    const auto settings = platform::openSettings();
+    settings->setValue(QStringLiteral("printteriAsetukset"), canvas::PrinterSetup::toPreferenceText(setup));
+    settings->sync();
 }
 
 bool AppServices::isStartWindow(const QWidget *window) const

@@ -1,6 +1,7 @@
 #include "update/UpdateChecker.h"
 
 #include "platform/Dialogs.h"
+#include "platform/RegularFiles.h"
 #include "update/FeedModel.h"
 #include "update/FileHelpers.h"
 #include "update/HTTPSSocket.h"
@@ -283,14 +284,13 @@ void UpdateChecker::IgnoreVersion(const QString &version)
 
 void UpdateChecker::LoadPrefs()
 {
-    QFile file(PrefFile);
-    if (!file.exists())
+    QByteArray text;
+    const platform::FileRead read = platform::readRegularFile(PrefFile, &text);
+    if (read == platform::FileRead::Missing)
         return;
-    bool damaged = !file.open(QIODevice::ReadOnly);
+    bool damaged = read != platform::FileRead::Read;
     QStringList versions;
     if (!damaged) {
-        const QByteArray text = file.readAll();
-        file.close();
         if (!text.trimmed().isEmpty()) {
             QJsonParseError error;
             const QJsonDocument document = QJsonDocument::fromJson(text, &error);
