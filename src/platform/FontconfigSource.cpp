@@ -119,6 +119,26 @@ public:
         }
         return std::nullopt;
     }
+
+    std::optional<FontFace> substituteFor(const QString &name) override
+    {
+        if (name.isEmpty())
+            return std::nullopt;
+        FcPattern *pattern = FcPatternCreate();
+        const QByteArray family = name.toUtf8();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+        FcPatternDestroy(pattern);
+        if (!match)
+            return std::nullopt;
+        const QString postScriptName = text(match, FC_POSTSCRIPT_NAME);
+        FcPatternDestroy(match);
+        // Only a face the lists hold, so that a chooser can show it.
+        return faceNamed(postScriptName);
+    }
 };
 
 } // namespace

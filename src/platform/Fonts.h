@@ -31,6 +31,9 @@ public:
     // The installed face of exactly this PostScript name, never a substitute; nothing when there is
     // none.
     virtual std::optional<FontFace> faceNamed(const QString &postScriptName) = 0;
+    // The installed face the system draws in place of a name that is no installed face (taken as a
+    // family name, as drawing takes it); nothing when it has none to offer.
+    virtual std::optional<FontFace> substituteFor(const QString &name) = 0;
 };
 
 // The current source; never null. setFontSource(nullptr) restores the system's.

@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 #include "ui_text/AppSettings.h"
+#include "ui_text/Text.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -185,6 +186,11 @@ void FonttiValintaCC::MaaritteleFontinKoko()
     emit settingChanged();
 }
 
+QString FonttiValintaCC::substituteText(const QString &styleName, const QString &storedFace)
+{
+    return ui_text::text("FonttiValintaCC.kKorvaavaFontti", "%1 (in place of %2)").arg(styleName, storedFace);
+}
+
 void FonttiValintaCC::TimerHaeValikostaKentanFontti_Action()
 {
     const QString *storedFace = roleFont(Vastuualue);
@@ -192,23 +198,27 @@ void FonttiValintaCC::TimerHaeValikostaKentanFontti_Action()
     const QString face = storedFace ? *storedFace : QString();
     const qint64 size = storedSize ? *storedSize : 0;
 
-    // Found by its PostScript name alone: no substitute, so a face this system lacks selects nothing.
-    const std::optional<platform::FontFace> font = platform::fontSource().faceNamed(face);
-    if (!font) {
-        m_timer->stop();
-        return;
-    }
     // Showing the stored font is no choice: every selection here runs under a signal blocker.
     {
+        // The stored size is drawn whatever the face.
         const QSignalBlocker blocker(m_size);
         const int row = m_size->findText(QString::number(size), Qt::MatchFixedString);
         if (row >= 0)
             m_size->setCurrentIndex(row);
     }
+    // Found by its PostScript name alone; a face this system lacks shows the face drawn in its
+    // place, marked as such, and the setting keeps the stored name until the user chooses.
+    const std::optional<platform::FontFace> installed = platform::fontSource().faceNamed(face);
+    const std::optional<platform::FontFace> shown =
+        installed ? installed : platform::fontSource().substituteFor(face);
+    if (!shown) {
+        m_timer->stop();
+        return;
+    }
     if (m_family->currentIndex() >= 0)
         return; // the user chose a family first: theirs stays
     for (int row = 0; row < m_family->count(); ++row) {
-        if (m_family->itemText(row).compare(font->family, Qt::CaseInsensitive) != 0)
+        if (m_family->itemText(row).compare(shown->family, Qt::CaseInsensitive) != 0)
             continue;
         {
             const QSignalBlocker blocker(m_family);
@@ -218,11 +228,15 @@ void FonttiValintaCC::TimerHaeValikostaKentanFontti_Action()
         {
             // By the face's own name, so a second face with the same style name is not taken for it.
             const QSignalBlocker blocker(m_style);
-            const int style = m_style->findData(face);
-            if (style >= 0)
+            const int style = m_style->findData(shown->postScriptName);
+            if (style >= 0) {
+                if (!installed)
+                    m_style->setItemText(style, substituteText(m_style->itemText(style), face));
                 m_style->setCurrentIndex(style);
+            }
         }
-        Fonttimaarittely = face;
+        if (installed)
+            Fonttimaarittely = face;
         m_timer->stop();
         return;
     }

@@ -8,7 +8,7 @@ class QTimer;
 
 // The font chooser of one flatplan text role: family, face and size popups. A face chosen by the
 // user goes into the role's font setting as its PostScript name, a size into its size setting; a
-// timer selects the stored font in the popups once the chooser is open. Filling or selecting by
+// timer selects the stored font (or what is drawn in its place) in the popups once the chooser is open. Filling or selecting by
 // code never writes a setting.
 class FonttiValintaCC : public QWidget
 {
@@ -37,9 +37,12 @@ public:
     // Fills the family list and starts the timer (once, when the chooser opens).
     void Event_Open();
     void TaytaFonttiPerheValikko();
-    // One tick of the timer: selects the stored family, face and size; stops the timer once the
-    // stored family was found or when no installed face has the stored name.
+    // One tick of the timer: selects the stored size, and the stored family and face, or for a
+    // face this system lacks the face drawn in its place, marked with substituteText(); stops the
+    // timer once the family was found or when there is nothing to show.
     void TimerHaeValikostaKentanFontti_Action();
+    // The face popup's text of a face shown in place of the stored one.
+    static QString substituteText(const QString &styleName, const QString &storedFace);
 
     // The user's choices.
     void FonttiPerhe_Change();

@@ -53,7 +53,14 @@ public:
         return std::nullopt;
     }
 
+    std::optional<platform::FontFace> substituteFor(const QString &name) override
+    {
+        const auto it = substitutes.constFind(name);
+        return it == substitutes.constEnd() ? std::nullopt : faceNamed(*it);
+    }
+
     QStringList order;
+    QMap<QString, QString> substitutes; // stored name -> the face drawn in its place
     QStringList unlisted; // families whose faces exist but which the family list leaves out
     QMap<QString, QList<platform::FontFace>> members_;
 };

@@ -175,8 +175,12 @@ TEST_F(FontChooser, TimerTickTable)
         {"stored face installed", 0, "Helvetica", 24, nullptr, "24", "Helvetica", "Helvetica", false},
         {"a bold face", 1, "Helvetica-Bold", 14, nullptr, "14", "Helvetica", "Helvetica-Bold", false},
         {"size not offered", 0, "Helvetica", 17, nullptr, "", "Helvetica", "Helvetica", false},
-        {"face this machine lacks", 0, "NoSuchFace", 24, nullptr, "", "", "", false},
-        {"a name differing only in case is another face", 0, "helvetica-bold", 24, nullptr, "", "", "",
+        {"face this machine lacks, nothing drawn in its place", 0, "NoSuchFace", 24, nullptr, "24", "", "",
+         false},
+        {"face this machine lacks, shown as what is drawn in its place", 0, "Geneva", 24,
+         [this](FonttiValintaCC &) { fonts.substitutes.insert("Geneva", "AlphaSans"); }, "24", "Alpha Sans",
+         "AlphaSans", false},
+        {"a name differing only in case is another face", 0, "helvetica-bold", 24, nullptr, "24", "", "",
          false},
         {"family missing from the list", 0, "AlphaSans-Bold", 24,
          [this](FonttiValintaCC &c) {
@@ -191,6 +195,7 @@ TEST_F(FontChooser, TimerTickTable)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         fonts.unlisted.clear();
+        fonts.substitutes.clear();
         ui_text::AppSettings &s = ui_text::appSettings();
         s.Fontti_otsikko = s.Fontti_alaotsikko = c.face;
         s.FontinKoko_otsikko = s.FontinKoko_alaotsikko = c.size;
@@ -207,6 +212,9 @@ TEST_F(FontChooser, TimerTickTable)
                                                             : chooser.FonttiPerhe()->currentText(),
                   c.family);
         EXPECT_EQ(selectedTag(chooser.FonttiTyyli()), c.styleTag);
+        // A face shown in place of the stored one says so.
+        const bool substitute = !c.styleTag.isEmpty() && c.styleTag != c.face;
+        EXPECT_EQ(chooser.FonttiTyyli()->currentText().contains(QStringLiteral("in place of ") + c.face), substitute);
         EXPECT_EQ(chooser.TimerHaeValikostaKentanFontti()->isActive(), c.running);
         // Showing never writes: the settings are as they were.
         EXPECT_EQ(s.Fontti_otsikko, c.face);
@@ -216,4 +224,32 @@ TEST_F(FontChooser, TimerTickTable)
             EXPECT_TRUE(chooser.TimerHaeValikostaKentanFontti()->isActive());
         }
     }
+}
+
+// On a system without the default face (Helvetica on most Linux installs), this machine's own
+// fontconfig shows what it draws instead, marked, and the stored size; nothing is written.
+TEST(FontChooserOnThisMachine, AMissingDefaultFaceShowsItsSubstituteAndTheSize)
+{
+    if (platform::fontSource().faceNamed(QStringLiteral("Helvetica")))
+        GTEST_SKIP() << "this machine has a face named Helvetica";
+    const ui_text::AppSettings saved = ui_text::appSettings();
+    ui_text::AppSettings &s = ui_text::appSettings();
+    s.Fontti_otsikko = QStringLiteral("Helvetica");
+    s.FontinKoko_otsikko = 24;
+    FonttiValintaCC chooser;
+    chooser.Vastuualue = 0;
+    chooser.AvattuKokonaan = true;
+    chooser.TimerHaeValikostaKentanFontti_Action();
+    EXPECT_EQ(chooser.Fonttikoko()->currentText(), QStringLiteral("24"));
+    ASSERT_GE(chooser.FonttiPerhe()->currentIndex(), 0);
+    ASSERT_GE(chooser.FonttiTyyli()->currentIndex(), 0);
+    const std::optional<platform::FontFace> shown =
+        platform::fontSource().faceNamed(chooser.FonttiTyyli()->currentData().toString());
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->family, chooser.FonttiPerhe()->currentText());
+    EXPECT_TRUE(chooser.FonttiTyyli()->currentText().contains(QStringLiteral("in place of Helvetica")));
+    EXPECT_FALSE(chooser.TimerHaeValikostaKentanFontti()->isActive());
+    EXPECT_EQ(s.Fontti_otsikko, QStringLiteral("Helvetica"));
+    EXPECT_EQ(s.FontinKoko_otsikko, 24);
+    ui_text::appSettings() = saved;
 }
