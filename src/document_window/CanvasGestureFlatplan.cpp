@@ -155,17 +155,20 @@ void FlatplanGestureHost::setCanvasCursor(Qt::CursorShape shape)
 bool dispatchCanvasGestureEvent(CanvasGesture &gesture, QEvent *event)
 {
     switch (event->type()) {
+    // Every press on the canvas ends here, also one the gesture leaves alone (the contextual button,
+    // whose menu comes with the context-menu event): passed on, it would reach the window's background,
+    // whose press ends the freeze frame and empties the selection the menu is about to act on.
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
-        const bool taken = gesture.press(e->position().toPoint(), e->button());
-        e->setAccepted(taken);
-        return taken;
+        gesture.press(e->position().toPoint(), e->button());
+        e->accept();
+        return true;
     }
     case QEvent::MouseButtonDblClick: {
         auto *e = static_cast<QMouseEvent *>(event);
-        const bool taken = gesture.doubleClick(e->position().toPoint(), e->button());
-        e->setAccepted(taken);
-        return taken;
+        gesture.doubleClick(e->position().toPoint(), e->button());
+        e->accept();
+        return true;
     }
     case QEvent::MouseMove: {
         auto *e = static_cast<QMouseEvent *>(event);

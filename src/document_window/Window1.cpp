@@ -79,7 +79,9 @@ void Window1::CreateControls()
 
     m_canvas = new FPkangas(m_area);
     m_canvas->setObjectName(QStringLiteral("Canvas1"));
-    m_canvas->setFocusPolicy(Qt::NoFocus);
+    // A click on the flatplan takes the keyboard focus from a tools-panel field (which saves it, as Tab
+    // would), so the Edit menu's shortcuts act on the document again rather than on the field.
+    m_canvas->setFocusPolicy(Qt::ClickFocus);
     m_canvas->setGeometry(kCanvasRect);
     m_canvas->Isantaikkuna = this;
     m_gestureHost = std::make_unique<WindowGestureHost>(*this, *m_canvas);

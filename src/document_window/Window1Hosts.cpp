@@ -32,8 +32,11 @@ void WindowArea::paintEvent(QPaintEvent *)
 
 void WindowArea::mousePressEvent(QMouseEvent *e)
 {
-    // Any button ends the freeze frame, the contextual one included.
-    if (m_window->Event_MouseDown(int(e->position().x()), int(e->position().y())))
+    // While the freeze frame is shown any button ends it, the contextual one included. Otherwise only a
+    // left press is a click on the background: a contextual one leaves the selection alone.
+    const bool frozen = !m_window->Pohjakuva.isNull();
+    if ((frozen || e->button() == Qt::LeftButton) &&
+        m_window->Event_MouseDown(int(e->position().x()), int(e->position().y())))
         e->accept();
     else
         QWidget::mousePressEvent(e);

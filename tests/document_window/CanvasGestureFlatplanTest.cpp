@@ -235,7 +235,7 @@ TEST_F(CanvasGestureFlatplanTest, QtEventsReachTheGesture)
     EXPECT_EQ(window->selection(), (QList<qint64>{3}));
 
     QMouseEvent right(QEvent::MouseButtonPress, p, p, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-    EXPECT_FALSE(dispatchCanvasGestureEvent(*gesture, &right)) << "the right button is the contextual click";
+    EXPECT_TRUE(dispatchCanvasGestureEvent(*gesture, &right)) << "taken, so it never reaches the background";
     EXPECT_EQ(window->selection(), (QList<qint64>{3}));
 }
 

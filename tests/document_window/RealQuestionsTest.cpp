@@ -150,12 +150,18 @@ TEST_F(RealQuestionsTest, EscapeCloseAndReturnKeepTheDocumentOnlyTheDestructiveB
          [&] {
              // Quitting ends the running event loop at once; the loop otherwise ends with 7.
              QEventLoop loop;
-             QTimer::singleShot(0, [&] {
+             QTimer::singleShot(0, &loop, [&loop] {
                  document::reportQueryConnectionFailure(
                      QStringLiteral("Timeout while trying to connect to remote host."));
-                 QTimer::singleShot(0, [&] { loop.exit(7); });
+                 QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
              });
              quit = loop.exec() == 0;
+             if (quit) {
+                 // Quitting leaves a mark that ends every later event loop (menus, boxes) at once;
+                 // an application run ended at once clears it.
+                 QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+                 QCoreApplication::exec();
+             }
          },
          [&] { return quit; }},
     };

@@ -1,0 +1,200 @@
+// A shown document window driven through Qt's own event delivery: mouse events enter at the window
+// (as from the window system) and find their widget, the context menu comes from the press, keys go
+// to whichever widget holds the focus and shortcuts are matched as they are for a user.
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "document_window/ContextMenu.h"
+#include "document_window/Window1.h"
+
+#include "document/Sqlite.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+#include "support/WindowSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class WindowEventDeliveryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetPlatform();
+        path = dir.copySample("sample-issue.pstrdb");
+        window = testsupport::openDocumentWindow(path);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        canvas = window->Canvas1();
+        canvas->paivitaAsettelu();
+        ASSERT_GT(canvas->SivuGridiJoukko.size(), 12);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        testsupport::resetPlatform();
+    }
+
+    QPoint centre(int page) const
+    {
+        const SivuGridiLuokka &cell = canvas->SivuGridiJoukko.at(page);
+        return QPoint(int(cell.Xkohta) + 30 + (page % 2 ? 20 : 0), int(cell.Ykohta) + 50);
+    }
+    void click(int page, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        testsupport::keyboard().held = keys;
+        QTest::mouseClick(canvas, Qt::LeftButton, keys, centre(page));
+        testsupport::keyboard().held = Qt::NoModifier;
+    }
+    QList<qint64> selection() const
+    {
+        QList<qint64> pages;
+        for (const SivuGridiLuokka &cell : canvas->ValitutSivut)
+            pages << cell.Sivunumero;
+        std::sort(pages.begin(), pages.end());
+        return pages;
+    }
+    QString colour(int number) const
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        return db.query("select sivu0_vari from sivut where sivunumero = ?1", {number}).value(0).textAt(0);
+    }
+    // A key as the user types it: to the focused widget, through the shortcut map first.
+    static void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(static_cast<QWidget *>(nullptr), key, modifiers);
+    }
+
+    // Right-presses page `page`; while the context menu is up, `walk` is called on the menu that
+    // has popped up last until it returns true. A menu still up then is closed.
+    void rightClick(int page, const std::function<bool(QMenu *)> &walk)
+    {
+        bool done = false;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            if (done || walk(menu)) {
+                done = true;
+                if (QApplication::activePopupWidget() == menu)
+                    QTest::keyClick(menu, Qt::Key_Escape);
+            }
+        });
+        timer.start();
+        QTest::mousePress(canvas, Qt::RightButton, Qt::NoModifier, centre(page));
+        QTest::mouseRelease(canvas, Qt::RightButton, Qt::NoModifier, centre(page));
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    // Right-clicks page `page` and picks the colour `meaning` in the menu's Colors submenu, walking the
+    // menus with the keyboard as they pop up. Returns whether the colour was picked.
+    bool pickColourFromMenu(int page, const QString &meaning)
+    {
+        bool picked = false;
+        rightClick(page, [&](QMenu *menu) {
+            for (QAction *a : menu->actions()) {
+                if (a->menu() && a->text() == QLatin1String("Colors")) {
+                    menu->setActiveAction(a);
+                    QTest::keyClick(menu, Qt::Key_Right);
+                    return false;
+                }
+                if (a->data().canConvert<ContextMenuItem>() && a->text() == meaning) {
+                    menu->setActiveAction(a);
+                    picked = true;
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return false;
+                }
+            }
+            return true;
+        });
+        return picked;
+    }
+
+    testsupport::TempDir dir;
+    QString path;
+    std::unique_ptr<Window1> window;
+    FPkangas *canvas = nullptr;
+};
+
+} // namespace
+
+TEST_F(WindowEventDeliveryTest, RightClickKeepsTheSelectionAndTheMenuColoursEverySelectedPage)
+{
+    click(3);
+    click(6, Qt::ShiftModifier);
+    ASSERT_EQ(selection(), (QList<qint64>{3, 4, 5, 6}));
+
+    // The menu opens over the selection and leaves it as it was when closed with Escape.
+    bool menuShown = false;
+    rightClick(4, [&](QMenu *) {
+        menuShown = true;
+        EXPECT_EQ(selection(), (QList<qint64>{3, 4, 5, 6}));
+        return true;
+    });
+    EXPECT_TRUE(menuShown);
+    EXPECT_EQ(selection(), (QList<qint64>{3, 4, 5, 6}));
+
+    ASSERT_TRUE(pickColourFromMenu(3, QStringLiteral("Puzzle && games")));
+    for (int number = 3; number <= 6; ++number)
+        EXPECT_EQ(colour(number), QStringLiteral("6")) << number;
+    EXPECT_EQ(colour(2), QStringLiteral("2")) << "a page outside the selection";
+    EXPECT_EQ(colour(7), QStringLiteral("4"));
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+// The freeze frame still ends on a press of any button on the window's picture.
+TEST_F(WindowEventDeliveryTest, APressOnTheFrozenPictureEndsItWithAnyButton)
+{
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        window->KuvaNakymasta();
+        ASSERT_TRUE(canvas->isHidden());
+        QTest::mouseClick(window->contentArea(), button, Qt::NoModifier, centre(3));
+        EXPECT_TRUE(window->Pohjakuva.isNull()) << int(button);
+        EXPECT_FALSE(canvas->isHidden()) << int(button);
+    }
+}
+
+// After a panel field was used, a click on the flatplan takes the focus (saving the field), and
+// Ctrl+Z and Ctrl+A act on the document again, not on the field.
+TEST_F(WindowEventDeliveryTest, AClickOnTheFlatplanTakesTheFocusFromThePanelSoShortcutsReachTheDocument)
+{
+    ASSERT_TRUE(pickColourFromMenu(5, QStringLiteral("Advertorial")));
+    ASSERT_EQ(colour(5), QStringLiteral("3"));
+
+    QPlainTextEdit *name = window->ContainerControlTyokalut1()->kentta(0);
+    QTest::mouseClick(name->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    type(Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" Late"));
+    const QString typed = name->toPlainText();
+
+    click(8);
+    EXPECT_NE(QApplication::focusWidget(), name);
+    EXPECT_EQ(window->ContainerControlTyokalut1()->kentta(0)->toPlainText(), typed);
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        EXPECT_EQ(db.query("select julkaisun_nimi from julkaisu").value(0).textAt(0), typed)
+            << "the click saves the field as Tab would";
+    }
+
+    type(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(name->textCursor().hasSelection()) << "Select All is not the field's any more";
+    type(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(colour(5), QStringLiteral("4")) << "Ctrl+Z undid the colour";
+    EXPECT_EQ(name->toPlainText(), typed) << "and not the typing in the field";
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
