@@ -4,6 +4,7 @@
 #include "custom_pages/CustomSivunTietojenLuokka.h"
 #include "document/PageTable.h"
 #include "render/AreaTextEdit.h"
+#include "render/CustomAreaLines.h"
 #include "ui_text/Text.h"
 
 #include <QFileInfo>
@@ -26,21 +27,25 @@ QString typingStep()
     return ui_text::text("kielet.UndoTekstit_kirjoitus", "Typing");
 }
 
-// The change of the area under `point` of a custom page: `edit` changes that area in the page's list;
-// nothing when no area is there or the edit refuses.
-std::optional<document::PageChange>
-areaChange(const document::PageRow &row, QPoint point,
-           const std::function<bool(CustomSivunTietojenLuokka &, qint64)> &edit)
+int areaIndexAt(const QString &areas, QPoint point)
 {
-    CustomSivunTietojenLuokka list = areaList(row.tekstivara1);
-    const qint64 index = list.PalautaAlueNumero(point.x(), point.y());
-    if (index < 0 || !edit(list, index))
+    return int(areaList(areas).PalautaAlueNumero(point.x(), point.y()));
+}
+
+// The change of area `index` of a custom page: `edit` rewrites that area's line in the page's list
+// and leaves every other line and line end as stored; nothing when there is no such area.
+std::optional<document::PageChange>
+areaChange(const document::PageRow &row, int index,
+           const std::function<std::optional<QString>(const QString &areas, int index)> &edit)
+{
+    const std::optional<QString> areas = index < 0 ? std::nullopt : edit(row.tekstivara1, index);
+    if (!areas)
         return std::nullopt;
     document::PageChange change;
     change.pageId = row.ID;
     change.division = row.sivun_jakaminen;
     change.areasBefore = row.tekstivara1;
-    change.assignments = {{QStringLiteral("tekstivara1"), list.PalautaAlueRimpsu()}};
+    change.assignments = {{QStringLiteral("tekstivara1"), *areas}};
     return change;
 }
 
@@ -147,6 +152,7 @@ std::optional<PageEditorModel::FieldTarget> PageEditorModel::fieldAt(int x, int 
         target.box = QRect(int(edges.at(0)) + kCanvasLeft, int(edges.at(1)) + kCanvasTop,
                            int(edges.at(2) - edges.at(0)), int(edges.at(3) - edges.at(1)));
         target.text = list.PalautaTeksti(x, y);
+        target.areas = m_row->tekstivara1;
         return target;
     }
     if (target.division < 0 || target.division > 2)
@@ -157,26 +163,32 @@ std::optional<PageEditorModel::FieldTarget> PageEditorModel::fieldAt(int x, int 
     return target;
 }
 
-PageEditorModel::Result PageEditorModel::write(
-    const std::function<std::optional<document::PageChange>(const document::PageRow &)> &change,
-    UndoRecorder *recorder)
+QString PageEditorModel::pageGoneText()
+{
+    return ui_text::text("YksittaissivunEditointi.kSivuaEiLoydy", "The page is no longer in the document.");
+}
+
+std::optional<PageEditorModel::Basis> PageEditorModel::heldBasis() const
+{
+    if (!m_row)
+        return std::nullopt;
+    Basis basis{m_row->sivun_jakaminen, std::nullopt};
+    if (basis.division == kCustomPage)
+        basis.areas = m_row->tekstivara1;
+    return basis;
+}
+
+PageEditorModel::Result PageEditorModel::write(const Basis &basis, const ChangeOf &change,
+                                               UndoRecorder *recorder)
 {
     if (Tietokantatiedosto.isEmpty() || !QFileInfo::exists(Tietokantatiedosto))
         return {Outcome::NoDocument, {}};
-    const std::optional<document::PageRow> held = m_row;
-    // A click where the page as shown has nothing to change (outside every area) writes nothing.
-    if (!held || !change(*held))
-        return {Outcome::Nothing, {}};
     QString error;
-    if (!refresh(&error)) {
-        if (error.isEmpty())
-            error = ui_text::text("YksittaissivunEditointi.kSivuaEiLoydy",
-                                  "The page is no longer in the document.");
-        return {Outcome::Failed, error};
-    }
-    // Another window's change since this editor last read the page: the change is worked out on the
-    // fresh row, or refused when the page is no longer of the kind it was meant for.
-    if (held->sivun_jakaminen != m_row->sivun_jakaminen)
+    if (!refresh(&error))
+        return {Outcome::Failed, error.isEmpty() ? pageGoneText() : error};
+    // Another window's or program's change since the command was worked out: refused, so that nothing
+    // lands in a part or an area the user did not aim at (another composition pasted, an area moved).
+    if (m_row->sivun_jakaminen != basis.division || (basis.areas && m_row->tekstivara1 != *basis.areas))
         return {Outcome::Refused, {}};
     const std::optional<document::PageChange> worked = change(*m_row);
     if (!worked)
@@ -200,14 +212,17 @@ PageEditorModel::Result PageEditorModel::write(
 PageEditorModel::Result PageEditorModel::commitText(const FieldTarget &target, const QString &text,
                                                     UndoRecorder *recorder)
 {
-    if (!m_row || m_row->sivun_jakaminen != target.division)
-        return {Outcome::Refused, {}};
+    const bool area = target.areaIndex >= 0;
+    const Basis basis{target.division, area ? std::optional<QString>(target.areas) : std::nullopt};
     return write(
+        basis,
         [&](const document::PageRow &row) -> std::optional<document::PageChange> {
-            if (row.sivun_jakaminen == kCustomPage)
-                return areaChange(row, target.point, [&](CustomSivunTietojenLuokka &list, qint64 index) {
-                    return list.MuutaTekstiSisalto(index, render::areaTextForLine(text));
+            if (area)
+                return areaChange(row, target.areaIndex, [&](const QString &areas, int index) {
+                    return render::areasWithText(areas, index, text);
                 });
+            if (row.sivun_jakaminen == kCustomPage)
+                return std::nullopt;
             return columnChange(
                 row,
                 document::PageTable::textColumn(document::textColumnFor(row.sivun_jakaminen, target.part)),
@@ -219,29 +234,38 @@ PageEditorModel::Result PageEditorModel::commitText(const FieldTarget &target, c
 PageEditorModel::Result PageEditorModel::setColour(QPoint point, qint64 colourId, const QString &colourCode,
                                                    UndoRecorder *recorder)
 {
-    return write(
-        [&](const document::PageRow &row) -> std::optional<document::PageChange> {
-            if (row.sivun_jakaminen == kCustomPage)
-                return areaChange(row, point, [&](CustomSivunTietojenLuokka &list, qint64 index) {
-                    return list.MuutaPohjaVari(index, colourCode);
-                });
-            // The colour columns follow the same part rule as the texts.
-            const int column = document::textColumnFor(row.sivun_jakaminen, partAt(point.x(), point.y()));
-            return columnChange(row, document::PageTable::colourColumn(column), QString::number(colourId));
-        },
-        recorder);
+    const ChangeOf change = [&](const document::PageRow &row) -> std::optional<document::PageChange> {
+        if (row.sivun_jakaminen == kCustomPage)
+            return areaChange(row, areaIndexAt(row.tekstivara1, point), [&](const QString &areas, int index) {
+                return render::setCustomAreaColour(areas, index, colourCode);
+            });
+        // The colour columns follow the same part rule as the texts.
+        const int column = document::textColumnFor(row.sivun_jakaminen, partAt(point.x(), point.y()));
+        return columnChange(row, document::PageTable::colourColumn(column), QString::number(colourId));
+    };
+    return command(change, recorder);
 }
 
 PageEditorModel::Result PageEditorModel::setDirection(QPoint point, const QString &direction,
                                                       UndoRecorder *recorder)
 {
-    return write(
-        [&](const document::PageRow &row) -> std::optional<document::PageChange> {
-            if (row.sivun_jakaminen != kCustomPage)
-                return std::nullopt;
-            return areaChange(row, point, [&](CustomSivunTietojenLuokka &list, qint64 index) {
-                return list.MuutaTekstiSuunta(index, direction);
-            });
-        },
-        recorder);
+    const ChangeOf change = [&](const document::PageRow &row) -> std::optional<document::PageChange> {
+        if (row.sivun_jakaminen != kCustomPage)
+            return std::nullopt;
+        return areaChange(row, areaIndexAt(row.tekstivara1, point), [&](const QString &areas, int index) {
+            return render::setCustomAreaFields(areas, index, {{render::AreaDirectionField, direction}});
+        });
+    };
+    return command(change, recorder);
+}
+
+PageEditorModel::Result PageEditorModel::command(const ChangeOf &change, UndoRecorder *recorder)
+{
+    if (Tietokantatiedosto.isEmpty() || !QFileInfo::exists(Tietokantatiedosto))
+        return {Outcome::NoDocument, {}};
+    // A click where the page as shown has nothing to change (outside every area) writes nothing.
+    const std::optional<Basis> basis = heldBasis();
+    if (!basis || !change(*m_row))
+        return {Outcome::Nothing, {}};
+    return write(*basis, change, recorder);
 }

@@ -65,6 +65,7 @@ public:
         int areaIndex = -1; // a custom area; -1 for a part
         QRect box;          // window coordinates
         QString text;       // the stored text, from the held row
+        QString areas;      // a custom page's area list as the field was opened over it
     };
     // Nothing when there is no held row, the page is a custom page without an area there, or its
     // division has no parts.
@@ -87,17 +88,31 @@ public:
     };
 
     // The text typed into the field opened for `target`: a part text (an empty text clears the part) or
-    // an area text. One undo step "Typing" in `recorder` first.
+    // an area text. One undo step "Typing" in `recorder` first. Refused when the page's division, or a
+    // custom page's area list, is no longer what the field was opened over.
     Result commitText(const FieldTarget &target, const QString &text, UndoRecorder *recorder);
     // A colour from the colour list for the part or area under canvas point `point`.
     Result setColour(QPoint point, qint64 colourId, const QString &colourCode, UndoRecorder *recorder);
     // The text direction ("0" or "270") of the area under canvas point `point`.
     Result setDirection(QPoint point, const QString &direction, UndoRecorder *recorder);
 
+    // What the user is told when the page row is gone.
+    static QString pageGoneText();
+
 private:
-    // Reads the row afresh and works out the change on it; Refused when it no longer fits.
-    Result write(const std::function<std::optional<document::PageChange>(const document::PageRow &)> &change,
-                 UndoRecorder *recorder);
+    // What a change was worked out on: the page's division and, for a custom page, its area list.
+    struct Basis
+    {
+        qint64 division = 0;
+        std::optional<QString> areas;
+    };
+    using ChangeOf = std::function<std::optional<document::PageChange>(const document::PageRow &)>;
+    // The basis of a command on the held row; nothing without one.
+    std::optional<Basis> heldBasis() const;
+    // Reads the row afresh and works out the change on it; Refused when it is no longer as `basis`.
+    Result write(const Basis &basis, const ChangeOf &change, UndoRecorder *recorder);
+    // A context-menu command on the row as the editor shows it.
+    Result command(const ChangeOf &change, UndoRecorder *recorder);
 
     std::optional<document::PageRow> m_row;
     document::PaintData m_data;

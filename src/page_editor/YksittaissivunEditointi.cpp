@@ -289,10 +289,11 @@ bool YksittaissivunEditointi::showResult(const PageEditorModel::Result &result)
         afterWrite();
         return true;
     case PageEditorModel::Outcome::Refused:
+        // The field stays open with its text, over the page as it is now.
         platform::beep();
         platform::dialogs().caution(pageChangedText(), {}, this);
         m_canvas->update();
-        return true;
+        return false;
     case PageEditorModel::Outcome::Nothing:
         return true;
     case PageEditorModel::Outcome::NotRecorded:
@@ -305,6 +306,7 @@ bool YksittaissivunEditointi::showResult(const PageEditorModel::Result &result)
     }
     platform::beep();
     platform::dialogs().caution(result.error, {}, this);
+    m_canvas->update();
     return false;
 }
 

@@ -90,7 +90,7 @@ private:
     bool hostAlive() const;
     void openField(const PageEditorModel::FieldTarget &target);
     void commitField();
-    // Shows what a write came to; true when the field should be put away.
+    // Shows what a write came to; true when the field should be put away (written, or nothing to write).
     bool showResult(const PageEditorModel::Result &result);
     void afterWrite();
     void documentChanged(const QString &key);

@@ -4,6 +4,7 @@
 #include "menus/MainMenuBar.h"
 #include "page_editor/YksittaissivunEditointi.h"
 
+#include "support/AreaLineBuilders.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -222,6 +223,69 @@ TEST_F(PageEditorWindowTest, AFailedWriteKeepsTheFieldAndNoStep)
     EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
     EXPECT_FALSE(window->undoJournal().hasSteps());
     EXPECT_EQ(areaTexts(13).value(0), QStringLiteral("Feature opener"));
+}
+
+// A text typed into the open field while the page changes elsewhere (the flatplan's commands, which
+// notify, or another program, which does not): Return writes nothing, says why, records no step and
+// keeps the field open with the text.
+TEST_F(PageEditorWindowTest, TheCommitTable)
+{
+    const QString topBottom = areatest::area(0, 0, 8, 4, "&c4A90D9", "Top") + QLatin1Char('\n') +
+                              areatest::area(0, 4, 8, 4, "&cE8A33D", "Bottom");
+    const QString sidebarMoved = row(13).text(QStringLiteral("tekstivara1"))
+                                     .replace(QStringLiteral("5<ZRkenttaErotin>5<ZRkenttaErotin>3<ZRkenttaErotin>3"),
+                                              QStringLiteral("4<ZRkenttaErotin>5<ZRkenttaErotin>4<ZRkenttaErotin>3"));
+    ASSERT_NE(sidebarMoved, row(13).text(QStringLiteral("tekstivara1")));
+    const QPoint sidebar(5 * 20 + 10, 5 * 22 + 10);
+    struct Case
+    {
+        const char *name;
+        qint64 id;
+        QString sql;
+        QVariant value;
+        bool notified;
+        QString message;
+    };
+    const QString changed = YksittaissivunEditointi::pageChangedText();
+    const QString gone = QStringLiteral("The page is no longer in the document.");
+    const QString divisionSql = QStringLiteral("UPDATE sivut SET sivun_jakaminen=? WHERE ID=%1");
+    const QString areasSql = QStringLiteral("UPDATE sivut SET tekstivara1=? WHERE ID=13");
+    const QList<Case> cases{
+        {"custom page made whole", 13, divisionSql.arg(13), 0, true, changed},
+        {"whole page halved by another program", 2, divisionSql.arg(2), 1, false, changed},
+        {"another composition pasted (Top / Bottom)", 13, areasSql, topBottom, true, changed},
+        {"the area moved, still under the point", 13, areasSql, sidebarMoved, true, changed},
+        {"the area moved, by another program", 13, areasSql, sidebarMoved, false, changed},
+        {"page deleted", 13, QStringLiteral("DELETE FROM sivut WHERE ID=?"), 13, true, gone},
+        {"page deleted by another program", 2, QStringLiteral("DELETE FROM sivut WHERE ID=?"), 2, false, gone},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        YksittaissivunEditointi *e = open(c.id);
+        QTest::mouseDClick(e->Canvas1(), Qt::LeftButton, Qt::NoModifier, sidebar);
+        ASSERT_TRUE(e->isFieldOpen());
+        e->syottokentta()->setPlainText(QStringLiteral("typed late"));
+        {
+            sqlite::Connection db = sqlite::Connection::open(path);
+            ASSERT_TRUE(db.exec(c.sql, {c.value}));
+        }
+        if (c.notified)
+            document::notifyDocumentChanged(path);
+        settle();
+        const sqlite::Row before = row(c.id);
+        QTest::keyClick(e->syottokentta(), Qt::Key_Return);
+        EXPECT_EQ(testsupport::dialogs().cautions, QStringList{c.message});
+        const sqlite::Row after = row(c.id);
+        EXPECT_EQ(after.columns(), before.columns());
+        for (const QString &column : before.columns())
+            EXPECT_EQ(after.value(column), before.value(column)) << column.toStdString();
+        EXPECT_TRUE(e->isFieldOpen());
+        EXPECT_EQ(e->syottokentta()->geometry(), c.id == 13 ? QRect(120, 130, 60, 66) : QRect(20, 20, 160, 176));
+        EXPECT_EQ(e->syottokentta()->toPlainText(), QStringLiteral("typed late"));
+        EXPECT_FALSE(window->undoJournal().hasSteps());
+    }
 }
 
 TEST_F(PageEditorWindowTest, AfterTheDocumentWindowClosesNothingIsWritten)

@@ -235,29 +235,31 @@ TEST_F(PageEditorModelTest, TextCommitsRecordAStepAndWriteTheFreshRow)
     }
 }
 
-TEST_F(PageEditorModelTest, AreaWritesChangeOnlyTheirAreaOfTheFreshList)
+// Each command rewrites its own area's line of the list as stored and nothing else: the other lines, and
+// every line end (CR LF, LF, a final one), stay as they were.
+TEST_F(PageEditorModelTest, AreaWritesChangeOnlyTheirLineAndKeepEveryLineEnd)
 {
+    const QString crlf = QStringLiteral("\r\n");
+    const QString lf = QStringLiteral("\n");
+    const QString tiny = areaLine(7, 7, 1, 1, QStringLiteral("tiny"));
+    exec(QStringLiteral("UPDATE sivut SET tekstivara1=? WHERE ID=4"),
+         {areaLine(2, 1, 3, 2, QStringLiteral("small")) + crlf + areaLine(0, 4, 8, 3, QStringLiteral("lower")) +
+          lf + tiny + crlf});
     PageEditorModel m = modelFor(4);
-    const auto target = m.fieldAt(10, 100);
-    ASSERT_TRUE(target.has_value());
-    // Another window colours the first area after the editor read the page.
-    const QString recoloured = areaLine(2, 1, 3, 2, QStringLiteral("small"), QStringLiteral("&c00FF00")) +
-                               QLatin1Char('\n') + areaLine(0, 4, 8, 4, QStringLiteral("lower"));
-    exec(QStringLiteral("UPDATE sivut SET tekstivara1=? WHERE ID=4"), {recoloured});
-    ASSERT_TRUE(m.commitText(*target, QStringLiteral("typed\nhere"), &recorder).ok());
-    const QStringList lines = row(4).text(QStringLiteral("tekstivara1")).split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines.at(0), recoloured.split(QLatin1Char('\n')).at(0));
-    EXPECT_EQ(lines.at(1).split(kSep).value(6), QStringLiteral("typed here"));
+    const auto lower = m.fieldAt(10, 100);
+    ASSERT_TRUE(lower.has_value());
+    ASSERT_TRUE(m.commitText(*lower, QStringLiteral("typed\nhere"), &recorder).ok());
+    const QString small = areaLine(2, 1, 3, 2, QStringLiteral("small"));
+    EXPECT_EQ(row(4).text(QStringLiteral("tekstivara1")),
+              small + crlf + areaLine(0, 4, 8, 3, QStringLiteral("typed here")) + lf + tiny + crlf);
 
     ASSERT_TRUE(m.setDirection({10, 100}, QStringLiteral("270"), &recorder).ok());
-    EXPECT_EQ(row(4).text(QStringLiteral("tekstivara1")).split(QLatin1Char('\n')).at(1).split(kSep).value(7),
-              QStringLiteral("270"));
+    const QString vertical = areatest::area({"0", "4", "8", "3", "&cFFFFFF", "&c000000", "typed here", "270"});
+    EXPECT_EQ(row(4).text(QStringLiteral("tekstivara1")), small + crlf + vertical + lf + tiny + crlf);
+
     ASSERT_TRUE(m.setColour({50, 30}, 1, QStringLiteral("&c000080"), &recorder).ok());
-    const QStringList first =
-        row(4).text(QStringLiteral("tekstivara1")).split(QLatin1Char('\n')).at(0).split(kSep);
-    EXPECT_EQ(first.value(4).toUpper(), QStringLiteral("&C000080"));
-    EXPECT_EQ(first.value(5).toUpper(), QStringLiteral("&CFFFFFF"));
+    const QString navy = areatest::area({"2", "1", "3", "2", "&c000080", "&cFFFFFF", "small", "0"});
+    EXPECT_EQ(row(4).text(QStringLiteral("tekstivara1")), navy + crlf + vertical + lf + tiny + crlf);
     EXPECT_EQ(recorder.steps.size(), 3);
 }
 
@@ -312,6 +314,18 @@ TEST_F(PageEditorModelTest, AChangeThatNoLongerFitsThePageIsRefused)
          {10, 100},
          QStringLiteral("UPDATE sivut SET tekstivara1=? WHERE ID=4"),
          areaLine(0, 0, 1, 1, QStringLiteral("tiny"))},
+        {"the area under the point moved",
+         4,
+         {10, 100},
+         QStringLiteral("UPDATE sivut SET tekstivara1=? WHERE ID=4"),
+         areaLine(2, 1, 3, 2, QStringLiteral("small")) + QLatin1Char('\n') +
+             areaLine(0, 5, 8, 3, QStringLiteral("lower"))},
+        {"another area was recoloured",
+         4,
+         {10, 100},
+         QStringLiteral("UPDATE sivut SET tekstivara1=? WHERE ID=4"),
+         areaLine(2, 1, 3, 2, QStringLiteral("small"), QStringLiteral("&c00FF00")) + QLatin1Char('\n') +
+             areaLine(0, 4, 8, 4, QStringLiteral("lower"))},
     };
     for (const Case &c : cases) {
         for (const bool colour : {false, true}) {
@@ -386,7 +400,7 @@ TEST_F(PageEditorModelTest, FailuresKeepNoStep)
     exec(QStringLiteral("UPDATE sivut SET ID=99 WHERE ID=1"));
     const PageEditorModel::Result gone = m.commitText(*target, QStringLiteral("x"), &recorder);
     EXPECT_EQ(gone.outcome, PageEditorModel::Outcome::Failed);
-    EXPECT_FALSE(gone.error.isEmpty());
+    EXPECT_EQ(gone.error, QStringLiteral("The page is no longer in the document."));
     EXPECT_TRUE(recorder.steps.isEmpty());
     exec(QStringLiteral("UPDATE sivut SET ID=1 WHERE ID=99"));
     ASSERT_TRUE(m.refresh());
