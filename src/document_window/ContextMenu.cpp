@@ -6,6 +6,7 @@
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "document_window/PageWriteLoop.h"
 #include "platform/Dialogs.h"
+#include "ui_text/Globaalit.h"
 #include "ui_text/Text.h"
 
 #include <QAction>
@@ -78,12 +79,7 @@ QString FlatplanContextMenu::kDesignNotFound()
 
 QString FlatplanContextMenu::menuText(const QString &name)
 {
-    QString text = name;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return text;
+    return globaalit::menuEntryText(name);
 }
 
 QAction *FlatplanContextMenu::addItem(QMenu *menu, const QString &text, const ContextMenuItem &item)

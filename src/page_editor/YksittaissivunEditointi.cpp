@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Sound.h"
 #include "ui_text/AppSettings.h"
+#include "ui_text/Globaalit.h"
 #include "ui_text/Text.h"
 
 #include <QAction>
@@ -160,8 +161,13 @@ void YksittaissivunEditointi::Event_Open()
 
 void YksittaissivunEditointi::setHost(PageEditorHost *host)
 {
+    if (m_hostObject)
+        disconnect(m_hostObject, &QObject::destroyed, this, nullptr);
     m_host = host;
     m_hostObject = host ? host->pageEditorHostObject() : nullptr;
+    // The page gives way to the notice that the window is gone as soon as it is, not at the next paint.
+    if (m_hostObject)
+        connect(m_hostObject, &QObject::destroyed, this, [this] { m_canvas->update(); });
 }
 
 PageEditorHost *YksittaissivunEditointi::IsantaIkkuna() const
@@ -361,7 +367,7 @@ void YksittaissivunEditointi::Canvas1_ConstructContextualMenu(QMenu *base, int x
     if (PageEditorHost *host = IsantaIkkuna()) {
         if (const std::optional<QList<document::ColourRow>> rows = host->pageEditorColours()) {
             for (const document::ColourRow &row : *rows) {
-                QAction *a = colours->addAction(row.varinselitys);
+                QAction *a = colours->addAction(globaalit::menuEntryText(row.varinselitys));
                 a->setProperty(kCommand, int(EditorCommand::Colour));
                 a->setProperty(kColourId, row.ID);
                 a->setProperty(kColourCode, row.varikoodi);

@@ -110,6 +110,16 @@ QString KorjaaEndofline(const QString &text)
     return result;
 }
 
+QString menuEntryText(const QString &name)
+{
+    QString text = name;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text;
+}
+
 QString lyhennaMitattu(const QString &text, qreal measuredWidth, qreal width)
 {
     if (text.isEmpty())

@@ -38,6 +38,10 @@ QString titleOnOneLine(const QString &title);
 // Every carriage return becomes a line feed (so CR LF becomes two line feeds); nothing else changes.
 QString KorjaaEndofline(const QString &text);
 
+// A name from the document (a colour's meaning, a design's name) as the text of a menu entry: each line
+// break is one blank, and "&" shows as itself instead of marking a shortcut.
+QString menuEntryText(const QString &name);
+
 // Shortens `text` so that, drawn in `fontName` at pixel size `textSize`, it fits `width` with a 20 per
 // cent margin, counting all characters as equally wide. Sets that font on the painter. Never returns
 // more than the text; the empty text and a width of zero or less need no measuring.

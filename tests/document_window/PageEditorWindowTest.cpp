@@ -305,6 +305,65 @@ TEST_F(PageEditorWindowTest, AfterTheDocumentWindowClosesNothingIsWritten)
     EXPECT_NE(page.pixelColor(5 * 20 + 3, 5 * 22 + 3), QColor(0x2E, 0xCC, 0x71));
 }
 
+// Colour meanings are the user's text: "&" shows as itself and a line break as a blank, as in the
+// flatplan's menu, and the entry still colours the area.
+TEST_F(PageEditorWindowTest, ColourNamesShowAsTyped)
+{
+    // The sample's colour 6 is "Puzzle & games".
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE varit SET varinselitys=? WHERE ID=2"),
+                            {QStringLiteral("Two\nlines")}));
+    }
+    YksittaissivunEditointi *e = open(13);
+    QMenu menu;
+    const QPoint sidebar(5 * 20 + 10, 5 * 22 + 10);
+    e->Canvas1_ConstructContextualMenu(&menu, sidebar.x(), sidebar.y());
+    QMenu *colours = menu.actions().value(0)->menu();
+    ASSERT_NE(colours, nullptr);
+    QStringList texts;
+    QAction *puzzle = nullptr;
+    for (QAction *a : colours->actions()) {
+        texts << a->text();
+        if (a->text() == QStringLiteral("Puzzle && games"))
+            puzzle = a;
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("Two lines"))) << texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_NE(puzzle, nullptr) << texts.join(QLatin1Char('|')).toStdString();
+    e->Canvas1_ContextualMenuAction(puzzle);
+    EXPECT_EQ(row(13).text(QStringLiteral("tekstivara1")).split(QLatin1Char('\n')).value(2).split(kSep).value(4),
+              QStringLiteral("&cF4E04D"));
+}
+
+// Paints the widget receives.
+class PaintCount : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(PageEditorWindowTest, ClosingTheDocumentWindowShowsTheNoticeAtOnce)
+{
+    YksittaissivunEditointi *e = open(13);
+    PaintCount count;
+    e->Canvas1()->installEventFilter(&count);
+    settle();
+    count.paints = 0;
+    window.reset();
+    settle();
+    EXPECT_GE(count.paints, 1);
+    EXPECT_EQ(e->IsantaIkkuna(), nullptr);
+    // What that paint drew: the notice, not the page.
+    const QImage page = e->Canvas1()->grab().toImage();
+    EXPECT_NE(page.pixelColor(5 * 20 + 3, 5 * 22 + 3), QColor(0x2E, 0xCC, 0x71));
+}
+
 TEST_F(PageEditorWindowTest, TwoEditorsOfOnePageFollowEachOther)
 {
     YksittaissivunEditointi *first = open(13);
