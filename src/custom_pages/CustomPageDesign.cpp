@@ -7,6 +7,7 @@
 #include "render/PaintSurface.h"
 #include "ui_text/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace custompages {
@@ -48,15 +49,10 @@ QList<qint64> CustomPageDesign::MikaGridiLinja(qint64 x, qint64 y) const
     // A page without size has no grid lines to be near to.
     if (me_leveys <= 0 || me_korkeus <= 0)
         return {};
-    double c = double(x) / (double(me_leveys) / kGridCells) + 0.5;
-    double r = double(y) / (double(me_korkeus) / kGridCells) + 0.5;
-    if (c > kGridCells)
-        c = kGridCells;
-    if (r > kGridCells)
-        r = kGridCells;
-    // Far outside to the left or top; the bound keeps the conversion defined.
-    c = std::max(c, -1e9);
-    r = std::max(r, -1e9);
+    // A point past an edge is nearest to that edge's line: a drag released outside the page ends on
+    // it, so no area reaches off the page.
+    const double c = std::clamp(double(x) / (double(me_leveys) / kGridCells) + 0.5, 0.0, double(kGridCells));
+    const double r = std::clamp(double(y) / (double(me_korkeus) / kGridCells) + 0.5, 0.0, double(kGridCells));
     return {qint64(std::trunc(c)), qint64(std::trunc(r))};
 }
 
@@ -136,10 +132,14 @@ bool CustomPageDesign::MouseUp(qint64 x, qint64 y)
         if (ValintaTapa == 1 && end.size() == 2 && aloituspiste.size() == 2) {
             // Stored from the top-left corner with a positive size, whichever way the drag went;
             // a drag that ends on its own grid point (in either direction) draws no area.
-            const qint64 left = std::min(aloituspiste.at(0), end.at(0));
-            const qint64 top = std::min(aloituspiste.at(1), end.at(1));
-            const qint64 width = std::abs(end.at(0) - aloituspiste.at(0));
-            const qint64 height = std::abs(end.at(1) - aloituspiste.at(1));
+            // Both corners on the grid, whatever set the press point.
+            const auto line = [](qint64 n) { return std::clamp<qint64>(n, 0, kGridCells); };
+            const qint64 c0 = line(aloituspiste.at(0)), r0 = line(aloituspiste.at(1));
+            const qint64 c1 = line(end.at(0)), r1 = line(end.at(1));
+            const qint64 left = std::min(c0, c1);
+            const qint64 top = std::min(r0, r1);
+            const qint64 width = std::abs(c1 - c0);
+            const qint64 height = std::abs(r1 - r0);
             if (width > 0 && height > 0) {
                 suorakaiteet << QStringList{numberText(left),
                                             numberText(top),

@@ -79,7 +79,8 @@ public:
 
     // --- geometry --------------------------------------------------------------------------
     void SaadaKankaanMitat(qint64 k);
-    // Column line, then row line nearest to the point (upper bound 8); empty for a page without size.
+    // Column line, then row line nearest to the point, each 0 to 8 (a point past an edge gives that
+    // edge's line); empty for a page without size.
     QList<qint64> MikaGridiLinja(qint64 x, qint64 y) const;
     int areaCount() const;
 
@@ -97,6 +98,8 @@ public:
     bool MouseDrag(qint64 x, qint64 y);
     // Ends the gesture; returns whether an area was added.
     bool MouseUp(qint64 x, qint64 y);
+    // Ends a gesture whose release never came: no area, no change mark, no drag feedback.
+    void cancelGesture() { raahausMenossa = false; }
 
     // --- drawing ---------------------------------------------------------------------------
     // What the library window paints: the drag feedback while a drag is on, then the areas.

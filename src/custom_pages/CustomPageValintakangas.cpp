@@ -53,9 +53,22 @@ void CustomPageValintakangas::commitLibraryAreaTexts()
 
 void CustomPageValintakangas::mousePressEvent(QMouseEvent *event)
 {
+    if (m_pressClaimed) {
+        // Another button while one is held neither starts a gesture nor opens a menu: the drag goes
+        // on and ends with its own button.
+        if (event->button() != m_claimedButton && (event->buttons() & m_claimedButton)) {
+            event->accept();
+            return;
+        }
+        // The held button pressed anew: its release went elsewhere, and that gesture ends unfinished.
+        m_pressClaimed = false;
+        m_design.cancelGesture();
+        update();
+    }
     const QPoint p = event->position().toPoint();
     const bool contextual = event->button() == Qt::RightButton;
     m_pressClaimed = m_design.MouseDown(p.x(), p.y(), contextual);
+    m_claimedButton = event->button();
     commitLibraryAreaTexts();
     if (!m_pressClaimed)
         event->ignore();
@@ -72,7 +85,7 @@ void CustomPageValintakangas::mouseMoveEvent(QMouseEvent *event)
 
 void CustomPageValintakangas::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_pressClaimed)
+    if (!m_pressClaimed || event->button() != m_claimedButton)
         return;
     m_pressClaimed = false;
     const QPoint p = event->position().toPoint();
@@ -95,6 +108,11 @@ void CustomPageValintakangas::mouseDoubleClickEvent(QMouseEvent *event)
 
 void CustomPageValintakangas::contextMenuEvent(QContextMenuEvent *event)
 {
+    // Raised by a right press during a drag: the press was ignored, and so is its menu.
+    if (m_pressClaimed) {
+        event->accept();
+        return;
+    }
     // A right press has already committed; the context-menu key commits here (a commit with nothing
     // open does nothing, so a second one is harmless).
     if (event->reason() != QContextMenuEvent::Mouse)

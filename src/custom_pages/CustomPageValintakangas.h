@@ -64,4 +64,5 @@ private:
 
     custompages::CustomPageDesign m_design;
     bool m_pressClaimed = false;
+    Qt::MouseButton m_claimedButton = Qt::NoButton;
 };

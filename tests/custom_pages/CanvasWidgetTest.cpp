@@ -11,7 +11,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QContextMenuEvent>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -173,6 +175,55 @@ TEST_F(DesignCanvas, MouseDrawsAnAreaAndRaisesMouseUp)
     QTest::mousePress(&canvas, Qt::RightButton, {}, QPoint(100, 100));
     QTest::mouseRelease(&canvas, Qt::RightButton, {}, QPoint(120, 120));
     EXPECT_EQ(up.size(), 1);
+    EXPECT_EQ(canvas.design().suorakaiteet.size(), 1);
+}
+
+TEST_F(DesignCanvas, AnotherButtonDuringADragIsIgnored)
+{
+    canvas.show();
+    const auto move = [&](QPoint p, Qt::MouseButtons held) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), canvas.mapToGlobal(QPointF(p)), Qt::NoButton, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &e);
+    };
+    QTest::mousePress(&canvas, Qt::LeftButton, {}, QPoint(21, 45));
+    move({60, 90}, Qt::LeftButton);
+    ASSERT_TRUE(canvas.design().raahausMenossa);
+    // A right press and release in the middle of it, and the menu it would raise.
+    QTest::mousePress(&canvas, Qt::RightButton, {}, QPoint(120, 150));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(120, 150), canvas.mapToGlobal(QPoint(120, 150)));
+    bool menuShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    });
+    QApplication::sendEvent(&canvas, &menu);
+    QApplication::processEvents();
+    EXPECT_FALSE(menuShown);
+    QTest::mouseRelease(&canvas, Qt::RightButton, {}, QPoint(120, 150));
+    EXPECT_TRUE(canvas.design().raahausMenossa) << "the right release does not end the left drag";
+    move({79, 131}, Qt::LeftButton);
+    QTest::mouseRelease(&canvas, Qt::LeftButton, {}, QPoint(79, 131));
+    EXPECT_EQ(canvas.design().suorakaiteet, QStringList{area(1, 2, 3, 4)}) << "the left drag's own area";
+    EXPECT_FALSE(canvas.design().raahausMenossa) << "no guide lines left";
+
+    // A plain click afterwards changes nothing.
+    canvas.design().muutettu = false;
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_FALSE(canvas.design().muutettu);
+    EXPECT_EQ(canvas.design().suorakaiteet.size(), 1);
+
+    // A drag whose release never arrived ends at the next press of its button: no area, no mark.
+    QTest::mousePress(&canvas, Qt::LeftButton, {}, QPoint(21, 45));
+    move({60, 90}, Qt::LeftButton);
+    QMouseEvent again(QEvent::MouseButtonPress, QPointF(100, 100), canvas.mapToGlobal(QPointF(100, 100)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &again);
+    EXPECT_FALSE(canvas.design().raahausMenossa);
+    QTest::mouseRelease(&canvas, Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_FALSE(canvas.design().muutettu);
     EXPECT_EQ(canvas.design().suorakaiteet.size(), 1);
 }
 

@@ -56,7 +56,8 @@ TEST(Design, NearestGridLine)
     };
     const Case cases[] = {
         {9, 10, {0, 0}},    {10, 11, {1, 1}},   {30, 33, {2, 2}},   {159, 175, {8, 8}},
-        {400, 400, {8, 8}}, {-10, -11, {0, 0}}, {-29, -31, {0, 0}}, {-30, -33, {-1, -1}},
+        {400, 400, {8, 8}}, {-10, -11, {0, 0}}, {-29, -31, {0, 0}}, {-30, -33, {0, 0}},
+        {-100000, 100000, {0, 8}},
     };
     const CustomPageDesign d = libraryDesign();
     for (const Case &c : cases)
@@ -168,6 +169,39 @@ TEST(Design, DrawnAreas)
     CustomPageDesign right = libraryDesign();
     EXPECT_FALSE(right.MouseDown(30, 33, true));
     EXPECT_EQ(right.aloituspiste, (QList<qint64>{2, 2}));
+}
+
+TEST(Design, ADragReleasedPastAnEdgeEndsOnThatEdge)
+{
+    struct Case
+    {
+        const char *name;
+        QPoint release;
+        QString added;
+    };
+    // Pressed at grid point (5, 5).
+    const Case cases[] = {
+        {"left of the canvas", {-50, 150}, area(0, 5, 5, 2)},
+        {"above the canvas", {30, -60}, area(2, 0, 3, 5)},
+        {"right of the canvas", {400, 30}, area(5, 1, 3, 4)},
+        {"below the canvas", {30, 500}, area(2, 5, 3, 3)},
+        {"far off above and left", {-100000, -100000}, area(0, 0, 5, 5)},
+        {"far off below and right", {100000, 100000}, area(5, 5, 3, 3)},
+    };
+    for (const Case &c : cases) {
+        CustomPageDesign d = libraryDesign();
+        d.MouseDown(90, 99, false);
+        d.MouseDrag(c.release.x(), c.release.y());
+        EXPECT_TRUE(d.MouseUp(c.release.x(), c.release.y())) << c.name;
+        EXPECT_EQ(d.suorakaiteet, QStringList{c.added}) << c.name;
+    }
+    // A press point set from outside the grid is held to it as well.
+    CustomPageDesign d = libraryDesign();
+    d.MouseDown(90, 99, false);
+    d.aloituspiste = {-4, 12};
+    d.MouseDrag(30, 30);
+    d.MouseUp(30, 30);
+    EXPECT_EQ(d.suorakaiteet, QStringList{area(0, 1, 2, 7)});
 }
 
 TEST(Design, PaintOrderAndFeedback)
