@@ -267,6 +267,9 @@ void PageRenderer::drawPageArea(PaintSurface &g, const Geometry &geo, const docu
         const double cw = std::trunc(10 * geo.xs * geo.factor);
         const double ch = std::trunc(11 * geo.ys * geo.factor);
         const double areaTextSize = style.fontSize * geo.ys * geo.factor;
+        // An area of a damaged design may reach past its page; nothing of it lands on a neighbour, the
+        // gap or the number strip.
+        g.pushClip(QRectF(geo.left, geo.top, geo.width(), geo.height()));
         for (const PreparedArea &prepared : customAreas(row->tekstivara1)) {
             const CustomAreaLine &area = prepared.line;
             const QRectF rect(geo.left + area.column * cw, geo.top + area.row * ch, area.width * cw,
@@ -289,6 +292,7 @@ void PageRenderer::drawPageArea(PaintSurface &g, const Geometry &geo, const docu
             g.setColour(kAreaOutlineColour);
             g.strokeRect(rect.normalized(), kOutlinePen);
         }
+        g.popClip();
         return;
     }
     default:

@@ -115,6 +115,58 @@ TEST(RenderPixels, TextsStayInsideTheirPartOrArea)
     }
 }
 
+// Areas of a damaged design that reach past the page (huge, negative) paint nothing outside it: not
+// on the neighbouring page, the gap or the number strip, on screen, on paper or at double size.
+TEST(RenderPixels, AnAreaLargerThanItsPagePaintsNothingOutsideIt)
+{
+    const QString sep = areaFieldSeparator();
+    document::PaintData data;
+    data.ok = true;
+    document::PageRow row;
+    row.ID = 1;
+    row.sivun_jakaminen = 3;
+    row.tekstivara1 = QStringList{QStringList{"2", "2", "99999", "99999", "&cFF0000", "&cFF0000", "Wide", "0"}.join(sep),
+                                  QStringList{"-4", "-2", "6", "3", "&cFF0000", "&cFF0000", "Off", "0"}.join(sep)}
+                          .join('\n');
+    struct Case
+    {
+        const char *name;
+        double scale;
+        bool single; // the single-page editor's double size
+        QRect page;  // the page area on the image
+    };
+    const Case cases[] = {
+        {"screen", 1, false, QRect(100, 100, 80, 88)},
+        {"paper", 3, false, QRect(300, 300, 240, 264)},
+        {"double size", 1, true, QRect(0, 0, 160, 176)},
+    };
+    for (const Case &c : cases) {
+        QImage image(900, 900, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            PageRenderer renderer;
+            if (c.single)
+                renderer.piirraYksittainenSivu(p, c.scale, c.scale, &row, data, lightStyle());
+            else
+                renderer.piirraSivu(p, 100 * c.scale, 100 * c.scale, c.scale, c.scale, 0, &row, data, {},
+                                    lightStyle());
+        }
+        int inside = 0;
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor px = image.pixelColor(x, y);
+                const bool red = px.red() > 0xC0 && px.green() < 0x80 && px.blue() < 0x80;
+                if (red)
+                    ++(c.page.contains(x, y) ? inside : outside);
+            }
+        }
+        EXPECT_EQ(outside, 0) << c.name;
+        EXPECT_GT(inside, c.page.width() * c.page.height() / 2) << c.name << ": the page itself is painted";
+    }
+}
+
 TEST(RenderPixels, SinglePageAtScaleTwo)
 {
     document::PaintData data;
