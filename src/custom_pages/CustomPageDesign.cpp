@@ -2,6 +2,7 @@
 
 #include "custom_pages/CustomAreaList.h"
 #include "document/Sivurakenneluokka.h"
+#include "render/AreaTextEdit.h"
 #include "render/CustomAreaLines.h"
 #include "render/PageRenderer.h"
 #include "render/PaintSurface.h"
@@ -98,7 +99,8 @@ bool CustomPageDesign::SijoitaSuorakaiteenTeksti(qint64 i, const QString &text)
     const int position = render::customAreaLinePosition(suorakaiteet, int(i));
     if (position < 0)
         return false;
-    const auto line = render::setCustomAreaLineFields(suorakaiteet.at(position), {{kTextField, text}});
+    const auto line =
+        render::setCustomAreaLineFields(suorakaiteet.at(position), {{kTextField, render::areaTextForLine(text)}});
     if (!line)
         return false;
     suorakaiteet[position] = *line;

@@ -88,7 +88,8 @@ public:
     qint64 MikaSuorakaideAlue(qint64 x, qint64 y) const;
     QList<qint64> SuorakaiteenMitat(qint64 i) const; // column, row, width, height; empty when no area
     QString HaeSuorakaiteenTeksti(qint64 i) const;
-    // Field 6 of area i, without CR, LF or the separator. Neither marks the change nor repaints.
+    // Field 6 of area i, as render::areaTextForLine stores a typed text (a line break becomes a blank).
+    // Neither marks the change nor repaints.
     bool SijoitaSuorakaiteenTeksti(qint64 i, const QString &text);
 
     // --- gesture ---------------------------------------------------------------------------

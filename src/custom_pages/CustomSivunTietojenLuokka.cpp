@@ -1,6 +1,7 @@
 #include "custom_pages/CustomSivunTietojenLuokka.h"
 
 #include "custom_pages/CustomAreaList.h"
+#include "render/AreaTextEdit.h"
 #include "render/CustomAreaLines.h"
 
 #include <cmath>
@@ -28,7 +29,7 @@ bool CustomSivunTietojenLuokka::rewrite(qint64 index, const QList<QPair<int, QSt
 
 bool CustomSivunTietojenLuokka::MuutaTekstiSisalto(qint64 index, const QString &text)
 {
-    return rewrite(index, {{kTextField, text}});
+    return rewrite(index, {{kTextField, render::areaTextForLine(text)}});
 }
 
 bool CustomSivunTietojenLuokka::MuutaPohjaVari(qint64 index, const QString &colourText)

@@ -16,7 +16,7 @@ public:
     // Every line of the loaded texts in order, empty lines included.
     QStringList Alueet;
 
-    // Area `index` gets the text, without CR, LF or the field separator.
+    // Area `index` gets the text as render::areaTextForLine stores it (a line break becomes a blank).
     virtual bool MuutaTekstiSisalto(qint64 index, const QString &text);
     // Area `index` gets the background read from the colour text and the text colour that stands out
     // on it, both written as "&c" and six upper-case hexadecimal digits.

@@ -8,7 +8,10 @@ namespace render {
 
 QString areaTextForLine(const QString &text)
 {
-    static const QRegularExpression lineBreaks(QStringLiteral("\r\n|\r|\n"));
+    // Every line end a typed or pasted text can carry: CR LF, CR, LF, vertical tab, form feed, next
+    // line and the Unicode line and paragraph separators (a text field's Shift+Return).
+    static const QRegularExpression lineBreaks(
+        QStringLiteral("\r\n|[\r\n\\x{000B}\\x{000C}\\x{0085}\\x{2028}\\x{2029}]"));
     QString out = text;
     out.replace(lineBreaks, QStringLiteral(" "));
     // Removing one separator can join two halves into a new one ("<ZRkentta<ZRkenttaErotin>Erotin>").

@@ -6,8 +6,10 @@
 
 namespace render {
 
-// A typed text as an area line can hold it: every CR, LF or CR LF becomes one blank and the field
-// separator (in any letter case) is removed, since either would break the line apart.
+// A typed text as an area line can hold it: every line break (CR, LF, CR LF, vertical tab, form feed,
+// next line, the Unicode line and paragraph separators) becomes one blank, so the words on either side
+// stay apart, and the field separator (in any letter case) is removed, since either would break the
+// line apart. The one rule for every field that types an area's text.
 QString areaTextForLine(const QString &text);
 
 // `areas` with the text of area `index` (counted as parseCustomAreaLines counts them) set to

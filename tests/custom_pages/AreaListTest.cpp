@@ -173,8 +173,8 @@ TEST(AreaList, AreaTextsCannotBreakTheLine)
         const char *typed;
         const char *stored;
     } cases[] = {
-        {"two\nlines", "twolines"},
-        {"cr\rlf\r\n", "crlf"},
+        {"two\nlines", "two lines"},
+        {"cr\rlf\r\n", "cr lf "},
         {"a<ZRkenttaErotin>b", "ab"},
         {"a<zrKENTTAerotin>b", "ab"},
         {"<ZRkentta<ZRkenttaErotin>Erotin>", ""},

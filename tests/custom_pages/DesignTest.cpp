@@ -98,7 +98,7 @@ TEST(Design, HitTestAndAccessors)
     EXPECT_EQ(d.HaeSuorakaiteenTeksti(5), "");
 
     ASSERT_TRUE(d.SijoitaSuorakaiteenTeksti(1, "a\nb<ZRkenttaErotin>c"));
-    EXPECT_EQ(d.suorakaiteet.at(2), area(4, 2, 1, 1, "&cFFFFFF", "abc"));
+    EXPECT_EQ(d.suorakaiteet.at(2), area(4, 2, 1, 1, "&cFFFFFF", "a bc"));
     EXPECT_EQ(d.suorakaiteet.at(0), "");
     EXPECT_FALSE(d.muutettu);
 }

@@ -571,7 +571,7 @@ TEST_F(LibraryAreaText, KeysThatCommit)
     const Case cases[] = {
         {"keypad Enter", [](QWidget *f) { QTest::keyClick(f, Qt::Key_Enter, Qt::KeypadModifier); }, true,
          "ab"},
-        {"Return types a line break", [](QWidget *f) { QTest::keyClick(f, Qt::Key_Return); }, false, "ab"},
+        {"Return types a line break", [](QWidget *f) { QTest::keyClick(f, Qt::Key_Return); }, false, "a b"},
         {"Tab moves the focus", [](QWidget *f) { QTest::keyClick(f, Qt::Key_Tab); }, true, "ab"},
     };
     for (const Case &c : cases) {
@@ -596,7 +596,48 @@ TEST_F(LibraryAreaText, KeysThatCommit)
             QTest::keyClicks(w->syottokentta, "b");
             w->commitAreaText();
         }
-        EXPECT_EQ(texts(), QStringList{c.stored}) << c.name << ": no line break is stored";
+        EXPECT_EQ(texts(), QStringList{c.stored}) << c.name << ": no line break is stored, no words glued";
+        EXPECT_EQ(w->Canvas1->design().suorakaiteet.size(), 1) << c.name;
+    }
+}
+
+TEST_F(LibraryAreaText, ALineBreakInTheTextBecomesOneBlank)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QPlainTextEdit *)> type;
+    };
+    const auto pasted = [](const QString &text) {
+        return [text](QPlainTextEdit *f) { f->insertPlainText(text); };
+    };
+    const Case cases[] = {
+        {"Return",
+         [](QPlainTextEdit *f) {
+             QTest::keyClicks(f, "Side");
+             QTest::keyClick(f, Qt::Key_Return);
+             QTest::keyClicks(f, "bar");
+         }},
+        {"Shift+Return",
+         [](QPlainTextEdit *f) {
+             QTest::keyClicks(f, "Side");
+             QTest::keyClick(f, Qt::Key_Return, Qt::ShiftModifier);
+             QTest::keyClicks(f, "bar");
+         }},
+        {"CR", pasted("Side\rbar")},
+        {"LF", pasted("Side\nbar")},
+        {"CR LF", pasted("Side\r\nbar")},
+        {"line separator", pasted("Side\u2028bar")},
+        {"paragraph separator", pasted("Side\u2029bar")},
+    };
+    for (const Case &c : cases) {
+        w->Canvas1->design().suorakaiteet = {area(0, 0, 4, 4, "x")};
+        w->AvaaSyottokenttaEditoitavaksi(w->Canvas1, 10, 10);
+        w->syottokentta->selectAll();
+        w->syottokentta->textCursor().removeSelectedText();
+        c.type(w->syottokentta);
+        w->commitAreaText();
+        EXPECT_EQ(texts(), QStringList{"Side bar"}) << c.name;
         EXPECT_EQ(w->Canvas1->design().suorakaiteet.size(), 1) << c.name;
     }
 }
