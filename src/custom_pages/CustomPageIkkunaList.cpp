@@ -15,7 +15,7 @@ using custompages::library::RowWrite;
 
 namespace {
 
-// A list row: the ID column sorts by number, the others by text.
+// A list row: the ID column sorts by number, the names as the user's language orders them.
 class DesignItem : public QTreeWidgetItem
 {
 public:
@@ -25,7 +25,7 @@ public:
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
         if (column == 0)
             return custompages::compareIds(text(0), other.text(0)) < 0;
-        return QTreeWidgetItem::operator<(other);
+        return custompages::compareNames(text(column), other.text(column)) < 0;
     }
 };
 

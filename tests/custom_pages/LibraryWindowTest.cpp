@@ -263,6 +263,37 @@ TEST_F(LibraryWindow, SortCaptionCycleAndNumericIds)
     EXPECT_EQ(custompages::compareIds("7", "7"), 0);
 }
 
+TEST_F(LibraryWindow, NamesSortAsTheUsersLanguageOrdersThemLetterCaseAside)
+{
+    for (const char *name : {"Untitled", "\u00E4pple", "Test", "beta", "Alpha", "gamma"})
+        store(QString::fromUtf8(name), area(0, 0, 1, 1));
+    struct Case
+    {
+        const char *locale;
+        QStringList ascending;
+    };
+    const Case cases[] = {
+        // A desktop without a language setting still sorts without regard to letter case.
+        {"C", {"Alpha", "beta", "gamma", "Test", "Untitled", "\u00E4pple"}},
+        {"en_GB", {"Alpha", "\u00E4pple", "beta", "gamma", "Test", "Untitled"}},
+        {"sv_SE", {"Alpha", "beta", "gamma", "Test", "Untitled", "\u00E4pple"}}, // a-ring, a-umlaut after z
+    };
+    const QLocale held;
+    for (const Case &c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        CustomPageIkkuna w;
+        w.BBlistanOtsikko_Action();
+        EXPECT_EQ(listNames(w), c.ascending) << c.locale;
+        w.BBlistanOtsikko_Action();
+        QStringList descending = c.ascending;
+        std::reverse(descending.begin(), descending.end());
+        EXPECT_EQ(listNames(w), descending) << c.locale;
+    }
+    QLocale::setDefault(held);
+    EXPECT_EQ(custompages::compareNames("test", "Test", QLocale(QLocale::English)), 1) << "a tie is broken";
+    EXPECT_EQ(custompages::compareNames("Test", "Test", QLocale(QLocale::English)), 0);
+}
+
 TEST_F(LibraryWindow, AddStoresTheDesignAndSelectsIt)
 {
     CustomPageIkkuna w;
