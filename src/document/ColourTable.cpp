@@ -1,8 +1,10 @@
 #include "document/ColourTable.h"
 
+#include "document/ColourIds.h"
 #include "document/Dates.h"
 #include "document/DocumentChanges.h"
 #include "document/PageTable.h"
+#include "ui_text/Text.h"
 
 namespace document {
 
@@ -52,20 +54,33 @@ std::optional<qint64> ColourTable::count()
     return rows.first().valueAt(0).toLongLong();
 }
 
+QString ColourTable::noIdLeftText()
+{
+    return ui_text::text("ColourTable.kEiVapaitaTunnuksia",
+                         "The colour was not added: every colour number is taken in this document.");
+}
+
 BoundStatement ColourTable::selectChoicesSql()
 {
     return {QStringLiteral("select varinselitys,ID,varikoodi from varit"), {}};
 }
 
-std::optional<qint64> ColourTable::nextId(sqlite::Connection &db)
+std::optional<qint64> ColourTable::nextId(sqlite::Connection &db, bool *noneLeft)
 {
+    if (noneLeft)
+        *noneLeft = false;
     bool ok = false;
-    const QList<sqlite::Row> rows =
-        db.query(QStringLiteral("SELECT COALESCE(MAX(ID),0) AS m FROM varit"), {}, &ok);
-    const std::optional<qint64> referred = PageTable(db).highestColourReference();
-    if (!ok || rows.isEmpty() || !referred)
+    const QList<sqlite::Row> rows = db.query(QStringLiteral("SELECT ID FROM varit"), {}, &ok);
+    std::optional<QList<qint64>> taken = PageTable(db).colourReferences();
+    if (!ok || !taken)
         return std::nullopt;
-    return qMax(rows.first().integer(QStringLiteral("m")), *referred) + 1;
+    for (const sqlite::Row &row : rows)
+        *taken << row.valueAt(0).toLongLong();
+    *taken << heldColourIds();
+    const std::optional<qint64> id = freeColourId(std::move(*taken));
+    if (!id && noneLeft)
+        *noneLeft = true;
+    return id;
 }
 
 std::optional<qint64> ColourTable::insertOn(sqlite::Connection &db, const QVariant &varikoodi,
@@ -83,6 +98,7 @@ std::optional<qint64> ColourTable::insertOn(sqlite::Connection &db, const QVaria
 std::optional<qint64> ColourTable::insert(const QString &varikoodi, const QString &varinselitys,
                                           const QString &info, const QDateTime &moment)
 {
+    m_error.clear();
     sqlite::Connection db;
     if (!open(db))
         return std::nullopt;
@@ -90,14 +106,18 @@ std::optional<qint64> ColourTable::insert(const QString &varikoodi, const QStrin
     std::optional<qint64> id;
     if (transaction.isActive()) {
         // A colour the panel adds is entered, not changed: no change date.
-        id = nextId(db);
-        if (id && !db.exec(QStringLiteral("INSERT INTO varit(ID,varikoodi,varinselitys,info,kirjauspv) "
+        bool noneLeft = false;
+        id = nextId(db, &noneLeft);
+        if (noneLeft)
+            m_error = noIdLeftText();
+        else if (id && !db.exec(QStringLiteral("INSERT INTO varit(ID,varikoodi,varinselitys,info,kirjauspv) "
                                           "VALUES(?1,?2,?3,?4,?5)"),
                            {QVariant::fromValue(*id), varikoodi, varinselitys, info, dateTimeText(moment)}))
             id.reset();
     }
     if (!id || !transaction.commit()) {
-        m_error = db.error();
+        if (m_error.isEmpty())
+            m_error = db.error();
         transaction.rollback();
         return std::nullopt;
     }

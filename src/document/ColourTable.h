@@ -21,8 +21,8 @@ struct ColourEntry
 };
 
 // The colour list of one document. Pages refer to colours by ID, and a removed colour's ID stays in
-// those pages, so a new colour's ID lies above both the highest colour ID and the highest ID any page
-// refers to: a page never changes colour because a colour was added.
+// those pages and in the undo steps and the copied composition that can write it back, so a new
+// colour never takes an ID any of them holds: a page never changes colour because a colour was added.
 class ColourTable
 {
 public:
@@ -42,6 +42,8 @@ public:
                 const QDateTime &moment = QDateTime::currentDateTime());
     bool remove(qint64 id);
 
+    static QString noIdLeftText();
+
     // The database's message of the last failure.
     QString error() const { return m_error; }
     // The last failure was the connection, not a statement.
@@ -51,8 +53,10 @@ public:
     // table order, for the store's reporting query.
     static BoundStatement selectChoicesSql();
 
-    // The ID for the next new colour on a connection the caller holds (inside its transaction).
-    static std::optional<qint64> nextId(sqlite::Connection &db);
+    // The ID for the next new colour on a connection the caller holds (inside its transaction): no ID
+    // a colour has, a page refers to or the program still holds (heldColourIds()). std::nullopt when
+    // they cannot be read (db.error()) or, with `noneLeft` set, when no ID is left.
+    static std::optional<qint64> nextId(sqlite::Connection &db, bool *noneLeft = nullptr);
     // Adds one colour with the next ID on a held connection; its ID, or std::nullopt (db.error()).
     static std::optional<qint64> insertOn(sqlite::Connection &db, const QVariant &varikoodi,
                                           const QVariant &varinselitys, const QVariant &info,

@@ -1,5 +1,7 @@
 #include "document/PageTable.h"
 
+#include "document/ColourIds.h"
+
 namespace document {
 
 namespace {
@@ -234,19 +236,21 @@ bool PageTable::deleteNumberedAbove(qint64 lastKept)
                      {QVariant::fromValue(lastKept)});
 }
 
-std::optional<qint64> PageTable::highestColourReference()
+std::optional<QList<qint64>> PageTable::colourReferences()
 {
-    bool ok = false;
-    // The colour columns hold the ID as text; anything that is not a number refers to no colour.
-    const QList<sqlite::Row> rows =
-        m_db.query(QStringLiteral("SELECT MAX(COALESCE(MAX(CAST(sivu0_vari AS INTEGER)),0),"
-                                  " COALESCE(MAX(CAST(sivu1_vari AS INTEGER)),0),"
-                                  " COALESCE(MAX(CAST(sivu2_vari AS INTEGER)),0),"
-                                  " COALESCE(MAX(CAST(sivu3_vari AS INTEGER)),0)) AS m FROM sivut"),
-                   {}, &ok);
-    if (!ok || rows.isEmpty())
+    sqlite::Statement select = m_db.prepare(
+        QStringLiteral("SELECT sivu0_vari,sivu1_vari,sivu2_vari,sivu3_vari FROM sivut"));
+    QList<qint64> ids;
+    while (select.next()) {
+        for (int part = 0; part < 4; ++part) {
+            // Read as a page is drawn: a text that is no whole number (or none that fits) names nothing.
+            if (const std::optional<qint64> id = colourReference(select.textAt(part)))
+                ids << *id;
+        }
+    }
+    if (!select.isValid() || select.failed())
         return std::nullopt;
-    return rows.first().integer(QStringLiteral("m"));
+    return ids;
 }
 
 } // namespace document

@@ -79,8 +79,9 @@ public:
     bool insertNumbered(qint64 number);
     // Removes every row numbered above `lastKept`; every row when `lastKept` is below 0.
     bool deleteNumberedAbove(qint64 lastKept);
-    // The highest colour ID any page part refers to (0 for none); std::nullopt when it cannot be read.
-    std::optional<qint64> highestColourReference();
+    // Every colour ID the page parts refer to, once per part that names one; std::nullopt when they
+    // cannot be read.
+    std::optional<QList<qint64>> colourReferences();
 
 private:
     sqlite::Connection &m_db;

@@ -1,5 +1,6 @@
 #include "document_window/UndoJournal.h"
 
+#include "document/ColourIds.h"
 #include "document/DocumentChanges.h"
 #include "document/FileIdentity.h"
 #include "document/PageKeys.h"
@@ -459,4 +460,22 @@ void UndoJournal::prune()
         }
         m_steps.removeLast();
     }
+}
+
+QList<qint64> UndoJournal::heldColourIds() const
+{
+    QList<qint64> ids;
+    for (const FlatplanUndoLuokka &step : m_steps) {
+        for (qint64 undoId : step.UndoTunnisteNumerot) {
+            const TietokantaTiedotLuokka *saved = savedRow(undoId);
+            if (!saved)
+                continue;
+            for (const QString *colour : {&saved->sivu0_vari, &saved->sivu1_vari, &saved->sivu2_vari,
+                                          &saved->sivu3_vari}) {
+                if (const std::optional<qint64> id = document::colourReference(*colour))
+                    ids << *id;
+            }
+        }
+    }
+    return ids;
 }

@@ -116,6 +116,9 @@ public:
     static QString changedElsewhereText();
     static QString replacedText();
 
+    // The colour IDs the saved rows of the live steps name: Undo could write them back.
+    QList<qint64> heldColourIds() const;
+
     bool hasSteps() const { return !m_steps.isEmpty(); }
     QString newestName() const { return m_steps.isEmpty() ? QString() : m_steps.last().ToimenpiteenNimi; }
 

@@ -3,6 +3,7 @@
 #include "canvas/CanvasHost.h"
 #include "canvas/FPkangas.h"
 #include "canvas/UndoRecorder.h"
+#include "document/ColourIds.h"
 #include "document/DocumentCopy.h"
 #include "document/DocumentStore.h"
 #include "document_window/PrintCommand.h"
@@ -223,6 +224,8 @@ private:
 
     document::DocumentStore m_store;
     UndoJournal m_journal{*this};
+    // No new colour of any document takes an ID this window's Undo could still write back.
+    document::ColourIdHold m_journalColours{[this](QList<qint64> &ids) { ids << m_journal.heldColourIds(); }};
 
     WindowArea *m_area = nullptr;
     FPkangas *m_canvas = nullptr;

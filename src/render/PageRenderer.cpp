@@ -1,5 +1,7 @@
 #include "render/PageRenderer.h"
 
+#include "document/ColourIds.h"
+
 #include "platform/Appearance.h"
 #include "platform/Sound.h"
 #include "render/CustomAreaLines.h"
@@ -97,11 +99,10 @@ QColor partColour(const QString &colourId, const document::PaintData &data)
 {
     if (colourId.isEmpty())
         return {};
-    bool ok = false;
-    const qint64 id = colourId.trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<qint64> id = document::colourReference(colourId);
+    if (!id)
         return {};
-    const document::ColourRow *row = data.colour(id);
+    const document::ColourRow *row = data.colour(*id);
     if (!row || row->varikoodi.isEmpty())
         return {};
     // A document has a few colours that every paint reads again for hundreds of parts.

@@ -1,0 +1,124 @@
+// A removed colour's ID held by an Undo step or the copied composition is never given to a new
+// colour: writing it back leaves the page without a colour, never with one it never had.
+#include "document_window/PageWriteLoop.h"
+#include "document_window/Window1.h"
+
+#include "ContextMenuFakes.h"
+#include "document/ColourTable.h"
+#include "document/Sivurakenneluokka.h"
+#include "support/DocumentFixture.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+#include "support/WindowSupport.h"
+
+#include <gtest/gtest.h>
+
+using menutest::pageText;
+
+namespace {
+
+constexpr qint64 kEditorial = 1;
+constexpr qint64 kSpot = 2;
+
+PageCommandState colourCommand(qint64 id)
+{
+    PageCommandState s;
+    s.command = FlatplanMenuCommand::Colour;
+    s.colourMark = true;
+    s.colourId = QString::number(id);
+    s.colourCode = id == kSpot ? QStringLiteral("&cFF0000") : QStringLiteral("&c0000FF");
+    return s;
+}
+
+PageCommandState plainCommand(FlatplanMenuCommand c)
+{
+    PageCommandState s;
+    s.command = c;
+    return s;
+}
+
+class ColourIdTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { makeDocument(QStringLiteral("colours.pstrdb")); }
+    void makeDocument(const QString &name)
+    {
+        testsupport::resetPlatform();
+        document::unohdaSivurakenneKopio();
+        path = dir.path(name);
+        ASSERT_TRUE(testsupport::createFixtureDocument(path, 4, 1, false, QList<testsupport::FixturePage>(4),
+                                                       {{"&c0000FF", "Editorial"}, {"&cFF0000", "Spot"}}));
+    }
+    void TearDown() override { document::unohdaSivurakenneKopio(); }
+
+    // The colour IDs of the document's colour table.
+    QList<qint64> colourIds()
+    {
+        QList<qint64> ids;
+        for (const document::ColourEntry &c : document::ColourTable(path).rows().value())
+            ids << c.id;
+        return ids;
+    }
+
+    testsupport::TempDir dir;
+    QString path;
+};
+
+// Page 2 is coloured Spot and then Editorial, Spot is removed and "Late ad" added; then what still
+// holds Spot's ID writes it back.
+TEST_F(ColourIdTest, ANewColourNeverTakesAnIdThatUndoOrPasteCanWriteBack)
+{
+    enum class Holder { WindowJournal, CopiedComposition };
+    for (const Holder holder : {Holder::WindowJournal, Holder::CopiedComposition}) {
+        SCOPED_TRACE(holder == Holder::WindowJournal ? "undo" : "paste");
+        makeDocument(holder == Holder::WindowJournal ? QStringLiteral("undo.pstrdb") : QStringLiteral("paste.pstrdb"));
+        std::unique_ptr<Window1> window = testsupport::openDocumentWindow(path);
+        // The fake records steps of its own that hold no ID for the allocator: only the copy does.
+        menutest::FakeUndoRecorder fake(path);
+        UndoRecorder *recorder = holder == Holder::WindowJournal ? static_cast<UndoRecorder *>(window.get())
+                                                                 : &fake;
+
+        ASSERT_TRUE(PageWriteLoop::run(path, recorder, {2}, colourCommand(kSpot)));
+        if (holder == Holder::CopiedComposition)
+            ASSERT_TRUE(PageWriteLoop::run(path, recorder, {2}, plainCommand(FlatplanMenuCommand::CopyComposition)));
+        ASSERT_TRUE(PageWriteLoop::run(path, recorder, {2}, colourCommand(kEditorial)));
+        ASSERT_EQ(pageText(path, 2, "sivu0_vari"), "1");
+
+        document::ColourTable table(path);
+        ASSERT_TRUE(table.remove(kSpot));
+        const std::optional<qint64> lateAd = table.insert("&c00FF00", "Late ad", {});
+        ASSERT_TRUE(lateAd);
+        EXPECT_NE(*lateAd, kSpot);
+
+        qint64 written = 2;
+        if (holder == Holder::WindowJournal) {
+            ASSERT_TRUE(window->_EditUndo_Action());
+        } else {
+            written = 3;
+            ASSERT_TRUE(PageWriteLoop::run(path, recorder, {3}, plainCommand(FlatplanMenuCommand::PasteComposition)));
+        }
+        // Spot's ID went back into the page, and it names no colour of the table.
+        EXPECT_EQ(pageText(path, written, "sivu0_vari"), "2");
+        EXPECT_EQ(colourIds(), (QList<qint64>{kEditorial, *lateAd}));
+        EXPECT_EQ(testsupport::dialogs().total(), 0);
+        window.reset();
+    }
+}
+
+// Once the window that held the step is closed, nothing can write the ID back.
+TEST_F(ColourIdTest, AClosedWindowHoldsNoId)
+{
+    auto window = testsupport::openDocumentWindow(path);
+    ASSERT_TRUE(PageWriteLoop::run(path, window.get(), {2}, colourCommand(kSpot)));
+    ASSERT_TRUE(PageWriteLoop::run(path, window.get(), {2}, colourCommand(kEditorial)));
+    document::ColourTable table(path);
+    ASSERT_TRUE(table.remove(kSpot));
+    EXPECT_EQ(table.insert("&c00FF00", "Late ad", {}), 3);
+    window.reset();
+    EXPECT_EQ(table.insert("&c00FFFF", "Insert", {}), 4) << "3 is Late ad's";
+    ASSERT_TRUE(table.remove(4));
+    ASSERT_TRUE(table.remove(3));
+    EXPECT_EQ(table.insert("&cFFFF00", "Cover", {}), 2);
+}
+
+} // namespace
