@@ -339,6 +339,40 @@ TEST_F(ColourTableTest, RemovedColourIdIsNeverGivenAgainWhilePagesReferToIt)
     EXPECT_EQ(rows->last().varinselitys, QStringLiteral("Black"));
 }
 
+// What a page's colour column holds as another program may have written it: IDs are read as pages are
+// drawn, and a reference at the very top of the range leaves the lowest free IDs.
+TEST_F(ColourTableTest, HugeAndNegativeReferencesLeaveIdsToAdd)
+{
+    struct Case
+    {
+        const char *reference; // page 1's colour (colours 1..3 exist, page 0 names 3)
+        qint64 first, second;  // the IDs of two colours added after it
+    };
+    const Case cases[] = {
+        {"99999999999999999999", 4, 5},  // no number that fits: names no colour
+        {"-99999999999999999999", 4, 5},
+        {"9223372036854775807", 4, 5},   // the highest ID: nothing above it, the gaps below remain
+        {"-9223372036854775808", 4, 5},
+        {"-5", 4, 5},
+        {" 12 ", 13, 14},
+        {"7abc", 4, 5},                  // drawn as no colour
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reference);
+        const QString file = dir.path(QStringLiteral("huge%1.pstrdb").arg(n++));
+        ASSERT_TRUE(testsupport::createFixtureDocument(
+            file, 4, 1, false, {{0, {"3"}, {}, {}, {}}, {0, {QString::fromLatin1(c.reference)}, {}, {}, {}}},
+            {{"&cFF0000", "Red"}, {"&c00FF00", "Green"}, {"&c0000FF", "Blue"}}));
+        ColourTable table(file);
+        EXPECT_EQ(table.insert(QStringLiteral("&c111111"), QStringLiteral("One"), QString()), c.first)
+            << table.error().toStdString();
+        EXPECT_EQ(table.insert(QStringLiteral("&c222222"), QStringLiteral("Two"), QString()), c.second)
+            << table.error().toStdString();
+        EXPECT_EQ(table.count(), 5);
+    }
+}
+
 TEST_F(ColourTableTest, UpdateWritesOnlyTheGivenColumnsAndToleratesAVanishedRow)
 {
     ColourTable table(path);
