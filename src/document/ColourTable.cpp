@@ -171,4 +171,15 @@ bool ColourTable::remove(qint64 id)
     return true;
 }
 
+std::optional<qint64> ColourTable::pagesUsing(qint64 id)
+{
+    sqlite::Connection db;
+    if (!open(db))
+        return std::nullopt;
+    const std::optional<qint64> pages = PageTable(db).pagesUsingColour(id);
+    if (!pages)
+        m_error = db.error();
+    return pages;
+}
+
 } // namespace document

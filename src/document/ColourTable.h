@@ -41,6 +41,8 @@ public:
                 const std::optional<QString> &varinselitys, const std::optional<QString> &info,
                 const QDateTime &moment = QDateTime::currentDateTime());
     bool remove(qint64 id);
+    // The pages whose parts refer to colour `id`; std::nullopt (with error()) when unreadable.
+    std::optional<qint64> pagesUsing(qint64 id);
 
     static QString noIdLeftText();
 

@@ -236,21 +236,37 @@ bool PageTable::deleteNumberedAbove(qint64 lastKept)
                      {QVariant::fromValue(lastKept)});
 }
 
-std::optional<QList<qint64>> PageTable::colourReferences()
+bool PageTable::eachPageColours(const std::function<void(const QList<qint64> &ids)> &each)
 {
     sqlite::Statement select = m_db.prepare(
         QStringLiteral("SELECT sivu0_vari,sivu1_vari,sivu2_vari,sivu3_vari FROM sivut"));
     QList<qint64> ids;
     while (select.next()) {
+        ids.clear();
         for (int part = 0; part < 4; ++part) {
             // Read as a page is drawn: a text that is no whole number (or none that fits) names nothing.
             if (const std::optional<qint64> id = colourReference(select.textAt(part)))
                 ids << *id;
         }
+        each(ids);
     }
-    if (!select.isValid() || select.failed())
+    return select.isValid() && !select.failed();
+}
+
+std::optional<QList<qint64>> PageTable::colourReferences()
+{
+    QList<qint64> all;
+    if (!eachPageColours([&all](const QList<qint64> &ids) { all << ids; }))
         return std::nullopt;
-    return ids;
+    return all;
+}
+
+std::optional<qint64> PageTable::pagesUsingColour(qint64 colourId)
+{
+    qint64 pages = 0;
+    if (!eachPageColours([&](const QList<qint64> &ids) { pages += ids.contains(colourId) ? 1 : 0; }))
+        return std::nullopt;
+    return pages;
 }
 
 } // namespace document

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <optional>
 
 namespace document {
@@ -82,8 +84,13 @@ public:
     // Every colour ID the page parts refer to, once per part that names one; std::nullopt when they
     // cannot be read.
     std::optional<QList<qint64>> colourReferences();
+    // The pages with a part (shown or not) that refers to the colour; std::nullopt when unreadable.
+    std::optional<qint64> pagesUsingColour(qint64 colourId);
 
 private:
+    // Calls `each` with the colour IDs of each page's parts; false when the pages cannot be read.
+    bool eachPageColours(const std::function<void(const QList<qint64> &ids)> &each);
+
     sqlite::Connection &m_db;
 };
 

@@ -10,6 +10,10 @@
 
 #include <array>
 
+namespace document {
+class ColourTable;
+}
+
 class QCheckBox;
 class QGroupBox;
 class QFrame;
@@ -178,6 +182,9 @@ public:
     static QString kCCTnaytaTiedostopolku();
     static QString kCCTnaytaFinderissa();
     static QString kPagesPerSectionRefused();
+    // The question before removing a colour that `pages` pages use, and its buttons (Cancel first).
+    static QString kColourInUse(qint64 pages);
+    static QStringList colourInUseButtons();
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -191,6 +198,8 @@ private:
     void applyPrintSectionsCaption();
     void showPageCountMark(bool refused9, bool refused10);
     void reportWriteFailure(const QString &error);
+    // Whether colour `id` may go: at once when no page uses it, else only when the user says so.
+    bool colourRemovalConfirmed(document::ColourTable &table, qint64 id);
     QColor markColour(int r, int g, int b) const;
 
     QTabWidget *m_tabs = nullptr;

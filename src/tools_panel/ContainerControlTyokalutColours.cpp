@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Sound.h"
 #include "ui_text/Catalogue.h"
+#include "ui_text/Text.h"
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -187,10 +188,45 @@ void ContainerControlTyokalut::poista_vari()
         return;
     const QString path = IsantaIkkuna->panelHostDocumentFile();
     document::ColourTable table(path);
-    if (path.isEmpty() || !table.remove(document::leadingNumber(selected.first()->text(0)).value)) {
+    const qint64 id = document::leadingNumber(selected.first()->text(0)).value;
+    if (!path.isEmpty() && !colourRemovalConfirmed(table, id))
+        return;
+    if (path.isEmpty() || !table.remove(id)) {
         if (path.isEmpty() || table.connectionFailed())
             document::reportWriteConnectionFailure();
         else
             platform::dialogs().caution(table.error(), {}, window());
     }
+}
+
+QString ContainerControlTyokalut::kColourInUse(qint64 pages)
+{
+    const QString text =
+        pages == 1 ? ui_text::text("ContainerControlTyokalut.kVariKaytossaYksi",
+                                   "1 page uses this colour. Removing it leaves the page without a "
+                                   "colour; adding the colour again does not give it back.")
+                   : ui_text::text("ContainerControlTyokalut.kVariKaytossa",
+                                   "%1 pages use this colour. Removing it leaves them without a colour; "
+                                   "adding the colour again does not give it back to them.");
+    return pages == 1 ? text : text.arg(pages);
+}
+
+QStringList ContainerControlTyokalut::colourInUseButtons()
+{
+    return {ui_text::text("ContainerControlTyokalut.kPeruuta", "Cancel"), kielet::FP_Caption_vari_poista()};
+}
+
+bool ContainerControlTyokalut::colourRemovalConfirmed(document::ColourTable &table, qint64 id)
+{
+    const std::optional<qint64> pages = table.pagesUsing(id);
+    if (!pages) {
+        // Not knowing whether pages lose their colour, the colour stays.
+        if (table.connectionFailed())
+            document::reportWriteConnectionFailure();
+        else
+            platform::dialogs().caution(table.error(), {}, window());
+        return false;
+    }
+    // Only the second button removes: Cancel, Escape and the close button keep the colour.
+    return *pages == 0 || platform::dialogs().question(kColourInUse(*pages), colourInUseButtons(), {}, window()) == 1;
 }

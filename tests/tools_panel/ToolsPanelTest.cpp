@@ -7,8 +7,10 @@
 #include "document/PageTableResize.h"
 #include "document/Sqlite.h"
 #include "platform/ColourPicker.h"
+#include "ui_text/Catalogue.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
+#include "support/RealMessageBox.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -134,6 +136,19 @@ protected:
     {
         Connection db = Connection::open(path);
         return db.query(QStringLiteral("SELECT * FROM julkaisu WHERE ID=1")).value(0);
+    }
+    // Every row of a query, a line each, its values joined by '|'.
+    QString rowsText(const QString &query) const
+    {
+        Connection db = Connection::open(path);
+        QStringList lines;
+        for (const sqlite::Row &row : db.query(query)) {
+            QStringList values;
+            for (int i = 0; i < row.fieldCount(); ++i)
+                values << row.valueAt(i).toString();
+            lines << values.join(QLatin1Char('|'));
+        }
+        return lines.join(QLatin1Char('\n'));
     }
     qint64 pageRows() const
     {
@@ -427,6 +442,7 @@ TEST_F(ToolsPanelTest, RemovingTheLastColourNeverHandsItsIdToTheNextOne)
     openFixture(8, 1, false, {{0, {"2"}, {}, {}, {}}}, {{"&cFF0000", "Red"}, {"&c00FF00", "Green"}});
     showColours();
     panel.VariLista()->setCurrentItem(panel.VariLista()->topLevelItem(1));
+    testsupport::dialogs().answer = 1; // Remove Color, though page 0 uses it
     QTest::mouseClick(panel.variNappi(1), Qt::LeftButton);
     EXPECT_EQ(panel.colourCount(), 1);
     EXPECT_EQ(panel.variNappi(1)->isEnabled(), false);
@@ -437,6 +453,49 @@ TEST_F(ToolsPanelTest, RemovingTheLastColourNeverHandsItsIdToTheNextOne)
     ASSERT_EQ(panel.colourCount(), 2);
     EXPECT_EQ(panel.VariLista()->topLevelItem(1)->text(0), QStringLiteral("3"))
         << "page 0 still names colour 2";
+}
+
+// Removing a colour that pages use asks first, on the real message box: only "Remove Color" removes.
+TEST_F(ToolsPanelTest, RemovingAColourInUseAsksAndOnlyRemoveColorRemovesIt)
+{
+    using Action = testsupport::RealMessageBox::Action;
+    struct Case
+    {
+        Action action;
+        bool removed;
+    };
+    const Case cases[] = {
+        {Action::Escape, false}, {Action::Close, false}, {Action::Return, false}, {Action::Click, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testsupport::RealMessageBox::name(c.action));
+        // Pages 0 and 3 use Spot (one of them in a part its division hides), page 1 uses Red.
+        openFixture(8, 1, false,
+                    {{0, {"2"}, {}, {}, {}}, {0, {"1"}, {}, {}, {}}, {}, {0, {"", " 2"}, {}, {}, {}}},
+                    {{"&cFF0000", "Red"}, {"&c00FF00", "Spot"}});
+        if (c.action == cases[0].action)
+            showColours();
+        panel.VariLista()->setCurrentItem(panel.VariLista()->topLevelItem(1));
+        const QString pagesBefore = rowsText(QStringLiteral("SELECT * FROM sivut ORDER BY ID"));
+        {
+            testsupport::RealMessageBox box(c.action, kielet::FP_Caption_vari_poista());
+            QTest::mouseClick(panel.variNappi(1), Qt::LeftButton);
+            EXPECT_EQ(box.shown, 1);
+            EXPECT_EQ(box.text, Panel::kColourInUse(2));
+            EXPECT_EQ(box.buttons, Panel::colourInUseButtons());
+            EXPECT_FALSE(box.stayedOpen);
+        }
+        EXPECT_EQ(panel.colourCount(), c.removed ? 1 : 2);
+        EXPECT_EQ(rowsText(QStringLiteral("SELECT ID FROM varit")), c.removed ? "1" : "1\n2");
+        EXPECT_EQ(rowsText(QStringLiteral("SELECT * FROM sivut ORDER BY ID")), pagesBefore);
+    }
+    EXPECT_TRUE(Panel::kColourInUse(2).startsWith(QLatin1String("2 pages use this colour")));
+
+    // A colour no page uses goes without a question.
+    panel.VariLista()->setCurrentItem(panel.VariLista()->topLevelItem(0));
+    sql(QStringLiteral("UPDATE sivut SET sivu0_vari='' WHERE sivu0_vari='1'"));
+    QTest::mouseClick(panel.variNappi(1), Qt::LeftButton);
+    EXPECT_EQ(testsupport::dialogs().questions.size(), 0);
+    EXPECT_EQ(panel.colourCount(), 0);
 }
 
 TEST_F(ToolsPanelTest, UpdateWritesTheMarkedColumnsAndFailuresShowTheDatabaseMessage)
