@@ -55,7 +55,8 @@ protected:
     QList<qint64> colourIds()
     {
         QList<qint64> ids;
-        for (const document::ColourEntry &c : document::ColourTable(path).rows().value())
+        const std::optional<QList<document::ColourEntry>> rows = document::ColourTable(path).rows();
+        for (const document::ColourEntry &c : rows.value_or(QList<document::ColourEntry>{}))
             ids << c.id;
         return ids;
     }
