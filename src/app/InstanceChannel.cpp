@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
@@ -16,7 +17,18 @@
 namespace {
 // Bounds what one connection may send: a few thousand paths at most.
 constexpr qint64 kMaxMessage = 1 << 20;
+
+std::function<void(InstanceChannel &)> &afterProbeHook()
+{
+    static std::function<void(InstanceChannel &)> hook;
+    return hook;
+}
 } // namespace
+
+void InstanceChannel::setAfterProbeForTests(std::function<void(InstanceChannel &)> hook)
+{
+    afterProbeHook() = std::move(hook);
+}
 
 InstanceChannel::InstanceChannel(const QString &serverName, QObject *parent)
     : QObject(parent), m_name(serverName)
@@ -98,11 +110,25 @@ bool InstanceChannel::sendToRunning(const QStringList &files, int timeoutMs) con
     return true;
 }
 
-bool InstanceChannel::listen()
+QString InstanceChannel::lockFileName() const
+{
+    // Beside the socket in the private runtime folder; a bare name's socket lives in the temporary
+    // folder (as QLocalServer puts it), and so does its lock.
+    const QString lock = m_name + QStringLiteral(".lock");
+    return QFileInfo(m_name).isAbsolute() ? lock : QDir(QDir::tempPath()).filePath(lock);
+}
+
+bool InstanceChannel::listen(int lockWaitMs)
 {
     if (m_server)
         return true;
     if (m_name.isEmpty())
+        return false;
+    // Launches at the same moment take turns: without the lock, one could probe, find nothing,
+    // and then remove the socket another had created just after that probe, leaving two programs.
+    // A lock left by a launch that crashed is taken over (QLockFile checks its process).
+    QLockFile lock(lockFileName());
+    if (!lock.tryLock(lockWaitMs))
         return false;
     {
         // A live instance answers; a socket left by a crashed one does not and may be replaced.
@@ -111,6 +137,8 @@ bool InstanceChannel::listen()
         if (probe.waitForConnected(500))
             return false;
     }
+    if (const auto &hook = afterProbeHook())
+        hook(*this);
     // Only a socket file of our own is removed; anything else in its place stays, and we do not listen.
     const QFileInfo stale(m_name);
     if (stale.exists() || stale.isSymLink()) {

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class QLocalServer;
 
 // Hands what a second launch was asked to open (possibly nothing) to the instance that is already
@@ -28,8 +30,15 @@ public:
     // Sends the files (possibly none) to a running instance; false when none answers.
     bool sendToRunning(const QStringList &files, int timeoutMs = 2000) const;
     // Starts answering later launches; false when another instance already does. A socket file
-    // left behind by an instance that ended is removed first.
-    bool listen();
+    // left behind by an instance that ended is removed first. Probing, removing and listening run
+    // under a lock file beside the socket, so that of launches at the same moment one listens and
+    // the others find it; false too when the lock stays taken for `lockWaitMs`.
+    bool listen(int lockWaitMs = 5000);
+    QString lockFileName() const;
+
+    // For tests: called under the lock after the probe found no running instance, before a stale
+    // socket is removed.
+    static void setAfterProbeForTests(std::function<void(InstanceChannel &)> hook);
     QString serverName() const { return m_name; }
 
 signals:

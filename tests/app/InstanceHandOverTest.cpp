@@ -5,8 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QMutex>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <latch>
+#include <optional>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -154,4 +161,119 @@ TEST(InstanceHandOver, StaleSocketIsReplaced)
     QSignalSpy received(&channel, &InstanceChannel::filesReceived);
     ASSERT_TRUE(InstanceChannel(name).sendToRunning({"/tmp/a.pstrdb"}));
     ASSERT_TRUE(received.wait(3000));
+}
+
+// A launch that comes between another's probe and its listening waits for it, and then finds it
+// instead of having its socket removed (which left two programs running).
+TEST(InstanceHandOver, ALaunchDuringAnothersProbeWaitsAndThenFindsIt)
+{
+    const QString name = QStringLiteral("palstora-test-race-%1").arg(QCoreApplication::applicationPid());
+    InstanceChannel first(name);
+    InstanceChannel second(name);
+    std::optional<bool> secondListened;
+    InstanceChannel::setAfterProbeForTests([&](InstanceChannel &c) {
+        if (&c == &first)
+            secondListened = second.listen(200);
+    });
+    const bool firstListened = first.listen();
+    InstanceChannel::setAfterProbeForTests(nullptr);
+    EXPECT_TRUE(firstListened);
+    ASSERT_TRUE(secondListened.has_value());
+    EXPECT_FALSE(*secondListened) << "the lock kept it out until the first listens";
+    EXPECT_FALSE(second.listen()) << "then the first answers";
+    QSignalSpy received(&first, &InstanceChannel::filesReceived);
+    ASSERT_TRUE(second.sendToRunning({"/tmp/a.pstrdb"}));
+    ASSERT_TRUE(received.wait(3000));
+}
+
+namespace {
+
+// One launch in a thread of its own: listens, or hands its file over to the one that does and ends.
+class Launch : public QThread
+{
+public:
+    Launch(const QString &name, const QString &file, std::latch &start, QSemaphore &decided)
+        : m_name(name), m_file(file), m_start(start), m_decided(decided)
+    {
+    }
+    void run() override
+    {
+        InstanceChannel channel(m_name);
+        QObject::connect(
+            &channel, &InstanceChannel::filesReceived, &channel,
+            [this](const QStringList &files) {
+                const QMutexLocker locker(&m_mutex);
+                m_received += files;
+            },
+            Qt::DirectConnection);
+        m_start.arrive_and_wait();
+        listened = channel.listen();
+        if (!listened)
+            handedOver = channel.sendToRunning({m_file});
+        m_decided.release();
+        if (listened)
+            exec(); // answers until told to quit
+    }
+    QStringList received() const
+    {
+        const QMutexLocker locker(&m_mutex);
+        return m_received;
+    }
+    std::atomic<bool> listened = false, handedOver = false;
+
+private:
+    QString m_name, m_file;
+    std::latch &m_start;
+    QSemaphore &m_decided;
+    mutable QMutex m_mutex;
+    QStringList m_received;
+};
+
+} // namespace
+
+// Three launches at the same moment, as a file manager opens three selected documents: in every
+// round one listens and the two others hand their documents to it.
+TEST(InstanceHandOver, ThreeLaunchesTogetherLeaveOneListener)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const QString name = QDir(runtime.path()).filePath(QStringLiteral("palstora-instance-%1").arg(round));
+        std::latch start(3);
+        QSemaphore decided;
+        std::vector<std::unique_ptr<Launch>> launches;
+        for (int i = 0; i < 3; ++i)
+            launches.push_back(
+                std::make_unique<Launch>(name, QStringLiteral("/tmp/%1.pstrdb").arg(i), start, decided));
+        for (auto &l : launches)
+            l->start();
+        // A guard against a hang only: each launch decides at once.
+        const bool allDecided = decided.tryAcquire(3, 30000);
+        EXPECT_TRUE(allDecided);
+        Launch *listener = nullptr;
+        int listeners = 0;
+        for (auto &l : launches) {
+            if (l->listened) {
+                ++listeners;
+                listener = l.get();
+            } else {
+                EXPECT_TRUE(l->handedOver);
+            }
+        }
+        EXPECT_EQ(listeners, 1);
+        if (listeners == 1) {
+            // Both documents arrive (sent before the senders ended; the listener reads them).
+            QDeadlineTimer guard(10000);
+            while (listener->received().size() < 2 && !guard.hasExpired())
+                QThread::yieldCurrentThread();
+            QStringList got = listener->received();
+            got.sort();
+            EXPECT_EQ(got.size(), 2) << got.join(' ').toStdString();
+        }
+        for (auto &l : launches) {
+            l->quit();
+            l->wait();
+        }
+    }
 }
