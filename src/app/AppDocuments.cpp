@@ -5,6 +5,7 @@
 #include "app/RecentItems.h"
 #include "app/ShellPlatform.h"
 #include "app/ToolWindows.h"
+#include "document/DocumentChanges.h"
 #include "document/DocumentCopy.h"
 #include "document/DocumentFile.h"
 #include "document/laiterekisteriKyselyt_vajaa.h"
@@ -21,13 +22,6 @@
 #include <QTimer>
 
 namespace {
-
-QString canonical(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString c = info.canonicalFilePath();
-    return c.isEmpty() ? info.absoluteFilePath() : c;
-}
 
 QString folderOf(const QString &path)
 {
@@ -56,10 +50,12 @@ Window1 *App::windowForDocument(const QString &path) const
 {
     if (path.isEmpty())
         return nullptr;
-    const QString target = canonical(path);
+    // By the file's identity: a document opened again through a hard link or a link is the same.
+    const QString target = document::DocumentChanges::key(path);
     for (QWidget *w : QApplication::topLevelWidgets()) {
         auto *doc = qobject_cast<Window1 *>(w);
-        if (doc && !doc->documentPath().isEmpty() && canonical(doc->documentPath()) == target)
+        if (doc && !doc->documentPath().isEmpty() &&
+            document::DocumentChanges::key(doc->documentPath()) == target)
             return doc;
     }
     return nullptr;

@@ -1,5 +1,7 @@
 #include "document/DocumentChanges.h"
 
+#include "document/FileIdentity.h"
+
 #include <QFileInfo>
 
 namespace document {
@@ -12,6 +14,10 @@ DocumentChanges &DocumentChanges::instance()
 
 QString DocumentChanges::key(const QString &path)
 {
+    // By device and inode: a hard link, a link or another spelling of the path is the same document.
+    const QByteArray identity = fileIdentity(path);
+    if (!identity.isEmpty())
+        return QStringLiteral("file:") + QString::fromLatin1(identity);
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? path : canonical;
 }

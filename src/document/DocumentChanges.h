@@ -7,14 +7,16 @@ namespace document {
 
 // The one notification of "this document's rows changed" for every write our own code makes. Writers
 // call notifyChanged after a commit; canvases, editors and panels of that document listen and refresh
-// their held rows. Paths are compared in canonical form so two spellings of one file meet.
+// their held rows. Documents are compared by their file's identity (device and inode), so two
+// spellings of one file, a link and a hard link meet.
 class DocumentChanges : public QObject
 {
     Q_OBJECT
 public:
     static DocumentChanges &instance();
 
-    // The canonical form used as the key; the path itself when the file no longer exists.
+    // The key of the document at `path`: its file's device and inode; for a path where no regular
+    // file is, its canonical form or the path itself. Only for comparing, never a path.
     static QString key(const QString &path);
 
     void notifyChanged(const QString &path);
@@ -24,8 +26,8 @@ public:
     void notifyPagesWrittenWithoutUndo(const QString &path);
 
 signals:
-    void changed(const QString &canonicalPath);
-    void pagesWrittenWithoutUndo(const QString &canonicalPath);
+    void changed(const QString &key);
+    void pagesWrittenWithoutUndo(const QString &key);
 
 private:
     DocumentChanges() = default;

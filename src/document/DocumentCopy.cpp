@@ -29,7 +29,7 @@ bool sameFile(const QString &a, const QString &b)
     const QFileInfo fa(a), fb(b);
     if (!fa.exists() || !fb.exists())
         return fa.absoluteFilePath() == fb.absoluteFilePath();
-    return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return DocumentChanges::key(a) == DocumentChanges::key(b); // a hard link is the same file
 }
 
 // The source, read-only, when it is a document with the given tables and columns; else the message.

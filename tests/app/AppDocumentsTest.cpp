@@ -4,6 +4,7 @@
 #include "app/PreferenceFile.h"
 #include "app/RecentItems.h"
 #include "canvas/FPkangas.h"
+#include "document/DocumentChanges.h"
 #include "document/DocumentFile.h"
 #include "document/Sqlite.h"
 #include "document_window/Window1.h"
@@ -18,6 +19,8 @@
 #include <QSettings>
 #include <QShowEvent>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 using apptest::AppTest;
 using apptest::tablesOf;
@@ -90,6 +93,36 @@ TEST_F(AppDocuments, NewNamesTheFileSoThatItOpens)
         closeAllWindows();
     }
     EXPECT_EQ(QDir(dir.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), std::size(names));
+}
+
+TEST_F(AppDocuments, AHardLinkToAnOpenDocumentIsThatDocument)
+{
+    const QString doc = dir.path("Issue.pstrdb");
+    const QString link = dir.path("Same issue.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 8));
+    ASSERT_EQ(::link(QFile::encodeName(doc).constData(), QFile::encodeName(link).constData()), 0);
+
+    app->Event_OpenDocument(doc);
+    app->Event_OpenDocument(link);
+    app->latr_avaaPaikallinenTietokanta(link);
+    const QList<Window1 *> windows = windowsOf<Window1>();
+    ASSERT_EQ(windows.size(), 1) << "one window, one journal";
+    EXPECT_EQ(QFileInfo(windows.first()->documentPath()), QFileInfo(doc));
+
+    // A write through the other name reaches that window: its journal forgets steps that no longer fit.
+    Window1 *window = windows.first();
+    ASSERT_TRUE(window->TeeUndoTapahtumaKirjaus(QStringLiteral("Typing"), QStringLiteral("sivut"),
+                                                QStringLiteral("ID"), qint64(1)));
+    ASSERT_TRUE(window->undoJournal().hasSteps());
+    document::notifyPagesWrittenWithoutUndo(link);
+    EXPECT_FALSE(window->undoJournal().hasSteps());
+
+    // File > New over the other name would pull the document from under its window.
+    shell.saveAnswers << link;
+    app->latr_luoUusiTietokanta();
+    EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
+    EXPECT_EQ(QFileInfo(link).size(), QFileInfo(doc).size());
+    EXPECT_EQ(windowsOf<Window1>().size(), 1);
 }
 
 TEST_F(AppDocuments, CancellingNewChangesNothing)

@@ -118,7 +118,7 @@ protected:
 
 TEST_F(WriteNotification, EveryWriterTellsOnceAfterItsCommit)
 {
-    const QString key = QFileInfo(path).canonicalFilePath();
+    const QString key = document::DocumentChanges::key(path);
     for (const Writer &w : kWriters) {
         keys.clear();
         EXPECT_TRUE(w.write(path, other)) << w.name;
