@@ -151,6 +151,7 @@ void UndoJournal::readChunk(const QString &column, const QList<qint64> &chunk, c
                             KeyedRows &out)
 {
     const document::BoundStatement statement = document::selectPagesByKeysSql(column, chunk);
+    ++m_reads;
     const std::optional<QList<sqlite::Row>> rows = select({statement.sql, statement.values});
     if (!rows) {
         for (qint64 key : chunk)
@@ -176,6 +177,7 @@ void UndoJournal::readChunk(const QString &column, const QList<qint64> &chunk, c
     // A key stored as text or a real number matches as SQL compares it: ask SQL key by key.
     for (qint64 key : chunk) {
         const document::BoundStatement one = document::selectPagesByKeysSql(column, {key});
+        ++m_reads;
         const std::optional<QList<sqlite::Row>> own = select({one.sql, one.values});
         if (own)
             out.rows.insert(key, *own);
@@ -243,12 +245,66 @@ bool UndoJournal::beforeCommit(const QString &path, sqlite::Connection &db)
     }
     step.writeSeen = true;
     m_awaitingWrite = 0;
+    m_seenWrite = step.serial;
     return true;
 }
 
 void UndoJournal::committed(const QString &path)
 {
-    (void)path;
+    if (m_seenWrite == 0 || m_steps.isEmpty() || m_steps.last().serial != m_seenWrite ||
+        !isThisDocument(path)) {
+        m_seenWrite = 0;
+        return;
+    }
+    m_seenWrite = 0;
+    // The rows hold what this write left, read in its transaction: when that differs from what the
+    // step saved, pruning stops at this step, and needs no read until the document changes again.
+    // (Another program's commit in the moment since goes unseen by pruning, never by Undo.)
+    const FlatplanUndoLuokka &step = m_steps.last();
+    bool changesSomething = false;
+    for (qint64 undoId : step.UndoTunnisteNumerot) {
+        const TietokantaTiedotLuokka *saved = savedRow(undoId);
+        if (!saved || !saved->hasStoredRow())
+            continue;
+        const auto left = step.leftRows.constFind(saved->ID);
+        if (left != step.leftRows.constEnd() && !saved->matchesStored(*left)) {
+            changesSomething = true;
+            break;
+        }
+    }
+    if (!changesSomething)
+        return;
+    if (const std::optional<qint64> version = documentVersion())
+        m_pruned = PruneBasis{*version, m_stepChanges};
+}
+
+std::optional<qint64> UndoJournal::documentVersion()
+{
+    const QString path = m_document.undoDocumentPath();
+    const QByteArray identity = document::fileIdentity(path);
+    if (identity.isEmpty()) {
+        m_watch = sqlite::Connection();
+        return std::nullopt;
+    }
+    if (!m_watch.isOpen() || m_watch.path() != path || identity != m_watchIdentity) {
+        // Versions of another connection or file say nothing about this one.
+        m_pruned.reset();
+        m_watch = sqlite::Connection::openReadOnly(path);
+        m_watchIdentity = identity;
+        // A file another program holds locked is read by pruning as before; this never waits.
+        if (m_watch.isOpen() && !m_watch.exec(QStringLiteral("PRAGMA busy_timeout=0")))
+            m_watch = sqlite::Connection();
+    }
+    const qint64 version = m_watch.isOpen() ? m_watch.dataVersion() : -1;
+    if (version < 0)
+        return std::nullopt;
+    return version;
+}
+
+void UndoJournal::stepsChanged()
+{
+    ++m_stepChanges;
+    m_seenWrite = 0;
 }
 
 bool UndoJournal::forgetIfReplaced()
@@ -288,6 +344,7 @@ bool UndoJournal::record(const QString &operation, const QString &table, const Q
         saved.TallennaRSarvot(id, document::PageTable::name(), &rows);
         m_rows.append(std::move(saved));
     }
+    stepsChanged();
     m_lastRecordedSerial = step.serial;
     m_awaitingWrite = step.serial;
     if (!identity.isEmpty())
@@ -307,6 +364,7 @@ void UndoJournal::discardLastRecorded()
         m_steps.removeLast();
     m_lastRecordedSerial = 0;
     m_awaitingWrite = 0;
+    stepsChanged();
 }
 
 void UndoJournal::clear()
@@ -314,6 +372,7 @@ void UndoJournal::clear()
     m_steps.clear();
     m_lastRecordedSerial = 0;
     m_awaitingWrite = 0;
+    stepsChanged();
 }
 
 const TietokantaTiedotLuokka *UndoJournal::savedRow(qint64 undoId) const
@@ -337,6 +396,7 @@ bool UndoJournal::undo()
         return false;
     }
     FlatplanUndoLuokka step = m_steps.takeLast();
+    stepsChanged();
     QList<BoundSql> statements;
     for (qint64 id : step.UndoTunnisteNumerot) {
         const TietokantaTiedotLuokka *row = savedRow(id);
@@ -439,14 +499,24 @@ void UndoJournal::prune()
 {
     // The write of the newest step, if one was coming, has come by now.
     m_awaitingWrite = 0;
-    if (forgetIfReplaced())
+    if (forgetIfReplaced() || m_steps.isEmpty())
         return;
+    // Taken before the reads: a commit during them shows as a change next time, never as none.
+    const std::optional<qint64> version = documentVersion();
+    if (version && m_pruned && m_pruned->version == *version && m_pruned->steps == m_stepChanges)
+        return;
+    if (pruneByReading() && version)
+        m_pruned = PruneBasis{*version, m_stepChanges};
+}
+
+bool UndoJournal::pruneByReading()
+{
     // Only from the newest end: the saved rows of a step hold the state just before it, so a step
     // may go only once every step after it has gone.
     while (!m_steps.isEmpty()) {
         const FlatplanUndoLuokka &step = m_steps.last();
         if (step.UndoTunnisteNumerot.isEmpty())
-            return;
+            return true;
         QList<qint64> ids;
         for (qint64 undoId : step.UndoTunnisteNumerot) {
             const TietokantaTiedotLuokka *saved = savedRow(undoId);
@@ -456,10 +526,11 @@ void UndoJournal::prune()
         const KeyedRows current = readByKeys(QStringLiteral("ID"), ids);
         for (qint64 id : step.UndoTunnisteNumerot) {
             if (!isUnchanged(savedRow(id), current))
-                return;
+                return current.unread.isEmpty(); // a row that could not be read is asked again
         }
         m_steps.removeLast();
     }
+    return true;
 }
 
 QList<qint64> UndoJournal::heldColourIds() const

@@ -105,7 +105,9 @@ public:
 
     // Drops steps from the newest end while restoring them would change nothing in the document, and
     // stops at the first step that would still change something: an older step is only ever undone
-    // over the state its own write left.
+    // over the state its own write left. Reads nothing while neither the steps nor the document (its
+    // data version on a connection the journal holds for that) changed since the last answer; after a
+    // step's own write, whose rows it saw, the answer is known without reading them again.
     void prune();
     // True when writing back the saved row with this undo id would change nothing.
     bool isUnchanged(qint64 undoId);
@@ -125,6 +127,8 @@ public:
     const QList<FlatplanUndoLuokka> &steps() const { return m_steps; }
     const QList<TietokantaTiedotLuokka> &savedRows() const { return m_rows; }
     qint64 lastUndoId() const { return m_lastUndoId; }
+    // Selects of page rows the journal has run (on any connection), for tests of what it reads.
+    int reads() const { return m_reads; }
 
 private:
     // Page rows whose `column` equals one of the keys, by key, in the order the document gives them.
@@ -142,6 +146,12 @@ private:
     // The page IDs of the rows the step saved, each once, in saving order.
     QList<qint64> savedIds(const FlatplanUndoLuokka &step) const;
     bool isThisDocument(const QString &path) const;
+    // SQLite's data version of the document on the journal's own read connection; nothing when it
+    // cannot be read (then pruning reads the rows).
+    std::optional<qint64> documentVersion();
+    void stepsChanged();
+    // The pruning itself; false when a row could not be read, so the answer is not kept.
+    bool pruneByReading();
 
     // CommitWitness: the first commit to this document after a step was recorded is that step's write.
     bool beforeCommit(const QString &path, sqlite::Connection &db) override;
@@ -159,5 +169,18 @@ private:
     qint64 m_lastSerial = 0;
     qint64 m_lastRecordedSerial = 0;
     qint64 m_awaitingWrite = 0; // serial of the newest step while its write has not been seen
+    qint64 m_seenWrite = 0;     // serial of the step whose write was seen and is being committed
     QByteArray m_identity;      // device and inode of the file the steps were read from
+    int m_reads = 0;
+
+    // What pruning last found: nothing to drop at this data version and this state of the steps.
+    struct PruneBasis
+    {
+        qint64 version = -1;
+        qint64 steps = 0;
+    };
+    std::optional<PruneBasis> m_pruned;
+    qint64 m_stepChanges = 0; // moves whenever a step comes or goes
+    sqlite::Connection m_watch;
+    QByteArray m_watchIdentity;
 };

@@ -539,3 +539,45 @@ TEST_F(UndoJournalTest, AReplacedFileClearsTheJournalAndGetsNothingWritten)
     EXPECT_TRUE(journal.forgetIfReplaced());
     EXPECT_FALSE(journal.hasSteps());
 }
+
+// What the journal reads. A record of n keys takes at most one select per 999 keys. After the step's
+// own write the journal knows the rows without reading them, so pruning (every click) reads nothing
+// until the document changes again; another program's write makes the next pruning read, once.
+TEST_F(UndoJournalTest, ReadsOneSelectPer999KeysAndNothingWhileTheDocumentStaysAsItWas)
+{
+    for (const int n : {1, 999, 1000, 2048}) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(testsupport::createPlainDocument(path, n));
+        UndoJournal fresh{document};
+        for (const char *column : {"ID", "sivunumero"}) {
+            QList<qint64> keys;
+            for (qint64 i = 0; i < n; ++i)
+                keys << (QLatin1String(column) == QLatin1String("ID") ? i + 1 : i);
+            const int before = fresh.reads();
+            ASSERT_TRUE(fresh.record(QStringLiteral("Move"), QStringLiteral("sivut"), QLatin1String(column), keys));
+            EXPECT_LE(fresh.reads() - before, (n + 998) / 999) << column;
+            fresh.discardLastRecorded();
+        }
+
+        QList<qint64> ids;
+        for (qint64 i = 1; i <= n; ++i)
+            ids << i;
+        ASSERT_TRUE(fresh.record(QStringLiteral("Move"), QStringLiteral("sivut"), QStringLiteral("ID"), ids));
+        exec(QStringLiteral("UPDATE sivut SET muutospv='2031-02-02 02:02:02'"));
+        const int afterWrite = fresh.reads();
+        fresh.prune();
+        fresh.prune();
+        EXPECT_EQ(fresh.reads(), afterWrite) << "pruning with the document unchanged";
+        ASSERT_EQ(fresh.steps().size(), 1);
+
+        outside(QStringLiteral("UPDATE sivut SET sivu1_teksti='theirs' WHERE ID=1"));
+        fresh.prune();
+        EXPECT_GT(fresh.reads(), afterWrite);
+        EXPECT_LE(fresh.reads() - afterWrite, (n + 998) / 999);
+        const int afterOutside = fresh.reads();
+        fresh.prune();
+        EXPECT_EQ(fresh.reads(), afterOutside);
+        EXPECT_EQ(fresh.steps().size(), 1);
+    }
+}
