@@ -13,19 +13,35 @@ std::optional<QString> pageKeyColumn(const QString &name)
     return std::nullopt;
 }
 
-BoundStatement selectPagesByKeysSql(const QString &column, const QList<qint64> &keys)
+namespace {
+
+BoundStatement selectByKeys(const QString &columns, const QString &keyColumn, const QList<qint64> &keys)
 {
-    if (keys.isEmpty() || pageKeyColumn(column) != column)
-        return {};
     BoundStatement out;
     QStringList markers;
     for (qint64 key : keys) {
         out.values << QVariant::fromValue<qint64>(key);
         markers << QStringLiteral("?%1").arg(out.values.size());
     }
-    out.sql = QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)")
-                  .arg(PageTable::name(), column, markers.join(QStringLiteral(", ")));
+    out.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                  .arg(columns, PageTable::name(), keyColumn, markers.join(QStringLiteral(", ")));
     return out;
+}
+
+} // namespace
+
+BoundStatement selectPagesByKeysSql(const QString &column, const QList<qint64> &keys)
+{
+    if (keys.isEmpty() || pageKeyColumn(column) != column)
+        return {};
+    return selectByKeys(QStringLiteral("*"), column, keys);
+}
+
+BoundStatement selectNumbersByIdsSql(const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return {};
+    return selectByKeys(QStringLiteral("ID, sivunumero"), QStringLiteral("ID"), ids);
 }
 
 } // namespace document

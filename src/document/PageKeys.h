@@ -17,4 +17,11 @@ std::optional<QString> pageKeyColumn(const QString &name);
 // be one pageKeyColumn() gave; empty otherwise, and for no keys.
 BoundStatement selectPagesByKeysSql(const QString &column, const QList<qint64> &keys);
 
+// "SELECT ID, sivunumero FROM sivut WHERE ID IN (?1, ..., ?n)": the running indexes of the rows with
+// these IDs, found through the table's key; empty for no IDs.
+BoundStatement selectNumbersByIdsSql(const QList<qint64> &ids);
+
+// Keys bound in one select: below the smallest limit of bound parameters SQLite is built with.
+inline constexpr qsizetype kKeysPerSelect = 999;
+
 } // namespace document

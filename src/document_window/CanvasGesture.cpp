@@ -157,7 +157,8 @@ void CanvasGesture::runPageMove()
             if (path.isEmpty())
                 m_lastMove.outcome = pagemove::Outcome::NoDocument;
             else
-                m_lastMove = m_writer.write(path, plan, m_host.gestureUndoRecorder());
+                m_lastMove = m_writer.write(path, plan, m_host.gestureUndoRecorder(),
+                                            [this](qint64 index) { return m_host.heldPageIdAt(index); });
         }
         m_host.clearSelection();
     }

@@ -63,6 +63,18 @@ QList<qint64> FlatplanGestureHost::selectedRunningIndexes() const
     return indexes;
 }
 
+std::optional<qint64> FlatplanGestureHost::heldPageIdAt(qint64 runningIndex) const
+{
+    // The cells are ordered by running index; a cell that stands elsewhere (the numbering has a gap
+    // or a duplicate) says nothing about this index.
+    if (runningIndex < 0 || runningIndex >= m_canvas.SivuGridiJoukko.size())
+        return std::nullopt;
+    const SivuGridiLuokka &cell = m_canvas.SivuGridiJoukko.at(runningIndex);
+    if (cell.Sivunumero != runningIndex)
+        return std::nullopt;
+    return cell.IDnumero;
+}
+
 void FlatplanGestureHost::clearSelection()
 {
     m_canvas.clearSelection(canvas::FlatplanModel::Anchor::Keep);

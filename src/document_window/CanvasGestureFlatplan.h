@@ -28,6 +28,7 @@ public:
     DropGapHit dropGapAt(const QPoint &point) const override;
     bool isSelectedPageAt(const QPoint &point) const override;
     QList<qint64> selectedRunningIndexes() const override;
+    std::optional<qint64> heldPageIdAt(qint64 runningIndex) const override;
     void clearSelection() override;
     void selectBand(const QPoint &from, const QPoint &to) override;
     void clickSelect(const QPoint &point) override;

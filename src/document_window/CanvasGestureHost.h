@@ -6,6 +6,8 @@
 #include <QString>
 #include <Qt>
 
+#include <optional>
+
 class QPainter;
 class UndoRecorder;
 
@@ -50,6 +52,13 @@ public:
     virtual bool isSelectedPageAt(const QPoint &point) const = 0;
     // Running indexes of the selection's entries, in selection order (a page may stand twice).
     virtual QList<qint64> selectedRunningIndexes() const = 0;
+    // The page row ID at a running index as the laid-out cells hold it; nothing when they do not know
+    // (the page move then reads the IDs from the document).
+    virtual std::optional<qint64> heldPageIdAt(qint64 runningIndex) const
+    {
+        (void)runningIndex;
+        return std::nullopt;
+    }
     virtual void clearSelection() = 0;
     // The rubber band from the press point to the pointer.
     virtual void selectBand(const QPoint &from, const QPoint &to) = 0;

@@ -2,7 +2,7 @@
 
 #include "canvas/UndoRecorder.h"
 #include "document/Dates.h"
-#include "document/PageNumbering.h"
+#include "document/PageKeys.h"
 #include "document/PageTable.h"
 #include "platform/Dialogs.h"
 #include "platform/Sound.h"
@@ -23,6 +23,12 @@ QString moveFailedText()
 {
     return ui_text::text("PageMove.kSiirtoEpaonnistui",
                          "The pages could not be moved. The document is unchanged.");
+}
+
+QString orderChangedText()
+{
+    return ui_text::text("PageMove.kJarjestysMuuttui",
+                         "The page order was changed elsewhere meanwhile; the flatplan now shows it.");
 }
 
 Plan planMove(const QList<qint64> &selection, qint64 gap)
@@ -95,7 +101,60 @@ QList<qint64> applyPlan(const Plan &plan, qint64 pageCount)
     return order;
 }
 
-Result Writer::write(const QString &documentPath, const Plan &plan, UndoRecorder *undo)
+namespace {
+
+// Running index -> ID for the indexes low .. high: from the held rows when they know every one, else
+// read (the lowest ID of each index, as the rows give them).
+QHash<qint64, qint64> idsOfRange(document::PageTable &pages, qint64 low, qint64 high, const HeldPageId &heldId,
+                                 bool *read, bool *ok)
+{
+    *read = false;
+    *ok = true;
+    QHash<qint64, qint64> ids;
+    if (heldId) {
+        for (qint64 n = low; n <= high; ++n) {
+            const std::optional<qint64> id = heldId(n);
+            if (!id)
+                break;
+            ids.insert(n, *id);
+        }
+        if (ids.size() == high - low + 1)
+            return ids;
+    }
+    *read = true;
+    return pages.idsByNumbers(low, high, ok);
+}
+
+// Inside the write's transaction: every row of `expected` (ID -> running index) still stands there,
+// as an integer. Nothing when the rows could not be read.
+std::optional<bool> standWhereExpected(sqlite::Connection &db, const QHash<qint64, qint64> &expected,
+                                       int *statements)
+{
+    const QList<qint64> ids = expected.keys();
+    qsizetype found = 0;
+    for (qsizetype start = 0; start < ids.size(); start += document::kKeysPerSelect) {
+        const document::BoundStatement select =
+            document::selectNumbersByIdsSql(ids.mid(start, document::kKeysPerSelect));
+        bool ok = false;
+        const QList<sqlite::Row> rows = db.query(select.sql, select.values, &ok);
+        ++*statements;
+        if (!ok)
+            return std::nullopt;
+        for (const sqlite::Row &row : rows) {
+            const QVariant number = row.value(QStringLiteral("sivunumero"));
+            const auto want = expected.constFind(row.integer(QStringLiteral("ID")));
+            if (want == expected.constEnd() || number.typeId() != QMetaType::LongLong ||
+                number.toLongLong() != *want)
+                return false;
+            ++found;
+        }
+    }
+    return found == expected.size();
+}
+
+} // namespace
+
+Result Writer::write(const QString &documentPath, const Plan &plan, UndoRecorder *undo, const HeldPageId &heldId)
 {
     Result result;
     if (!plan.movesPages() || plan.changes.isEmpty()) {
@@ -115,30 +174,56 @@ Result Writer::write(const QString &documentPath, const Plan &plan, UndoRecorder
         platform::dialogs().message(moveFailedText(), detail);
         return result;
     };
+    const QString numberingDamaged =
+        ui_text::text("PageMove.kNumerointiRikki", "The page numbering of the document is damaged.");
 
     document::DocumentWrite write(documentPath);
     if (!write.isOpen())
         return fail(write.error());
     document::PageTable pages(write.connection());
 
-    qint64 low = plan.changes.first().from;
-    qint64 high = low;
+    // The step saves the range of the undo keys, the rows written lie within it.
+    const qint64 low = plan.undoKeys.isEmpty() ? plan.changes.first().from : plan.undoKeys.first();
+    qint64 high = plan.undoKeys.isEmpty() ? low : plan.undoKeys.last();
+    qint64 first = low;
     for (const IndexChange &c : plan.changes) {
-        low = std::min(low, c.from);
+        first = std::min(first, c.from);
         high = std::max(high, c.from);
     }
-    // Every lookup happens before the first write: while the rows are rewritten two of them may
-    // carry the same running index.
+    bool read = false;
     bool ok = false;
-    const QHash<qint64, qint64> idByIndex = pages.idsByNumbers(low, high, &ok);
-    ++result.statements;
+    const QHash<qint64, qint64> idByIndex = idsOfRange(pages, first, high, heldId, &read, &ok);
+    if (read)
+        ++result.statements;
     if (!ok)
         return fail(write.error());
 
-    // The journal saves the rows as they are now, before anything changes.
+    // Every page the move writes must have its row; the indexes it gives are those it takes.
+    QHash<qint64, qint64> expected; // ID -> running index before the move
+    QList<qint64> from;
+    QList<qint64> to;
+    for (const IndexChange &c : plan.changes) {
+        const auto id = idByIndex.constFind(c.from);
+        if (id == idByIndex.constEnd() || expected.contains(*id))
+            return fail(numberingDamaged);
+        expected.insert(*id, c.from);
+        from << c.from;
+        to << c.to;
+    }
+    std::sort(from.begin(), from.end());
+    std::sort(to.begin(), to.end());
+    if (from != to)
+        return fail(numberingDamaged);
+
+    // The journal saves the rows as they are now, before anything changes, read by their IDs.
     if (undo) {
+        QList<qint64> undoIds;
+        for (qint64 n : plan.undoKeys) {
+            if (const auto id = idByIndex.constFind(n); id != idByIndex.constEnd())
+                undoIds << *id;
+        }
         result.undoRecorded = undo->TeeUndoTapahtumaKirjaus(undoOperationName(), document::PageTable::name(),
-                                                            QStringLiteral("sivunumero"), plan.undoKeys);
+                                                            QStringLiteral("ID"), undoIds);
         // A move Undo could not take back is not made; the journal has told the user why.
         if (!result.undoRecorded) {
             result.outcome = Outcome::Failed;
@@ -159,28 +244,24 @@ Result Writer::write(const QString &documentPath, const Plan &plan, UndoRecorder
     if (!write.begin())
         return failAndForget(write.error());
 
+    // The rows found before the transaction, or held by the canvas, must still stand where the move
+    // starts from: otherwise another program reordered the pages and the move is not the one shown.
+    const std::optional<bool> standing = standWhereExpected(write.connection(), expected, &result.statements);
+    if (!standing)
+        return failAndForget(write.error());
+    if (!*standing)
+        return failAndForget(orderChangedText());
+
     int written = 0;
     for (int i = 0; i < plan.changes.size(); ++i) {
         const IndexChange &change = plan.changes.at(i);
-        const auto id = idByIndex.constFind(change.from);
-        if (id == idByIndex.constEnd())
-            continue; // no row at that index; the check below decides whether the result holds
         if (beforeRowWrite && !beforeRowWrite(i))
             return failAndForget(QStringLiteral("Writing page %1 failed.").arg(change.from + 1));
         ++result.statements;
-        if (!pages.updateColumns(*id, {{QStringLiteral("sivunumero"), change.to}}, now))
+        if (!pages.updateColumns(idByIndex.value(change.from), {{QStringLiteral("sivunumero"), change.to}}, now))
             return failAndForget(write.error());
         ++written;
     }
-
-    // The move only reorders: afterwards every running index 0 .. n-1 must stand exactly once.
-    const std::optional<bool> intact = document::pageNumberingIntact(write.connection());
-    ++result.statements;
-    if (!intact)
-        return failAndForget(write.error());
-    if (!*intact)
-        return failAndForget(
-            ui_text::text("PageMove.kNumerointiRikki", "The page numbering of the document is damaged."));
     ++result.statements;
     if (!write.commit())
         return failAndForget(write.error());

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class UndoRecorder;
 
@@ -64,9 +65,16 @@ struct Result
     bool undoRecorded = false;
 };
 
-// Writes a plan to the document: one undo step "Move" recorded first, then every row's `sivunumero`
-// and `muutospv` in one transaction, committed only when the running indexes are again 0 .. n-1, each
-// once. On any failure nothing is written, the undo step is discarded, and the user is told.
+// The page row ID at a running index as the caller holds it (the canvas's laid-out cells); nothing
+// when it does not know.
+using HeldPageId = std::function<std::optional<qint64>(qint64 runningIndex)>;
+
+// Writes a plan to the document: one undo step "Move" recorded first (the rows read by their IDs), then
+// every row's `sivunumero` and `muutospv` in one transaction. The rows are found by ID: from `heldId`
+// when it knows every page of the range, else by one read of the range's running indexes. Inside the
+// transaction each row must still stand at the index the move starts from, and the move gives the rows
+// only each other's indexes, so the document's numbering stays as whole as it was without reading the
+// other rows. On any failure nothing is written, the undo step is discarded, and the user is told.
 class Writer
 {
 public:
@@ -76,12 +84,15 @@ public:
     // Test seam: the time written into `muutospv` ("yyyy-MM-dd HH:mm:ss"); now when empty.
     QString fixedTime;
 
-    Result write(const QString &documentPath, const Plan &plan, UndoRecorder *undo);
+    Result write(const QString &documentPath, const Plan &plan, UndoRecorder *undo,
+                 const HeldPageId &heldId = {});
 };
 
 // Operation name of the undo step of a page move.
 QString undoOperationName();
 // Message shown when a move could not be written.
 QString moveFailedText();
+// The detail when the pages no longer stand where the move started from.
+QString orderChangedText();
 
 } // namespace pagemove

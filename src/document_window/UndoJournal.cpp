@@ -123,8 +123,7 @@ std::optional<QString> UndoJournal::acceptedKeyColumn(const QString &table, cons
 
 namespace {
 
-// Keys bound in one select: below the smallest limit of bound parameters SQLite is built with.
-constexpr qsizetype kKeysPerSelect = 999;
+using document::kKeysPerSelect;
 
 // The key a row holds in its key column when that is an integer; any other value is matched by SQL.
 std::optional<qint64> integerKey(const QVariant &value)
@@ -412,6 +411,10 @@ bool UndoJournal::undo()
 
     enum class Refusal { None, Replaced, ChangedElsewhere, Numbering };
     Refusal refusal = Refusal::None;
+    // True when the restore gives the step's rows back only the running indexes they hold among
+    // themselves now: the document's numbering is then afterwards exactly as whole as before, and no
+    // other row need be read.
+    bool numbersPermuted = false;
     // In the restoring transaction, before anything is written: the file is still the one the step
     // was read from, and every row still holds what the step's write left.
     const auto stillAsLeft = [&](sqlite::Connection &db) {
@@ -422,6 +425,7 @@ bool UndoJournal::undo()
         const KeyedRows now = readByKeys(QStringLiteral("ID"), savedIds(step), selectOn(db));
         if (!now.unread.isEmpty())
             return false;
+        QHash<qint64, QPair<std::optional<qint64>, std::optional<qint64>>> numbers; // ID -> restored, now
         for (qint64 undoId : step.UndoTunnisteNumerot) {
             const TietokantaTiedotLuokka *saved = savedRow(undoId);
             if (!saved || !saved->hasStoredRow())
@@ -429,6 +433,8 @@ bool UndoJournal::undo()
             const QList<sqlite::Row> current = now.rows.value(saved->ID);
             if (current.isEmpty())
                 continue; // deleted since: the UPDATE writes nothing there
+            numbers.insert(saved->ID, {integerKey(saved->restoredBinding(QStringLiteral("sivunumero"))),
+                                       integerKey(current.first().value(QStringLiteral("sivunumero")))});
             const bool asLeft = step.writeSeen ? step.leftRows.contains(saved->ID) &&
                                                      TietokantaTiedotLuokka::sameStoredRow(
                                                          step.leftRows.value(saved->ID), current.first())
@@ -438,9 +444,22 @@ bool UndoJournal::undo()
                 return false;
             }
         }
+        QList<qint64> restored;
+        QList<qint64> held;
+        for (const auto &[back, nowHeld] : std::as_const(numbers)) {
+            if (!back || !nowHeld)
+                return true; // not plain indexes: the whole numbering is checked afterwards
+            restored << *back;
+            held << *nowHeld;
+        }
+        std::sort(restored.begin(), restored.end());
+        std::sort(held.begin(), held.end());
+        numbersPermuted = restored == held;
         return true;
     };
-    const auto keepsNumbering = [&refusal](sqlite::Connection &db) {
+    const auto keepsNumbering = [&refusal, &numbersPermuted](sqlite::Connection &db) {
+        if (numbersPermuted)
+            return true;
         const std::optional<bool> intact = document::pageNumberingIntact(db);
         if (intact.has_value() && !*intact)
             refusal = Refusal::Numbering;

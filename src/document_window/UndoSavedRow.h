@@ -100,9 +100,10 @@ public:
     // restoring UPDATE writes, both dates included.
     static bool sameStoredRow(const sqlite::Row &a, const sqlite::Row &b);
 
-private:
-    // The value the restoring UPDATE binds for `column`.
+    // The value the restoring UPDATE binds for `column`: as stored when read from the row.
     QVariant restoredBinding(const QString &column) const;
+
+private:
     // The restoring UPDATE's value for a date column, when it writes one.
     std::optional<QVariant> dateBinding(const QString &column) const;
 

@@ -25,6 +25,7 @@ public:
         QString operation;
         QList<qint64> keys;
         QList<QPair<qint64, qint64>> saved; // (ID, sivunumero)
+        QString keyColumn;
     };
 
     explicit FakeSivunumeroJournal(QString path = {}) : documentPath(std::move(path)) {}
@@ -33,13 +34,16 @@ public:
                                  const QList<qint64> &keys) override
     {
         EXPECT_EQ(table, "sivut");
-        EXPECT_EQ(keyColumn, "sivunumero");
+        // The commands key their steps by running index; the page move by ID.
+        EXPECT_TRUE(keyColumn == "sivunumero" || keyColumn == "ID") << keyColumn.toStdString();
         Step step{operation, keys, {}};
+        step.keyColumn = keyColumn;
         if (!documentPath.isEmpty()) {
             sqlite::Connection db = sqlite::Connection::open(documentPath);
+            const QString select = keyColumn == "ID" ? "select ID, sivunumero from sivut where ID = ?1"
+                                                     : "select ID, sivunumero from sivut where sivunumero = ?1";
             for (qint64 key : keys) {
-                for (const sqlite::Row &r :
-                     db.query("select ID, sivunumero from sivut where sivunumero = ?1", {key}))
+                for (const sqlite::Row &r : db.query(select, {key}))
                     step.saved.append({r.integer("ID"), r.integer("sivunumero")});
             }
         }

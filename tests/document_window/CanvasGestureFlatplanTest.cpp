@@ -187,7 +187,13 @@ TEST_F(CanvasGestureFlatplanTest, DragMovesSelectedPagesAndPaintShowsTheGap)
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(pages.value(i + 1).sivunumero, expected.at(i)) << "page " << i;
     ASSERT_EQ(window->journal.steps.size(), 1);
-    EXPECT_EQ(window->journal.steps.first().keys, (QList<qint64>{2, 3, 4, 5, 6}));
+    // The rows of pages 2 .. 6, saved by their IDs.
+    EXPECT_EQ(window->journal.steps.first().keyColumn, "ID");
+    EXPECT_EQ(window->journal.steps.first().keys, (QList<qint64>{3, 4, 5, 6, 7}));
+    QList<qint64> savedIndexes;
+    for (const auto &[id, index] : window->journal.steps.first().saved)
+        savedIndexes << index;
+    EXPECT_EQ(savedIndexes, (QList<qint64>{2, 3, 4, 5, 6}));
     EXPECT_EQ(window->canvasWidget.cursor().shape(), Qt::ArrowCursor);
 }
 

@@ -392,7 +392,13 @@ TEST_F(CanvasGestureTest, DragMovesPagesOnTheDocumentWithOneUndoStep)
         EXPECT_EQ(pages.value(i + 1).sivunumero, expected.at(i)) << "page " << i;
     ASSERT_EQ(journal.steps.size(), 1);
     EXPECT_EQ(journal.steps.first().operation, "Move");
-    EXPECT_EQ(journal.steps.first().keys, (QList<qint64>{2, 3, 4, 5, 6}));
+    // The rows of pages 2 .. 6, saved by their IDs.
+    EXPECT_EQ(journal.steps.first().keyColumn, "ID");
+    EXPECT_EQ(journal.steps.first().keys, (QList<qint64>{3, 4, 5, 6, 7}));
+    QList<qint64> savedIndexes;
+    for (const auto &[id, index] : journal.steps.first().saved)
+        savedIndexes << index;
+    EXPECT_EQ(savedIndexes, (QList<qint64>{2, 3, 4, 5, 6}));
 }
 
 TEST_F(CanvasGestureTest, MoveWithoutDocumentWritesNothingAndEmptiesSelection)

@@ -241,25 +241,92 @@ TEST(PageMoveFailure, AFailedRowWriteLeavesEverythingAsItWas)
     }
 }
 
+// A move only gives its rows each other's running indexes. A range without a row at every index, or
+// rows that no longer stand where the canvas showed them, is not moved; damage outside the range is
+// left as it was (the move neither reads nor worsens it).
 TEST(PageMoveFailure, DamagedNumberingIsNotCommitted)
+{
+    struct Case
+    {
+        const char *name;
+        const char *damage;
+        pagemove::HeldPageId held; // empty: the IDs are read
+        bool moved;
+    };
+    const QList<Case> cases{
+        {"two pages in the range share an index", "update sivut set sivunumero = 3 where ID = 5", {}, false},
+        {"an index in the range stored as a real", "update sivut set sivunumero = 3.5 where ID = 4", {}, false},
+        {"the held rows are out of date",
+         "update sivut set sivunumero = 5 - sivunumero where ID <= 6",
+         [](qint64 index) { return std::optional<qint64>(index + 1); },
+         false},
+        {"two pages after the range share an index", "update sivut set sivunumero = 6 where ID = 8", {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::resetPlatform();
+        testsupport::TempDir dir;
+        const QString path = dir.path("dup.pstrdb");
+        ASSERT_TRUE(testsupport::createPlainDocument(path, 10));
+        {
+            sqlite::Connection db = sqlite::Connection::open(path);
+            ASSERT_TRUE(db.exec(c.damage));
+        }
+        const QHash<qint64, PageState> before = readPages(path);
+        JournalOnFile journal(path);
+        pagemove::Writer writer;
+        const pagemove::Result result = writer.write(path, pagemove::planMove({5}, 2), &journal, c.held);
+
+        if (c.moved) {
+            EXPECT_EQ(result.outcome, pagemove::Outcome::Moved);
+            EXPECT_EQ(readPages(path).value(8).sivunumero, 6);
+            EXPECT_EQ(readPages(path).value(6).sivunumero, 2);
+            EXPECT_EQ(journal.steps().size(), 1);
+            continue;
+        }
+        EXPECT_EQ(result.outcome, pagemove::Outcome::Failed);
+        EXPECT_EQ(readPages(path), before);
+        EXPECT_TRUE(journal.steps().isEmpty());
+        EXPECT_EQ(testsupport::dialogs().messages.size(), 1);
+    }
+}
+
+// A move with the IDs the canvas holds, and its Undo, find every row through the table's key: no
+// statement of theirs (the journal's included) scans the page table, whatever its size.
+TEST(PageMoveReads, AMoveAndItsUndoScanNoTable)
 {
     testsupport::resetPlatform();
     testsupport::TempDir dir;
-    const QString path = dir.path("dup.pstrdb");
-    ASSERT_TRUE(testsupport::createPlainDocument(path, 6));
-    {
-        sqlite::Connection db = sqlite::Connection::open(path);
-        ASSERT_TRUE(db.exec("update sivut set sivunumero = 3 where ID = 5")); // pages 3 and 4 share an index
-    }
-    const QHash<qint64, PageState> before = readPages(path);
+    const QString path = dir.path("held.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(path, 10));
     JournalOnFile journal(path);
+    QStringList statements;
+    sqlite::testing::setStatementFault([&statements](const QString &sql) {
+        statements << sql;
+        return false;
+    });
     pagemove::Writer writer;
-    const pagemove::Result result = writer.write(path, pagemove::planMove({0}, 2), &journal);
+    const pagemove::Result result = writer.write(path, pagemove::planMove({5, 6}, 2), &journal,
+                                                 [](qint64 index) { return std::optional<qint64>(index + 1); });
+    const bool undone = journal.journal.undo();
+    sqlite::testing::setStatementFault(nullptr);
+    ASSERT_EQ(result.outcome, pagemove::Outcome::Moved);
+    ASSERT_TRUE(undone);
+    for (qint64 page = 0; page < 10; ++page)
+        EXPECT_EQ(readPages(path).value(page + 1).sivunumero, page);
 
-    EXPECT_EQ(result.outcome, pagemove::Outcome::Failed);
-    EXPECT_EQ(readPages(path), before);
-    EXPECT_TRUE(journal.steps().isEmpty());
-    EXPECT_EQ(testsupport::dialogs().messages.size(), 1);
+    sqlite::Connection db = sqlite::Connection::open(path);
+    int planned = 0;
+    for (const QString &sql : std::as_const(statements)) {
+        if (!sql.startsWith("SELECT", Qt::CaseInsensitive) && !sql.startsWith("UPDATE", Qt::CaseInsensitive))
+            continue;
+        QStringList plan;
+        for (const sqlite::Row &step : db.query("EXPLAIN QUERY PLAN " + sql))
+            plan << step.text("detail");
+        ++planned;
+        EXPECT_FALSE(plan.join(';').contains("SCAN")) << sql.toStdString() << " -> " << plan.join(';').toStdString();
+    }
+    EXPECT_GT(planned, 5);
 }
 
 TEST(PageMoveFailure, MissingOrNoDocument)

@@ -146,13 +146,15 @@ TEST_F(UndoJournalTest, StepWhoseRowWasDeletedRestoresTheOthersSilently)
     EXPECT_EQ(testsupport::dialogs().total(), 0);
 }
 
-// Undo commits only a whole numbering 0 .. n-1; otherwise nothing is written and the step stays.
+// Undo never leaves the numbering broken: a restore that would is not written and the step stays.
+// Here the step's own write took page ID 2 out of the numbering (to 6), and another program then
+// changed the rest, so giving ID 2 back its index would break the numbering.
 TEST_F(UndoJournalTest, UndoThatWouldDamageTheNumberingWritesNothing)
 {
     struct Case
     {
         const char *name;
-        const char *damage; // written after the step was recorded, outside the journal
+        const char *damage; // written after the step's write, outside the journal
     };
     const QList<Case> cases{
         {"another page took the saved index", "UPDATE sivut SET sivunumero=1 WHERE ID=3"},
@@ -167,13 +169,28 @@ TEST_F(UndoJournalTest, UndoThatWouldDamageTheNumberingWritesNothing)
         UndoJournal fresh{document};
         ASSERT_TRUE(fresh.record(QStringLiteral("Colors"), QStringLiteral("sivut"),
                                  QStringLiteral("sivunumero"), QList<qint64>{1}));
-        setText(2, QStringLiteral("typed"));
+        exec(QStringLiteral("UPDATE sivut SET sivunumero=6, sivu0_teksti='typed' WHERE ID=2"));
         outside(QString::fromLatin1(c.damage));
         EXPECT_FALSE(fresh.undo());
         EXPECT_EQ(text(2, "sivu0_teksti"), QStringLiteral("typed")); // rolled back
         EXPECT_EQ(fresh.steps().size(), 1);
         EXPECT_EQ(testsupport::dialogs().cautions.value(0), UndoJournal::numberingDamagedText());
     }
+}
+
+// A restore that gives the step's rows back only the indexes they hold among themselves leaves the
+// numbering exactly as whole as it found it: damage another program did to other rows neither stops
+// it nor is it Undo's to mend.
+TEST_F(UndoJournalTest, UndoThatOnlyPermutesItsRowsLeavesOtherRowsAlone)
+{
+    ASSERT_TRUE(record(QStringLiteral("Move"), {1, 2}));
+    exec(QStringLiteral("UPDATE sivut SET sivunumero=CASE ID WHEN 2 THEN 2 ELSE 1 END WHERE ID IN (2, 3)"));
+    outside(QStringLiteral("UPDATE sivut SET sivunumero=4 WHERE ID=6")); // pages 4 and 5 share an index
+    EXPECT_TRUE(journal.undo());
+    EXPECT_EQ(number(2), 1);
+    EXPECT_EQ(number(3), 2);
+    EXPECT_EQ(number(6), 4);
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
 }
 
 TEST_F(UndoJournalTest, FailedUndoRollsBackReportsAndKeepsTheStep)
