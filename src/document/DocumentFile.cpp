@@ -325,6 +325,12 @@ QString DocumentFileTexts::kWriteProtected()
                          "\"%1\" is write-protected, so it was not replaced. It was left unchanged.");
 }
 
+QString DocumentFileTexts::kDocumentGone()
+{
+    return ui_text::text("DocumentFileTexts.kDocumentGone",
+                         "The document %1 was moved or deleted. Changes cannot be saved.");
+}
+
 QString DocumentFileTexts::kCraftedSchema()
 {
     return ui_text::text("DocumentFileTexts.kCraftedSchema",

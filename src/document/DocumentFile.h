@@ -69,6 +69,7 @@ struct DocumentFileTexts
     static QString kCraftedSchema();  // %1: the file name
     static QString kDamaged();        // %1: the file name
     static QString kWriteProtected(); // %1: the file name
+    static QString kDocumentGone();   // %1: the file name; an open document's file was moved or deleted
 };
 
 } // namespace document

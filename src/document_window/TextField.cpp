@@ -162,7 +162,8 @@ bool tekstinsyottokenttaluokka::reportFailure(const document::TextWriteResult &r
 {
     switch (result.outcome) {
     case document::TextWriteOutcome::NoDocument:
-        document::reportWriteConnectionFailure();
+        if (!IsantaIkkuna || !IsantaIkkuna->refuseEditOfGoneDocument())
+            document::reportWriteConnectionFailure();
         return true;
     case document::TextWriteOutcome::Changed:
         // The target is stale: the user gets the text back in the message and sees the page as it is.

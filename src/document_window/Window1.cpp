@@ -1,6 +1,7 @@
 #include "document_window/Window1.h"
 
 #include "document/DocumentChanges.h"
+#include "document/DocumentFile.h"
 #include "document_window/AppServices.h"
 #include "document_window/CanvasGesture.h"
 #include "document_window/ContextMenu.h"
@@ -10,9 +11,11 @@
 #include "platform/Appearance.h"
 #include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
+#include "platform/Sound.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScrollBar>
@@ -220,6 +223,15 @@ void Window1::Event_Activate()
     refreshMenus();
 }
 
+void Window1::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    // Every value the load showed was set under signal blockers. On X11 a window takes typing before
+    // it is activated (or without ever being, when the window manager refuses): from the first
+    // showing on, a change in a field is the user's.
+    AvattuKokonaan = true;
+}
+
 void Window1::Event_Resized()
 {
     KuvaNakymastaPalautus();
@@ -254,17 +266,42 @@ bool Window1::eventFilter(QObject *watched, QEvent *e)
     return QMainWindow::eventFilter(watched, e);
 }
 
-void Window1::commitPendingEdits()
+bool Window1::commitPendingEdits()
 {
     // A menu or dialog popping up does not save a field, so commands that read or copy the document
     // save what is still typed first.
     TekstinsyottokenttaNakymattomaksi();
-    m_panel->commitPendingEdits();
+    return m_panel->commitPendingEdits();
+}
+
+void Window1::tellDocumentGone()
+{
+    m_goneTold = true;
+    platform::beep();
+    platform::dialogs().caution(
+        document::DocumentFileTexts::kDocumentGone().arg(QFileInfo(documentPath()).fileName()), {}, this);
+}
+
+bool Window1::refuseEditOfGoneDocument()
+{
+    if (!documentGone())
+        return false;
+    tellDocumentGone();
+    return true;
 }
 
 void Window1::closeEvent(QCloseEvent *e)
 {
-    m_panel->commitPendingEdits();
+    // A panel edit that could not be written (a refused page count, a document that is gone) is not
+    // dropped without asking; Escape keeps the window and what was typed.
+    if (!m_panel->commitPendingEdits() &&
+        platform::dialogs().question(
+            ContainerControlTyokalut::kCloseWithRefusedEdit(),
+            {tekstinsyottokenttaluokka::keepEditingText(), tekstinsyottokenttaluokka::closeAnywayText()}, {},
+            this) != 1) {
+        e->ignore();
+        return;
+    }
     // Typed text still in the field is saved as Return would save it. When that fails the user chooses:
     // the window stays open with the text, or closes without it. Refusing outright would keep a window
     // on a document that can never be written (a read-only file) open for good, and block Quit.
@@ -320,6 +357,12 @@ void Window1::TimeriPaivitys_Action()
     if (m_journal.forgetIfReplaced())
         refreshMenus();
     PaivitaScrollbar();
+    // A document moved or deleted under the window is told once; edits after that are refused one
+    // by one. A file that comes back at its place is the document again.
+    if (!documentGone())
+        m_goneTold = false;
+    else if (!m_goneTold)
+        tellDocumentGone();
 }
 
 void Window1::PaivitaScrollbar()

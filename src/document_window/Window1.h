@@ -131,8 +131,16 @@ public:
     void importFromDocument(const QString &file, document::ImportMode mode);
 
     // ---- Window operations
-    // Saves what the in-place field and the tools panel still hold.
-    void commitPendingEdits();
+    // Saves what the in-place field and the tools panel still hold. False when the panel still holds
+    // an edit it could not write (a refused page count, a document that is gone).
+    bool commitPendingEdits();
+    // The document's file was moved or deleted while the window held it: nothing can be saved, and
+    // nothing is ever recreated at its place.
+    bool documentGone() const { return !documentPath().isEmpty() && latr_tietokantaTiedosto().isEmpty(); }
+    // Tells the user, naming the file, that changes cannot be saved.
+    void tellDocumentGone();
+    // For every edit: true (after telling the user) when the document is gone and the edit is refused.
+    bool refuseEditOfGoneDocument();
     void PaivitaScrollbar();
     void TulostaArkeittain();
     void KuvaNakymasta();
@@ -183,6 +191,8 @@ public:
     QWidget *panelHostScrollBar() override { return m_scroll; }
     bool panelHostOpenedFully() const override { return AvattuKokonaan; }
     QString panelHostDocumentFile() const override { return latr_tietokantaTiedosto(); }
+    QString panelHostHeldFile() const override { return documentPath(); }
+    void panelHostTellDocumentGone() override { tellDocumentGone(); }
     qint64 panelHostPublicationId() const override { return julkaisunID(); }
     void panelHostSetTitle(const QString &title) override { setWindowTitle(title); }
     void panelHostReload() override { HaeJulkaisunPerustiedot(); }
@@ -197,6 +207,7 @@ protected:
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     friend class WindowArea;
@@ -234,6 +245,7 @@ private:
     QTimer *m_timer = nullptr;
     tekstinsyottokenttaluokka *m_textField = nullptr;
     QSize m_laidOutSize{kWidth, kHeight};
+    bool m_goneTold = false; // the user was told that the document is gone
     std::unique_ptr<CanvasGestureHost> m_gestureHost;
     std::unique_ptr<CanvasGesture> m_gesture;
     std::unique_ptr<ContextMenuHost> m_menuHost;

@@ -141,6 +141,9 @@ bool Window1::paintCanvas(FPkangas *, QPainter &painter)
 
 void Window1::showCanvasContextMenu(const QPoint &point)
 {
+    // Every command of the menu writes the document.
+    if (refuseEditOfGoneDocument())
+        return;
     QMenu menu(this);
     if (!m_contextMenu->Canvas1_ConstructContextualMenu(&menu, point.x(), point.y()))
         return;
@@ -151,6 +154,8 @@ void Window1::showCanvasContextMenu(const QPoint &point)
 
 void Window1::Canvas1_DoubleClick(int x, int y)
 {
+    if (refuseEditOfGoneDocument())
+        return;
     // The field reads the page rows; a pending panel edit may change them.
     m_panel->commitPendingEdits();
     m_canvas->TuplaKlikattu = true;
@@ -188,7 +193,8 @@ bool Window1::TallennaKentanTiedot(const QString &text)
         *m_canvas, latr_tietokantaTiedosto(), this, ui_text::text("kielet.UndoTekstit_kirjoitus", "Typing"),
         text, m_textField->areaTarget(text));
     if (result.outcome == document::TextWriteOutcome::NoDocument) {
-        document::reportWriteConnectionFailure();
+        if (!refuseEditOfGoneDocument())
+            document::reportWriteConnectionFailure();
     } else if (!result.ok() && result.outcome != document::TextWriteOutcome::NotRecorded) {
         platform::beep();
         platform::dialogs().caution(result.error, {}, this);
@@ -203,6 +209,8 @@ bool Window1::TallennaKentanTiedot(const QString &text)
 
 void Window1::AvaaSyottokenttaEditoitavaksiFPi(FPkangas *, int x, int y)
 {
+    if (refuseEditOfGoneDocument())
+        return;
     const QString path = latr_tietokantaTiedosto();
     if (path.isEmpty())
         return;

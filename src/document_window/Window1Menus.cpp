@@ -93,7 +93,7 @@ bool Window1::_FileTallennauutena_Action()
 
 bool Window1::_EditUndo_Action()
 {
-    if (!m_journal.hasSteps())
+    if (!m_journal.hasSteps() || refuseEditOfGoneDocument())
         return true;
     m_journal.undo();
     m_canvas->update();
@@ -123,6 +123,8 @@ bool Window1::_Edit_lataaJulkaisuJaVariTiedot_Action()
 
 void Window1::tuoToisestaDokumentista(int mode)
 {
+    if (refuseEditOfGoneDocument())
+        return;
     commitPendingEdits();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString file =

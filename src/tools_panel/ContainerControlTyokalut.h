@@ -2,6 +2,7 @@
 
 #include "document/DocumentStore.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 namespace document {
 class ColourTable;
@@ -33,6 +35,10 @@ public:
     virtual bool panelHostOpenedFully() const = 0;
     // The document file while it exists, else the empty text.
     virtual QString panelHostDocumentFile() const = 0;
+    // The file as held, also after it was moved or deleted; empty for a window without a document.
+    virtual QString panelHostHeldFile() const = 0;
+    // Tells the user that the held file was moved or deleted, so the edit cannot be saved.
+    virtual void panelHostTellDocumentGone() = 0;
     virtual qint64 panelHostPublicationId() const = 0;
     virtual void panelHostSetTitle(const QString &title) = 0;
     // Reads the publication and colours back into the panel and the canvas.
@@ -146,11 +152,15 @@ public:
     void lue_varit_listalle();
 
     // ---- Publication page
+    // Writes every marked field that is valid. Page counts that give no page table are held back
+    // (marked, kept typed, and told once) while the other fields are written.
     void tallennaMuutetut_julkaisutiedot();
     // Saves a pending edit (a marked field) before the document is read, copied or closed. True
     // when nothing is left unsaved.
     bool commitPendingEdits();
     bool hasPendingEdits() const;
+    // True while the typed page counts give no page table and are held back.
+    bool pageCountRefused() const { return m_countRefused; }
     void Julkaisu_kentta_TextChange(Julkaisu_kentta *field);
     void Julkaisu_kentta_LostFocus(Julkaisu_kentta *field);
     // True when the key saved (it is then consumed).
@@ -185,6 +195,7 @@ public:
     // The question before removing a colour that `pages` pages use, and its buttons (Cancel first).
     static QString kColourInUse(qint64 pages);
     static QStringList colourInUseButtons();
+    static QString kCloseWithRefusedEdit();
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -197,9 +208,15 @@ private:
     void showDeadlineState(int state); // 0 plain, 1 refused
     void applyPrintSectionsCaption();
     void showPageCountMark(bool refused9, bool refused10);
+    void markField(int index, bool refused);
     void reportWriteFailure(const QString &error);
     // Whether colour `id` may go: at once when no page uses it, else only when the user says so.
     bool colourRemovalConfirmed(document::ColourTable &table, qint64 id);
+    // True when the document cannot be written because its file is gone; the user is told once for
+    // each new edit (marks stay, so closing asks).
+    bool refuseWithoutDocument();
+    // True when there is no document file to write; with `tell`, a held file that is gone is told.
+    bool noDocumentToWrite(bool tell = true);
     QColor markColour(int r, int g, int b) const;
 
     QTabWidget *m_tabs = nullptr;
@@ -223,4 +240,9 @@ private:
     bool m_loading = false;
     bool m_settingColourFields = false;
     bool m_pathPressed = false;
+    bool m_countRefused = false;
+    QString m_countRefusalTold;      // the count texts whose refusal was last told
+    quint64 m_editSerial = 0;        // moves with every edit of the user
+    quint64 m_goneToldSerial = ~0ULL; // the edit that was last refused for a gone document
+    std::optional<QDate> m_shownDeadline; // the deadline the last load showed
 };

@@ -152,9 +152,9 @@ void ContainerControlTyokalut::tallenna_uusivari()
 {
     if (!IsantaIkkuna)
         return;
-    const QString path = IsantaIkkuna->panelHostDocumentFile();
-    if (path.isEmpty())
+    if (noDocumentToWrite())
         return;
+    const QString path = IsantaIkkuna->panelHostDocumentFile();
     document::ColourTable table(path);
     if (!table.insert(m_colourFields[2]->toPlainText(), m_colourFields[0]->toPlainText(),
                       m_colourFields[1]->toPlainText()))
@@ -168,7 +168,7 @@ void ContainerControlTyokalut::tallenna_vanhavari()
         return;
     const qint64 id = document::leadingNumber(selected.first()->text(0)).value;
     const QString path = IsantaIkkuna->panelHostDocumentFile();
-    if (!path.isEmpty()) {
+    if (!noDocumentToWrite()) {
         auto marked = [this](int i) {
             return varikenttaamuutettu[size_t(i)]
                        ? std::optional<QString>(m_colourFields[size_t(i)]->toPlainText())
@@ -186,13 +186,15 @@ void ContainerControlTyokalut::poista_vari()
     const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
     if (selected.isEmpty() || !IsantaIkkuna)
         return;
+    if (noDocumentToWrite())
+        return;
     const QString path = IsantaIkkuna->panelHostDocumentFile();
     document::ColourTable table(path);
     const qint64 id = document::leadingNumber(selected.first()->text(0)).value;
-    if (!path.isEmpty() && !colourRemovalConfirmed(table, id))
+    if (!colourRemovalConfirmed(table, id))
         return;
-    if (path.isEmpty() || !table.remove(id)) {
-        if (path.isEmpty() || table.connectionFailed())
+    if (!table.remove(id)) {
+        if (table.connectionFailed())
             document::reportWriteConnectionFailure();
         else
             platform::dialogs().caution(table.error(), {}, window());

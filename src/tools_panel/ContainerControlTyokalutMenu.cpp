@@ -26,8 +26,15 @@ QString ContainerControlTyokalut::kCCTnaytaFinderissa()
 QString ContainerControlTyokalut::kPagesPerSectionRefused()
 {
     return ui_text::text("ContainerControlTyokalut.kPagesPerSectionRefused",
-                         "The page counts give no page table: pages in one print section must be a number "
+                         "The page count was not applied: pages in one print section must be a number "
                          "from 0 up, and the pages together at most %1.");
+}
+
+QString ContainerControlTyokalut::kCloseWithRefusedEdit()
+{
+    return ui_text::text("ContainerControlTyokalut.kCloseWithRefusedEdit",
+                         "Some publication data you typed could not be saved. Close the window anyway? "
+                         "The typed values are then lost.");
 }
 
 // ---- Showing and hiding

@@ -23,8 +23,10 @@ void ContainerControlTyokalut::naytaJulkaisu(const document::PublicationLoad &lo
 {
     QScopedValueRollback loading(m_loading, true);
     if (load.publicationRead) {
+        m_shownDeadline = load.deadline;
         for (size_t i = 0; i < m_fields.size(); ++i) {
-            if (load.Julkaisu_kentta[i]) {
+            // A field whose edit is held back keeps what was typed until it can be written.
+            if (load.Julkaisu_kentta[i] && !Julkaisukenttaa_muutettu[i]) {
                 const QSignalBlocker block(m_fields[i]);
                 m_fields[i]->setPlainText(*load.Julkaisu_kentta[i]);
             }
@@ -35,7 +37,8 @@ void ContainerControlTyokalut::naytaJulkaisu(const document::PublicationLoad &lo
             const QSignalBlocker b3(m_radios[0]);
             const QSignalBlocker b4(m_radios[1]);
             m_useSections->setChecked(load.CB_Kayta_arkkijakoa);
-            m_cover->setChecked(load.CB_Kansisivut_erikseen);
+            if (!cb_kansisivut_erikseen_muutettu)
+                m_cover->setChecked(load.CB_Kansisivut_erikseen);
             if (load.RBkansisivunumerotErikseen1)
                 m_radios[1]->setChecked(true);
             else {
@@ -48,7 +51,8 @@ void ContainerControlTyokalut::naytaJulkaisu(const document::PublicationLoad &lo
         // What the controls' handlers would have shown, without their saves.
         m_coverGroup->setVisible(m_cover->isChecked());
         applyPrintSectionsCaption();
-        VarjaaSivumaaralukuJosPariton(document::leadingNumber(m_fields[9]->toPlainText()).value);
+        if (!m_countRefused)
+            VarjaaSivumaaralukuJosPariton(document::leadingNumber(m_fields[9]->toPlainText()).value);
     }
     if (load.VariLista) {
         const bool hadSelection = !m_list->selectedItems().isEmpty();
@@ -84,7 +88,8 @@ void ContainerControlTyokalut::Julkaisu_kentta_TextChange(Julkaisu_kentta *field
     if (m_loading || !IsantaIkkuna || !IsantaIkkuna->panelHostOpenedFully())
         return;
     Julkaisukenttaa_muutettu[size_t(field->index)] = true;
-    if (field->index == 9)
+    ++m_editSerial;
+    if (field->index == 9 && !m_countRefused)
         VarjaaSivumaaralukuJosPariton(document::leadingNumber(field->toPlainText()).value);
 }
 
@@ -97,6 +102,8 @@ void ContainerControlTyokalut::Julkaisu_kentta_LostFocus(Julkaisu_kentta *field)
         if (text.trimmed().isEmpty()) {
             showDeadlineState(0);
         } else if (const std::optional<QDate> date = document::parseShortDate(text)) {
+            // Showing the date in its own form is no edit: passing through the field writes nothing.
+            const QSignalBlocker block(field);
             field->setPlainText(document::shortDateText(*date));
             showDeadlineState(0);
         } else {
@@ -104,7 +111,7 @@ void ContainerControlTyokalut::Julkaisu_kentta_LostFocus(Julkaisu_kentta *field)
             field->setPlainText(QString());
         }
     }
-    if (field->index == 9 && !m_useSections->isChecked())
+    if (field->index == 9 && !m_useSections->isChecked() && !m_countRefused)
         VarjaaSivumaaralukuJosPariton(document::leadingNumber(field->toPlainText()).value);
     tallennaMuutetut_julkaisutiedot();
 }
@@ -125,6 +132,7 @@ void ContainerControlTyokalut::CB_Kansisivut_erikseen_Action()
     if (m_loading)
         return;
     cb_kansisivut_erikseen_muutettu = true;
+    ++m_editSerial;
     m_coverGroup->setVisible(m_cover->isChecked());
     tallennaMuutetut_julkaisutiedot();
 }
@@ -134,6 +142,7 @@ void ContainerControlTyokalut::RBkansisivunumerotErikseen_Action()
     if (m_loading)
         return;
     kansinumerointiaMuutettu = true;
+    ++m_editSerial;
     tallennaMuutetut_julkaisutiedot();
 }
 
@@ -146,30 +155,44 @@ QColor ContainerControlTyokalut::markColour(int r, int g, int b) const
 
 void ContainerControlTyokalut::VarjaaSivumaaralukuJosPariton(qint64 count)
 {
+    // A hint only: the count is valid, it just does not fill whole sheets.
     Julkaisu_kentta *f = m_fields[9];
     QPalette palette = f->palette();
     QFont font = f->font();
     const bool multipleOf4 = count % 4 == 0;
     palette.setColor(QPalette::Text,
                      multipleOf4 ? this->palette().color(QPalette::Text) : markColour(171, 0, 0));
+    palette.setColor(QPalette::Base, this->palette().color(QPalette::Base));
     font.setBold(!multipleOf4);
     f->setPalette(palette);
     f->setFont(font);
 }
 
+void ContainerControlTyokalut::markField(int index, bool refused)
+{
+    // A refused value stands out from the hint above: the field's ground turns red as well, and the
+    // reason is at hand under the pointer.
+    Julkaisu_kentta *f = m_fields[size_t(index)];
+    QPalette palette = f->palette();
+    QFont font = f->font();
+    const bool dark = platform::isDarkAppearance();
+    palette.setColor(QPalette::Text, refused ? (dark ? QColor(255, 200, 200) : QColor(140, 0, 0))
+                                             : this->palette().color(QPalette::Text));
+    palette.setColor(QPalette::Base, refused ? (dark ? QColor(110, 20, 20) : QColor(255, 205, 205))
+                                             : this->palette().color(QPalette::Base));
+    font.setBold(refused);
+    f->setPalette(palette);
+    f->setFont(font);
+    f->setToolTip(refused ? kPagesPerSectionRefused().arg(document::kMaxPages) : QString());
+}
+
 void ContainerControlTyokalut::showPageCountMark(bool refused9, bool refused10)
 {
-    auto mark = [this](Julkaisu_kentta *f, bool on) {
-        QPalette palette = f->palette();
-        QFont font = f->font();
-        palette.setColor(QPalette::Text, on ? markColour(171, 0, 0) : this->palette().color(QPalette::Text));
-        font.setBold(on);
-        f->setPalette(palette);
-        f->setFont(font);
-    };
-    if (refused9)
-        mark(m_fields[9], true);
-    mark(m_fields[10], refused10);
+    m_countRefused = refused9 || refused10;
+    markField(9, refused9);
+    markField(10, refused10);
+    if (!refused9)
+        VarjaaSivumaaralukuJosPariton(document::leadingNumber(m_fields[9]->toPlainText()).value);
 }
 
 void ContainerControlTyokalut::showDeadlineState(int state)
@@ -222,6 +245,32 @@ void ContainerControlTyokalut::reportWriteFailure(const QString &error)
     platform::dialogs().caution(error, {}, window());
 }
 
+bool ContainerControlTyokalut::noDocumentToWrite(bool tell)
+{
+    if (!IsantaIkkuna->panelHostDocumentFile().isEmpty())
+        return false;
+    if (tell && !IsantaIkkuna->panelHostHeldFile().isEmpty())
+        IsantaIkkuna->panelHostTellDocumentGone();
+    return true;
+}
+
+bool ContainerControlTyokalut::refuseWithoutDocument()
+{
+    if (!noDocumentToWrite(false))
+        return false;
+    if (IsantaIkkuna->panelHostHeldFile().isEmpty()) {
+        // A window that never had a document: nothing can ever be written, nothing to hold.
+        clearPublicationMarks();
+        return true;
+    }
+    // Nothing is recreated: the edit stays typed and marked, and the user hears why once per edit.
+    if (m_goneToldSerial != m_editSerial) {
+        m_goneToldSerial = m_editSerial;
+        IsantaIkkuna->panelHostTellDocumentGone();
+    }
+    return true;
+}
+
 void ContainerControlTyokalut::tallennaMuutetut_julkaisutiedot()
 {
     // A message box taking the focus, or a reload, must not start a second save inside this one.
@@ -232,30 +281,34 @@ void ContainerControlTyokalut::tallennaMuutetut_julkaisutiedot()
     auto text = [this](int i) { return m_fields[size_t(i)]->toPlainText(); };
     const auto &marked = Julkaisukenttaa_muutettu;
 
-    if (marked[0] || marked[1] || marked[2])
-        IsantaIkkuna->panelHostSetTitle(document::julkaisunOtsikko(text(0), text(1), text(2)));
-
-    const QString path = IsantaIkkuna->panelHostDocumentFile();
-    if (path.isEmpty()) {
-        // Without its file nothing can ever be written; keeping the marks would only hold them forever.
-        clearPublicationMarks();
+    if (refuseWithoutDocument())
         return;
-    }
+    const QString path = IsantaIkkuna->panelHostDocumentFile();
 
-    // Counts that give no page table write nothing at all; the fields show why.
+    // Counts that give no page table hold back only the page-table step and the values it depends on;
+    // every other marked field is written. An untouched count (a new document's empty one) is no edit
+    // to refuse: the page table is then simply left as it is.
+    const bool countEdited = marked[9] || marked[10] || cb_kansisivut_erikseen_muutettu;
     const document::PageCount count = document::pageCountFromTexts(text(9), text(10), m_cover->isChecked());
-    if (!count.ok()) {
+    const bool holdCount = !count.ok() && countEdited;
+    if (holdCount) {
         const bool sectionsAtFault = count.problem == document::PageCount::Problem::TooMany &&
                                      document::leadingNumber(text(10)).value > 1;
         showPageCountMark(true, sectionsAtFault);
-        platform::beep();
-        return;
+        const QString refused = text(9) + QLatin1Char('\n') + text(10);
+        if (refused != m_countRefusalTold) {
+            m_countRefusalTold = refused;
+            platform::beep();
+            platform::dialogs().caution(kPagesPerSectionRefused().arg(document::kMaxPages), {}, window());
+        }
+    } else {
+        showPageCountMark(false, false);
+        m_countRefusalTold.clear();
     }
-    showPageCountMark(false, false);
-    VarjaaSivumaaralukuJosPariton(document::leadingNumber(text(9)).value);
 
     document::PublicationEdit edit;
     edit.muutospv = now;
+    bool written = false; // a marked value goes into this save
     const std::pair<int, std::optional<QString> *> texts[] = {{0, &edit.julkaisun_nimi},
                                                               {1, &edit.julkaisun_volume},
                                                               {2, &edit.julkaisun_numero},
@@ -264,25 +317,40 @@ void ContainerControlTyokalut::tallennaMuutetut_julkaisutiedot()
                                                               {7, &edit.painopaikka},
                                                               {8, &edit.info}};
     for (const auto &[i, column] : texts) {
-        if (marked[size_t(i)])
+        if (marked[size_t(i)]) {
             *column = text(i);
+            written = true;
+        }
     }
     if (marked[3]) {
-        // A deadline that names no date keeps the stored one; the caption says why.
-        if (const std::optional<QDate> date = document::parseShortDate(text(3)))
-            edit.deadline = QDateTime(*date, QTime(0, 0));
-        else if (!text(3).trimmed().isEmpty())
+        written = true;
+        // A deadline that names no date keeps the stored one; the caption says why. The same date
+        // again keeps the stored time of day.
+        if (const std::optional<QDate> date = document::parseShortDate(text(3))) {
+            if (date != m_shownDeadline)
+                edit.deadline = QDateTime(*date, QTime(0, 0));
+        } else if (!text(3).trimmed().isEmpty()) {
             showDeadlineState(1);
+        }
     }
-    if (marked[9])
-        edit.arkin_sivumaara = document::leadingNumber(text(9)).value;
-    if (marked[10])
-        edit.arkkien_kokonaismaara = document::leadingNumber(text(10)).value;
-    if (cb_kansisivut_erikseen_muutettu)
-        edit.kansisivut_erikseen = m_cover->isChecked();
-    if (kansinumerointiaMuutettu)
+    if (kansinumerointiaMuutettu) {
         edit.integervara1 = m_radios[1]->isChecked();
-    edit.pageRows = count.pages;
+        written = true;
+    }
+    if (!holdCount) {
+        if (marked[9])
+            edit.arkin_sivumaara = document::leadingNumber(text(9)).value;
+        if (marked[10])
+            edit.arkkien_kokonaismaara = document::leadingNumber(text(10)).value;
+        if (cb_kansisivut_erikseen_muutettu)
+            edit.kansisivut_erikseen = m_cover->isChecked();
+        if (count.ok())
+            edit.pageRows = count.pages;
+        written = written || countEdited;
+    }
+    // Only a refused count was typed: nothing to write, not even the change time.
+    if (holdCount && !written)
+        return;
 
     const document::PublicationSaveResult result = document::savePublication(
         path, IsantaIkkuna->panelHostPublicationId(), edit, document::askShrinkThroughDialogs);
@@ -294,12 +362,22 @@ void ContainerControlTyokalut::tallennaMuutetut_julkaisutiedot()
     case document::PublicationSaveResult::Status::Declined:
         // Nothing was written: the fields go back to what the document holds.
         clearPublicationMarks();
+        showPageCountMark(false, false);
         IsantaIkkuna->panelHostReload();
         return;
     case document::PublicationSaveResult::Status::Saved:
         break;
     }
+    // The title shows what the document now holds.
+    if (marked[0] || marked[1] || marked[2])
+        IsantaIkkuna->panelHostSetTitle(document::julkaisunOtsikko(text(0), text(1), text(2)));
+    const bool held9 = holdCount && marked[9];
+    const bool held10 = holdCount && marked[10];
+    const bool heldCover = holdCount && cb_kansisivut_erikseen_muutettu;
     clearPublicationMarks();
+    Julkaisukenttaa_muutettu[9] = held9;
+    Julkaisukenttaa_muutettu[10] = held10;
+    cb_kansisivut_erikseen_muutettu = heldCover;
     if (!text(3).isEmpty()) {
         if (const std::optional<QDate> date = document::parseShortDate(text(3)))
             m_countdown->setText(

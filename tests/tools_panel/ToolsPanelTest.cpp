@@ -3,6 +3,7 @@
 #include "tools_panel/ContainerControlTyokalut.h"
 
 #include "document/DocumentChanges.h"
+#include "document/DocumentFile.h"
 #include "document/DocumentStore.h"
 #include "document/PageTableResize.h"
 #include "document/Sqlite.h"
@@ -53,6 +54,8 @@ public:
     QWidget *panelHostScrollBar() override { return &bar; }
     bool panelHostOpenedFully() const override { return opened; }
     QString panelHostDocumentFile() const override { return store.latr_tietokantaTiedosto(); }
+    QString panelHostHeldFile() const override { return store.dbFile(); }
+    void panelHostTellDocumentGone() override { ++goneTold; }
     qint64 panelHostPublicationId() const override { return store.julkaisunID(); }
     void panelHostSetTitle(const QString &t) override { title = t; }
     void panelHostReload() override
@@ -71,6 +74,7 @@ public:
     QString title;
     int reloads = 0;
     int pageRowChanges = 0;
+    int goneTold = 0;
     QList<int> imports;
     std::function<void()> onReload;
 };
@@ -613,4 +617,171 @@ TEST_F(ToolsPanelTest, PathLabelShowsTheDocumentsFullPath)
               QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     EXPECT_FALSE(saved()) << "showing the path writes nothing";
     panel.hide();
+}
+
+// A page count that gives no page table holds back only itself: each other field typed after it is
+// stored, the count is told once in words and stays typed and marked, and the title shows what the
+// file holds.
+TEST_F(ToolsPanelTest, ARefusedCountHoldsBackOnlyThePageTableWhileEveryOtherFieldIsStored)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> edit;
+        const char *column;
+        QVariant stored; // invalid: the column keeps what it held
+    };
+    const QList<Case> cases{
+        {"name", [this] { type(0, QStringLiteral("Autumn")); }, "julkaisun_nimi",
+         QStringLiteral("Autumn")},
+        {"volume", [this] { type(1, QStringLiteral("7")); }, "julkaisun_volume",
+         QStringLiteral("7")},
+        {"issue", [this] { type(2, QStringLiteral("12")); }, "julkaisun_numero",
+         QStringLiteral("12")},
+        {"deadline", [this] { type(3, QStringLiteral("4/2/2027")); }, "deadline",
+         QStringLiteral("2027-04-02 00:00:00")},
+        {"editor", [this] { type(5, QStringLiteral("Ed")); }, "editoijan_nimi",
+         QStringLiteral("Ed")},
+        {"publisher", [this] { type(6, QStringLiteral("Pub")); }, "kustantaja",
+         QStringLiteral("Pub")},
+        {"printer", [this] { type(7, QStringLiteral("Print")); }, "painopaikka",
+         QStringLiteral("Print")},
+        {"info", [this] { type(8, QStringLiteral("Note")); }, "info", QStringLiteral("Note")},
+        {"cover numbering", [this] { panel.radio(1)->setChecked(true); }, "integervara1",
+         1},
+        // Separate covers change the page table, so they wait with the count.
+        {"separate covers", [this] { panel.CB_Kansisivut_erikseen()->setChecked(true); },
+         "kansisivut_erikseen", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openFixture(8, 1, false, QList<testsupport::FixturePage>(8));
+        testsupport::resetPlatform();
+        const QVariant before = publication().value(QString::fromLatin1(c.column));
+        type(9, QStringLiteral("abc"));
+        ASSERT_EQ(testsupport::dialogs().cautions,
+                  QStringList{Panel::kPagesPerSectionRefused().arg(document::kMaxPages)});
+        EXPECT_FALSE(saved()) << "the refused count alone writes nothing";
+
+        c.edit();
+        const QVariant after = publication().value(QString::fromLatin1(c.column));
+        if (c.stored.isValid()) {
+            EXPECT_TRUE(saved());
+            EXPECT_EQ(after.toString(), c.stored.toString());
+        } else {
+            EXPECT_EQ(after, before);
+            EXPECT_TRUE(panel.cb_kansisivut_erikseen_muutettu) << "held with the count";
+            EXPECT_TRUE(panel.CB_Kansisivut_erikseen()->isChecked());
+        }
+        EXPECT_EQ(testsupport::dialogs().cautions.size(), 1) << "the same refusal is told once";
+        EXPECT_EQ(pageRows(), 8);
+        EXPECT_EQ(publication().integer(QStringLiteral("arkin_sivumaara")), 8);
+        EXPECT_EQ(panel.kentta(9)->toPlainText(), QStringLiteral("abc")) << "a reload keeps what was typed";
+        EXPECT_TRUE(marked(9));
+        EXPECT_TRUE(panel.pageCountRefused());
+        EXPECT_FALSE(panel.commitPendingEdits());
+        const sqlite::Row row = publication();
+        const bool titled = QByteArray(c.column).startsWith("julkaisun_");
+        EXPECT_EQ(host->title, titled ? document::julkaisunOtsikko(row.text(QStringLiteral("julkaisun_nimi")),
+                                                                   row.text(QStringLiteral("julkaisun_volume")),
+                                                                   row.text(QStringLiteral("julkaisun_numero")))
+                                      : QString())
+            << "the title follows the stored row";
+        EXPECT_EQ(marked(0) || marked(1) || marked(2) || marked(5) || marked(8), false);
+
+        // A valid count then applies what was held with it.
+        type(9, QStringLiteral("12"));
+        EXPECT_EQ(pageRows(), c.stored.isValid() ? 12 : 16);
+        EXPECT_EQ(publication().integer(QStringLiteral("kansisivut_erikseen")), c.stored.isValid() ? 0 : 1);
+        EXPECT_FALSE(panel.hasPendingEdits());
+        EXPECT_FALSE(panel.pageCountRefused());
+    }
+}
+
+TEST_F(ToolsPanelTest, TheRefusalMarkIsNotTheHintOfACountThatFillsNoWholeSheet)
+{
+    openFixture(8, 1, false, QList<testsupport::FixturePage>(8));
+    const QColor ground = panel.palette().color(QPalette::Base);
+    type(9, QStringLiteral("10"));
+    ASSERT_EQ(pageRows(), 10);
+    EXPECT_TRUE(isMarkedRed(9)) << "the hint";
+    EXPECT_EQ(panel.kentta(9)->palette().color(QPalette::Base), ground);
+    EXPECT_TRUE(panel.kentta(9)->toolTip().isEmpty());
+
+    type(9, QStringLiteral("x"));
+    EXPECT_NE(panel.kentta(9)->palette().color(QPalette::Base), ground);
+    EXPECT_EQ(panel.kentta(9)->toolTip(), Panel::kPagesPerSectionRefused().arg(document::kMaxPages));
+
+    type(9, QStringLiteral("8"));
+    EXPECT_EQ(panel.kentta(9)->palette().color(QPalette::Base), ground);
+    EXPECT_FALSE(isMarkedRed(9));
+}
+
+// A new document's publication row holds no counts: its empty count field is no edit to refuse.
+TEST_F(ToolsPanelTest, AnUntouchedEmptyCountDoesNotBlockTheOtherFields)
+{
+    const QString file = dir.path(QStringLiteral("new.pstrdb"));
+    ASSERT_TRUE(document::createDocumentFile(file));
+    open(file);
+    ASSERT_TRUE(panel.kentta(9)->toPlainText().isEmpty());
+    type(0, QStringLiteral("Autumn Special"), false);
+    type(1, QStringLiteral("7"));
+    EXPECT_EQ(publication().text(QStringLiteral("julkaisun_nimi")), QStringLiteral("Autumn Special"));
+    EXPECT_EQ(publication().text(QStringLiteral("julkaisun_volume")), QStringLiteral("7"));
+    EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
+    EXPECT_FALSE(panel.pageCountRefused());
+    EXPECT_FALSE(panel.hasPendingEdits());
+}
+
+TEST_F(ToolsPanelTest, PassingThroughTheDeadlineKeepsTheStoredOne)
+{
+    openFixture(8, 1, false);
+    sql(QStringLiteral("UPDATE julkaisu SET deadline='2027-03-01 12:00:00'"));
+    panel.naytaJulkaisu(host->store.HaeJulkaisunPerustiedot());
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    panel.kentta(3)->setFocus(Qt::TabFocusReason);
+    panel.kentta(0)->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(marked(3));
+    EXPECT_EQ(publication().text(QStringLiteral("deadline")), QStringLiteral("2027-03-01 12:00:00"));
+
+    // The same date typed again is no change either.
+    panel.kentta(3)->setFocus(Qt::TabFocusReason);
+    type(3, QStringLiteral("3/1/27"));
+    EXPECT_EQ(publication().text(QStringLiteral("deadline")), QStringLiteral("2027-03-01 12:00:00"));
+    type(3, QStringLiteral("3/2/27"));
+    EXPECT_EQ(publication().text(QStringLiteral("deadline")), QStringLiteral("2027-03-02 00:00:00"));
+    panel.hide();
+}
+
+// The document moved or deleted under the window: each new edit is refused and told, the typed
+// values stay marked (so closing asks), and nothing is created at the old place.
+TEST_F(ToolsPanelTest, EditsOfADocumentThatIsGoneAreRefusedAndNothingIsRecreated)
+{
+    openFixture(8, 1, false, {}, {{"&cFF0000", "Red"}});
+    ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".moved")));
+    type(0, QStringLiteral("Renamed"));
+    EXPECT_EQ(host->goneTold, 1);
+    EXPECT_TRUE(marked(0));
+    panel.tallennaMuutetut_julkaisutiedot(); // focus passing on: the same edit is not told again
+    EXPECT_EQ(host->goneTold, 1);
+    type(9, QStringLiteral("12"));
+    EXPECT_EQ(host->goneTold, 2);
+    EXPECT_FALSE(panel.commitPendingEdits());
+
+    panel.variKentta(0)->setPlainText(QStringLiteral("Blue"));
+    panel.variKentta(2)->setPlainText(QStringLiteral("&c0000FF"));
+    panel.tallenna_uusivari();
+    EXPECT_EQ(host->goneTold, 3);
+    panel.VariLista()->setCurrentItem(panel.VariLista()->topLevelItem(0));
+    panel.poista_vari();
+    EXPECT_EQ(host->goneTold, 4);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty()) << "the window tells, nothing else";
+
+    // Back at its place, the document takes the edits that waited.
+    ASSERT_TRUE(QFile::rename(path + QStringLiteral(".moved"), path));
+    EXPECT_TRUE(panel.commitPendingEdits());
+    EXPECT_EQ(publication().text(QStringLiteral("julkaisun_nimi")), QStringLiteral("Renamed"));
+    EXPECT_EQ(pageRows(), 12);
 }
