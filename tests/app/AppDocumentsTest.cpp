@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QShowEvent>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -421,4 +422,26 @@ TEST_F(AppDocuments, LegendSwitchLaysOutOpenFlatplansAgain)
     EXPECT_GT(canvas->height(), without) << "the legend below the sheets makes the flatplan taller";
     prefs.CBnaytaLegend()->setChecked(false);
     EXPECT_EQ(canvas->height(), without);
+}
+
+// What a new document's user types first is in the file after Return, though its page count is empty.
+TEST_F(AppDocuments, NewDocumentStoresTheNameAndVolumeTypedIntoItsPanel)
+{
+    const QString path = dir.path("Autumn.pstrdb");
+    shell.saveAnswers << path;
+    ASSERT_TRUE(app->_FileNew_Action());
+    ASSERT_EQ(windowsOf<Window1>().size(), 1);
+    ContainerControlTyokalut *panel = windowsOf<Window1>().first()->ContainerControlTyokalut1();
+    panel->kentta(0)->setFocus();
+    QTest::keyClicks(panel->kentta(0), QStringLiteral("Autumn Special"));
+    panel->kentta(1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(panel->kentta(1), QStringLiteral("7"));
+    QTest::keyClick(panel->kentta(1), Qt::Key_Return);
+
+    auto db = sqlite::Connection::openReadOnly(path);
+    const sqlite::Row row = db.query(QStringLiteral("SELECT * FROM julkaisu")).value(0);
+    EXPECT_EQ(row.text(QStringLiteral("julkaisun_nimi")), QStringLiteral("Autumn Special"));
+    EXPECT_EQ(row.text(QStringLiteral("julkaisun_volume")), QStringLiteral("7"));
+    EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
+    EXPECT_FALSE(panel->hasPendingEdits());
 }

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -179,4 +181,80 @@ TEST_F(WindowPanelTest, WindowMenuShowsThePageAndExpandsACollapsedPanel)
     w->_Menu_WindowMenuTextJulkaisunTiedot_Action();
     EXPECT_EQ(panel->TabPanel1()->currentIndex(), 0);
     EXPECT_FALSE(panel->CConPoisNakyvista);
+}
+
+// A refused panel edit is not dropped by closing: the window asks, and only Close closes it.
+TEST_F(WindowPanelTest, ClosingWithARefusedPageCountAsks)
+{
+    struct Case
+    {
+        const char *name;
+        int answer; // 0 keep editing, 1 close, -1 dismissed (Escape, the close button)
+        bool closed;
+    };
+    for (const Case &c : {Case{"keep editing", 0, false}, Case{"close", 1, true}, Case{"dismissed", -1, false}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::resetPlatform();
+        const QString path = dir.path(QStringLiteral("%1.pstrdb").arg(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(document::createDocumentFile(path));
+        auto w = openWindow(path);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
+        typeAndReturn(panel->kentta(9), QStringLiteral("abc"));
+        ASSERT_TRUE(panel->pageCountRefused());
+        testsupport::dialogs().answer = c.answer;
+        EXPECT_EQ(w->close(), c.closed);
+        ASSERT_EQ(testsupport::dialogs().questions, QStringList{ContainerControlTyokalut::kCloseWithRefusedEdit()});
+        EXPECT_EQ(panel->kentta(9)->toPlainText(), QStringLiteral("abc"));
+    }
+    // With nothing refused the window closes without a question.
+    testsupport::resetPlatform();
+    auto w = openWindow(dir.copySample(QStringLiteral("sample-issue.pstrdb")));
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(testsupport::dialogs().questions.isEmpty());
+}
+
+// Typing is the user's from the first showing on, also when the window manager never activates the
+// window.
+TEST_F(WindowPanelTest, FieldsAreMarkedFromTheFirstShowing)
+{
+    const QString path = dir.copySample(QStringLiteral("sample-issue.pstrdb"));
+    auto w = testsupport::openDocumentWindow(path);
+    ASSERT_FALSE(w->AvattuKokonaan);
+    w->show();
+    EXPECT_TRUE(w->AvattuKokonaan);
+}
+
+// The document moved or deleted under an open window: the window tells once, naming the file, and
+// refuses each later edit with the same words; no file is made at the old place.
+TEST_F(WindowPanelTest, ADocumentThatIsGoneIsToldOnceAndLaterEditsAreRefused)
+{
+    const QString path = dir.copySample(QStringLiteral("sample-issue.pstrdb"));
+    auto w = openWindow(path);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    testsupport::resetPlatform();
+    const QString gone = QStringLiteral("The document sample-issue.pstrdb was moved or deleted. Changes cannot be saved.");
+    ASSERT_TRUE(QFile::remove(path));
+    w->TimeriPaivitys_Action();
+    w->TimeriPaivitys_Action();
+    ASSERT_EQ(testsupport::dialogs().cautions, QStringList{gone}) << "told once, not at every tick";
+
+    ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
+    typeAndReturn(panel->kentta(0), QStringLiteral("Renamed"));
+    typeAndReturn(panel->kentta(9), QStringLiteral("12"));
+    w->showCanvasContextMenu(QPoint(30, 30));
+    w->Canvas1_DoubleClick(30, 30);
+    w->AvaaSyottokenttaEditoitavaksiFPi(w->Canvas1(), 30, 30);
+    w->tuoToisestaDokumentista(0);
+    EXPECT_EQ(testsupport::dialogs().cautions, QStringList(7, gone)) << "the notice and one refusal for each edit";
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    testsupport::dialogs().answer = 1;
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(testsupport::dialogs().questions.size(), 1) << "the typed values are not dropped unasked";
+    EXPECT_FALSE(QFileInfo::exists(path));
 }

@@ -312,6 +312,7 @@ TEST_F(ToolsPanelTest, FailedSaveKeepsTheTypedValuesAndTheirMarks)
     EXPECT_TRUE(marked(1));
     EXPECT_EQ(publication().text(QStringLiteral("julkaisun_nimi")), QStringLiteral("Fixture"));
     EXPECT_EQ(host->reloads, 0) << "a reload would overwrite what was typed";
+    EXPECT_TRUE(host->title.isEmpty()) << "the title shows only what was stored";
 
     sqlite::testing::setStatementFault(nullptr);
     EXPECT_TRUE(panel.commitPendingEdits());
