@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -71,8 +73,15 @@ std::unique_ptr<QSettings> openSettings(const QString &iniFile)
     }
     for (const QString &file : std::as_const(files)) {
         if (!absentOrRegularFile(file)) {
-            qWarning("Palstora: the settings file %s is not a regular file; settings are not read",
-                     qPrintable(file));
+            // Said once a run: settings are opened for every value read.
+            static QSet<QString> told;
+            static QMutex mutex;
+            const QMutexLocker locker(&mutex);
+            if (!told.contains(file)) {
+                told.insert(file);
+                qWarning("Palstora: the settings file %s is not a regular file; settings are not read",
+                         qPrintable(file));
+            }
             return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
         }
     }
