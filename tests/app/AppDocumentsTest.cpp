@@ -10,6 +10,7 @@
 #include "document_window/Window1.h"
 #include "menus/MainMenuBar.h"
 #include "preferences/Asetukset_ikkuna.h"
+#include "support/ChosenNames.h"
 #include "support/DocumentFixture.h"
 
 #include <QCheckBox>
@@ -70,17 +71,7 @@ TEST_F(AppDocuments, NewCreatesTheDocumentAndListsItFirst)
 
 TEST_F(AppDocuments, NewNamesTheFileSoThatItOpens)
 {
-    const struct
-    {
-        const char *typed, *file;
-    } names[] = {
-        {"Issue 4", "Issue 4.pstrdb"},
-        {"Issue No. 3", "Issue No. 3.pstrdb"},
-        {"Northern Trails No. 3", "Northern Trails No. 3.pstrdb"},
-        {"X.PSTRDB", "X.PSTRDB"},
-        {"a.pstrtp", "a.pstrtp"},
-    };
-    for (const auto &n : names) {
+    for (const testsupport::ChosenName &n : testsupport::kChosenNames) {
         SCOPED_TRACE(n.typed);
         shell.saveAnswers = QStringList{dir.path(QString::fromUtf8(n.typed))};
         app->latr_luoUusiTietokanta();
@@ -93,7 +84,8 @@ TEST_F(AppDocuments, NewNamesTheFileSoThatItOpens)
             << testsupport::dialogs().cautions.join(' ').toStdString();
         closeAllWindows();
     }
-    EXPECT_EQ(QDir(dir.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), std::size(names));
+    EXPECT_EQ(QDir(dir.path(QString())).entryList(QDir::Files | QDir::Hidden).size(),
+              std::size(testsupport::kChosenNames));
 }
 
 TEST_F(AppDocuments, AHardLinkToAnOpenDocumentIsThatDocument)

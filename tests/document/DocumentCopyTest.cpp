@@ -2,6 +2,7 @@
 
 #include "document/DocumentFile.h"
 #include "document/Sqlite.h"
+#include "support/ChosenNames.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -212,23 +213,18 @@ TEST_F(DocumentCopyTest, SaveAsNewOverATargetWithLeftoverJournalsEqualsTheSource
 
 TEST(DocumentExtension, AddedUnlessTheNameEndsInAnExtensionOfOurs)
 {
-    const struct
-    {
-        const char *chosen, *file;
-    } cases[] = {
-        {"/d/Issue 4", "/d/Issue 4.pstrdb"},
-        {"/d/Issue No. 3", "/d/Issue No. 3.pstrdb"},
-        {"/d/Northern Trails No. 3", "/d/Northern Trails No. 3.pstrdb"},
-        {"/d/Issue.pdf", "/d/Issue.pdf.pstrdb"},
-        {"/d/Issue.pstrdb.", "/d/Issue.pstrdb..pstrdb"},
-        {"/d/Issue.pstrdb", "/d/Issue.pstrdb"},
-        {"/d/X.PSTRDB", "/d/X.PSTRDB"},
-        {"/d/a.pstrtp", "/d/a.pstrtp"},
-        {"/d/b.PstrTp", "/d/b.PstrTp"},
-        {"", ""},
+    const auto under = [](const char *name) { return QStringLiteral("/d/") + QString::fromUtf8(name); };
+    for (const testsupport::ChosenName &n : testsupport::kChosenNames)
+        EXPECT_EQ(withDocumentExtension(under(n.typed)), under(n.file)) << n.typed;
+    const testsupport::ChosenName more[] = {
+        {"Issue.pdf", "Issue.pdf.pstrdb"},
+        {"Issue.pstrdb.", "Issue.pstrdb..pstrdb"},
+        {"Issue.pstrdb", "Issue.pstrdb"},
+        {"b.PstrTp", "b.PstrTp"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(withDocumentExtension(QString::fromUtf8(c.chosen)), QString::fromUtf8(c.file)) << c.chosen;
+    for (const testsupport::ChosenName &n : more)
+        EXPECT_EQ(withDocumentExtension(under(n.typed)), under(n.file)) << n.typed;
+    EXPECT_EQ(withDocumentExtension(QString()), QString());
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "document_window/Window1.h"
 
 #include "document/DocumentFile.h"
+#include "support/ChosenNames.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/FakeServices.h"
@@ -202,16 +203,7 @@ TEST_F(WindowImportTest, SaveAsNewRefusesAnOpenDocumentAndAMissingSource)
 
 TEST_F(WindowImportTest, SaveAsNewNamesTheCopySoThatItOpensAndRefusesAWriteProtectedTarget)
 {
-    const struct
-    {
-        const char *typed, *file;
-    } names[] = {
-        {"Issue No. 3", "Issue No. 3.pstrdb"},
-        {"Northern Trails No. 3", "Northern Trails No. 3.pstrdb"},
-        {"X.PSTRDB", "X.PSTRDB"},
-        {"a.pstrtp", "a.pstrtp"},
-    };
-    for (const auto &n : names) {
+    for (const testsupport::ChosenName &n : testsupport::kChosenNames) {
         SCOPED_TRACE(n.typed);
         services.opened.clear();
         fileDialogs.answer = dir.path(QString::fromUtf8(n.typed));
