@@ -27,15 +27,18 @@ FPkangas::FPkangas(QWidget *parent) : QWidget(parent)
 
 FPkangas::~FPkangas() = default;
 
-void FPkangas::ourWriteNotified(const QString &key)
+void FPkangas::ourWriteNotified(const QString &key, const document::RowChanges &changes)
 {
     if (tietokantatiedosto.isEmpty() || key != document::DocumentChanges::key(tietokantatiedosto))
         return;
-    // The write went through a connection of its own, so the read connection's data version tells
-    // whether it is read yet: a second notification of the same commit reads nothing. Inside a paint
-    // the paint's own refresh reads; elsewhere the hit tests that follow the write see the new cells.
-    if (!m_inPaint)
+    // The rows the write changed when the held rows are exactly what it began from; otherwise the
+    // write went through a connection of its own, so the read connection's data version tells whether
+    // it is read yet: a second notification of the same commit reads nothing. Inside a paint the
+    // paint's own refresh reads; elsewhere the hit tests that follow the write see the new cells.
+    if (!m_inPaint) {
+        takeOurWrite(changes);
         paivitaAsettelu();
+    }
     update();
 }
 

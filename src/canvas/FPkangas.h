@@ -49,7 +49,7 @@ protected:
     void pageCountClamped(qint64 S, qint64 A) override;
 
 private:
-    void ourWriteNotified(const QString &key);
+    void ourWriteNotified(const QString &key, const document::RowChanges &changes);
     void applyHeight();
     bool m_inPaint = false;
     bool m_heightQueued = false;

@@ -148,7 +148,7 @@ bool FlatplanModel::PiirraSivutArkeittainTulostimeen(render::PaintSurface *g, Sh
     if (!g)
         return false;
     // The held rows; read (and laid out for these counts) only when the document changed.
-    if (readIfChanged()) {
+    if (readIfChanged() || m_layoutStale) {
         asetteleNaytolle(m_data, S, A, coversSeparate);
         m_laidOut = true;
         m_laidOutFor = layoutInputs(S, A, coversSeparate);

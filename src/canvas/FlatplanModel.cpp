@@ -113,6 +113,15 @@ ScreenLayout FlatplanModel::asetteleNaytolle(const FlatplanData &data, qint64 S,
             SivuGridiJoukko[p.runningIndex].LisaaTiedot_paikka(p.x, p.y);
     }
     Rivimaara = layout.Rivimaara;
+    // The held rows' own layout: whether a renumbering among the cells can move them in place.
+    const bool held = &data == &m_data;
+    if (held) {
+        m_layoutStale = false;
+        ++m_layoutPasses;
+    }
+    m_gridIntact = held && data.opened && data.rows.ok && SivuGridiJoukko.size() == data.rows.pages.size();
+    for (qsizetype i = 0; m_gridIntact && i < SivuGridiJoukko.size(); ++i)
+        m_gridIntact = SivuGridiJoukko.at(i).Sivunumero == i;
     if (layout.height != kankaanKorkeus) {
         kankaanKorkeus = layout.height;
         canvasHeightComputed(layout.height);

@@ -2,11 +2,13 @@
 
 #include "canvas/FlatplanLayout.h"
 #include "canvas/SivuGridiLuokka.h"
+#include "document/DocumentChanges.h"
 #include "document/PageRows.h"
 #include "document/Sqlite.h"
 #include "render/PageRenderer.h"
 
 #include <QList>
+#include <QPair>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -108,9 +110,19 @@ public:
     bool refresh();
     // Our own code wrote to this document: the next refresh reads it again.
     void documentChanged();
+    // Our own commit, told with the rows it changed: when the held rows are those of the state the
+    // write began from and the file holds nothing newer, reads just those rows into the held rows and
+    // moves only the cells whose running numbers changed (the next refresh lays out again when the
+    // cells or the legend or title changed otherwise). False when it cannot be sure: the next refresh
+    // then reads the document if it changed, as for any other commit.
+    bool takeOurWrite(const document::RowChanges &changes);
     const FlatplanData &heldData() const { return m_data; }
-    // How often the document was read for the held rows (for tests of the refresh).
+    // How often the whole document was read for the held rows, and how many page rows were read in
+    // all, by those reads and by our writes' rows (for tests of the refresh).
     int documentReads() const { return m_reads; }
+    qint64 pageRowsRead() const { return m_pageRowsRead; }
+    // How often the layout pass ran on the held rows.
+    int layoutPasses() const { return m_layoutPasses; }
 
     // ---- layout and drawing
     double LaskeKankaanKorkeus(qint64 pages, qint64 sections, double xs, double ys) const;
@@ -212,6 +224,12 @@ private:
     };
     LayoutInputs layoutInputs(qint64 S, qint64 A, bool coversSeparate) const;
     bool readIfChanged();
+    // The held connection while it still reads the file at the path; dropped otherwise.
+    bool readerCurrent();
+    bool takeRows(const document::RowChanges &changes);
+    // Moves the cells of renumbered rows (`renumbered`: ID and old number) in place when the grid
+    // holds every row at its own number before and after; false when the cells need laying out.
+    bool moveCells(const QList<QPair<qint64, qint64>> &renumbered);
 
     sqlite::Connection m_reader; // the one read connection of this canvas, held while the file is open
     QByteArray m_readerIdentity; // device and inode of the file it holds
@@ -220,8 +238,14 @@ private:
     bool m_readFailed = false; // the last read attempt failed (told once, not at every paint)
     QString m_failedPath;
     FlatplanData m_data;
+    // The file's change counter of the state the held rows were read from (none: unknown).
+    std::optional<quint32> m_heldCounter;
     int m_reads = 0;
+    qint64 m_pageRowsRead = 0;
+    int m_layoutPasses = 0;
     bool m_laidOut = false;
+    bool m_layoutStale = false; // held rows changed in a way the cells or the layout do not show yet
+    bool m_gridIntact = false;  // the grid holds every held row, cell i the row numbered i
     LayoutInputs m_laidOutFor;
 
     render::PageRenderer m_renderer;

@@ -7,7 +7,49 @@
 #include "platform/Sound.h"
 #include "ui_text/AppSettings.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 namespace canvas {
+
+namespace {
+
+// One snapshot of the file for the reads inside it; ends with it.
+class ReadTransaction
+{
+public:
+    explicit ReadTransaction(sqlite::Connection &db) : m_db(db), m_active(db.exec(QStringLiteral("BEGIN"))) {}
+    ~ReadTransaction()
+    {
+        if (m_active)
+            m_db.rollback();
+    }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+    bool isActive() const { return m_active; }
+
+private:
+    sqlite::Connection &m_db;
+    bool m_active;
+};
+
+// The publication's title fields into `d`.
+void readTitle(sqlite::Connection &db, FlatplanData &d)
+{
+    bool ok = false;
+    const document::BoundStatement title = document::PublicationTable::selectCanvasTitleSql();
+    const QList<sqlite::Row> rows = db.query(title.sql, title.values, &ok);
+    d.titleRead = ok && !rows.isEmpty();
+    d.title = TitleFields();
+    if (d.titleRead) {
+        d.title.name = rows.first().text(QStringLiteral("julkaisun_nimi"));
+        d.title.volume = rows.first().text(QStringLiteral("julkaisun_volume"));
+        d.title.issue = rows.first().text(QStringLiteral("julkaisun_numero"));
+    }
+}
+
+} // namespace
 
 FlatplanData readFlatplanData(const QString &path)
 {
@@ -28,15 +70,7 @@ FlatplanData readFlatplanData(sqlite::Connection &db)
     if (!db.isOpen())
         return d;
     d.opened = true;
-    bool ok = false;
-    const document::BoundStatement title = document::PublicationTable::selectCanvasTitleSql();
-    const QList<sqlite::Row> rows = db.query(title.sql, title.values, &ok);
-    if (ok && !rows.isEmpty()) {
-        d.titleRead = true;
-        d.title.name = rows.first().text(QStringLiteral("julkaisun_nimi"));
-        d.title.volume = rows.first().text(QStringLiteral("julkaisun_volume"));
-        d.title.issue = rows.first().text(QStringLiteral("julkaisun_numero"));
-    }
+    readTitle(db, d);
     d.rows = document::readPaintData(db);
     return d;
 }
@@ -52,29 +86,37 @@ void FlatplanModel::documentChanged()
     m_rowsStale = true;
 }
 
+bool FlatplanModel::readerCurrent()
+{
+    // A held connection would go on reading a file that was deleted, or one that another file was
+    // renamed over (its data version never moves again).
+    if (m_reader.isOpen() &&
+        (m_reader.path() != tietokantatiedosto || document::fileIdentity(tietokantatiedosto) != m_readerIdentity))
+        m_reader = sqlite::Connection();
+    return m_reader.isOpen();
+}
+
 bool FlatplanModel::readIfChanged()
 {
     const QString &path = tietokantatiedosto;
-    const QByteArray identity = document::fileIdentity(path);
-    const bool exists = !identity.isEmpty();
-    // A held connection would go on reading a file that was deleted, or one that another file was
-    // renamed over (its data version never moves again).
-    if (m_reader.isOpen() && (m_reader.path() != path || identity != m_readerIdentity))
-        m_reader = sqlite::Connection();
+    readerCurrent();
     if (path.isEmpty()) {
         // No document yet: nothing to read and nothing to tell.
         const bool had = m_data.opened || m_readFailed || m_rowsStale;
         m_data = FlatplanData();
+        m_heldCounter.reset();
         m_readFailed = false;
         m_rowsStale = false;
         return had;
     }
     if (!m_reader.isOpen()) {
-        if (exists) {
+        const QByteArray identity = document::fileIdentity(path);
+        if (!identity.isEmpty()) {
             m_reader = sqlite::Connection::openReadOnly(path);
             m_readerIdentity = identity;
         }
         if (!m_reader.isOpen()) {
+            m_heldCounter.reset();
             if (m_readFailed && m_failedPath == path)
                 return false;
             platform::beep();
@@ -90,10 +132,128 @@ bool FlatplanModel::readIfChanged()
     const qint64 version = m_reader.dataVersion();
     if (!m_rowsStale && version >= 0 && version == m_readVersion)
         return false;
+    // One snapshot: the rows, and the change counter that says which state of the file they are.
+    const ReadTransaction snapshot(m_reader);
+    const qint64 readVersion = snapshot.isActive() ? m_reader.dataVersion() : version;
     m_data = readFlatplanData(m_reader);
+    m_heldCounter = m_data.rows.ok ? m_reader.fileChangeCounter() : std::nullopt;
     ++m_reads;
-    m_readVersion = version;
+    m_pageRowsRead += m_data.rows.pages.size();
+    m_readVersion = readVersion >= 0 ? readVersion : version;
     m_rowsStale = false;
+    return true;
+}
+
+bool FlatplanModel::takeOurWrite(const document::RowChanges &changes)
+{
+    if (!changes.known || m_rowsStale || !m_heldCounter || *m_heldCounter != changes.counterBefore ||
+        !m_data.opened || !m_data.rows.ok || !readerCurrent())
+        return false;
+    if (takeRows(changes))
+        return true;
+    // Whatever was read of it, the whole document is read again.
+    m_rowsStale = true;
+    return false;
+}
+
+bool FlatplanModel::takeRows(const document::RowChanges &changes)
+{
+    const ReadTransaction snapshot(m_reader);
+    if (!snapshot.isActive())
+        return false;
+    // The data version first: it takes the file's read lock, so the counter read next is the state
+    // the rows are read in. Another commit since the write began shows as a counter past its own.
+    const qint64 version = m_reader.dataVersion();
+    const std::optional<quint32> counter = m_reader.fileChangeCounter();
+    if (version < 0 || !counter || *counter != changes.counterAfter)
+        return false;
+    const std::optional<QList<document::PageRow>> rows = document::readPageRowsById(m_reader, changes.pages);
+    if (!rows)
+        return false;
+    std::optional<QList<document::ColourRow>> colours;
+    if (changes.colours && !(colours = document::readColourRows(m_reader)))
+        return false;
+    FlatplanData title;
+    if (changes.publication)
+        readTitle(m_reader, title);
+
+    // Everything is read: from here nothing fails.
+    document::PaintData &held = m_data.rows;
+    QSet<qint64> found;
+    QList<document::PageRow> added;
+    QList<QPair<qint64, qint64>> renumbered; // ID, number before
+    for (const document::PageRow &row : *rows) {
+        found.insert(row.ID);
+        const auto at = held.pageIndexById.constFind(row.ID);
+        if (at == held.pageIndexById.constEnd()) {
+            added.append(row);
+            continue;
+        }
+        document::PageRow &old = held.pages[*at];
+        if (old.sivunumero != row.sivunumero)
+            renumbered.append({row.ID, old.sivunumero});
+        old = row;
+    }
+    QSet<qint64> removed;
+    for (qint64 id : changes.pages) {
+        if (!found.contains(id) && held.pageIndexById.contains(id))
+            removed.insert(id);
+    }
+    if (!added.isEmpty() || !removed.isEmpty()) {
+        // Rows came or went: the rows in table order again, and the cells laid out again.
+        const auto byId = [](const document::PageRow &a, const document::PageRow &b) { return a.ID < b.ID; };
+        held.pages.removeIf([&removed](const document::PageRow &p) { return removed.contains(p.ID); });
+        std::sort(added.begin(), added.end(), byId);
+        // New rows usually come after every row there is.
+        const bool inOrder =
+            added.isEmpty() || held.pages.isEmpty() || added.first().ID > held.pages.last().ID;
+        held.pages.append(added);
+        if (!inOrder)
+            std::sort(held.pages.begin(), held.pages.end(), byId);
+        held.pageIndexById.clear();
+        held.pageIndexById.reserve(held.pages.size());
+        for (int i = 0; i < int(held.pages.size()); ++i)
+            held.pageIndexById.insert(held.pages.at(i).ID, i);
+        m_layoutStale = true;
+    } else if (!renumbered.isEmpty() && !moveCells(renumbered)) {
+        m_layoutStale = true;
+    }
+    if (colours) {
+        held.colours = std::move(*colours);
+        held.indexColours();
+        m_layoutStale = true; // the legend
+    }
+    if (changes.publication) {
+        m_data.titleRead = title.titleRead;
+        m_data.title = title.title;
+        m_layoutStale = true;
+    }
+    m_pageRowsRead += rows->size();
+    m_readVersion = version;
+    m_heldCounter = counter;
+    return true;
+}
+
+bool FlatplanModel::moveCells(const QList<QPair<qint64, qint64>> &renumbered)
+{
+    if (!m_gridIntact || m_layoutStale)
+        return false;
+    // Rows renumbered among their own numbers (a move permutes its range): every cell keeps its
+    // place and takes the row that now has its number.
+    QList<qint64> before;
+    QList<qint64> after;
+    for (const auto &[id, old] : renumbered) {
+        before.append(old);
+        after.append(m_data.rows.page(id)->sivunumero);
+    }
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    if (before != after)
+        return false;
+    for (const auto &[id, old] : renumbered) {
+        const qint64 number = m_data.rows.page(id)->sivunumero;
+        SivuGridiJoukko[number].LisaaTiedot_ID_sivu(id, number);
+    }
     return true;
 }
 
@@ -101,7 +261,7 @@ bool FlatplanModel::refresh()
 {
     const bool reread = readIfChanged();
     const LayoutInputs inputs = layoutInputs(Sivumaara, Arkkimaara, KansisivutErikseen);
-    if (!reread && m_laidOut && inputs == m_laidOutFor)
+    if (!reread && !m_layoutStale && m_laidOut && inputs == m_laidOutFor)
         return false;
     asetteleNaytolle(m_data, Sivumaara, Arkkimaara, KansisivutErikseen);
     m_laidOut = true;

@@ -164,13 +164,20 @@ bool DocumentStore::runInTransaction(const std::function<bool(sqlite::Connection
     if (!openForWrite(db))
         return false;
     sqlite::Transaction transaction(db);
-    if (!transaction.isActive() || !work(db) || !transaction.commit()) {
+    bool done = transaction.isActive();
+    RowChanges changes;
+    if (done) {
+        const WriteRecord record(db);
+        done = work(db);
+        changes = record.changes();
+    }
+    if (!done || !transaction.commit()) {
         transaction.rollback();
         if (!db.error().isEmpty())
             platform::dialogs().caution(db.error());
         return false;
     }
-    notifyDocumentChanged(m_dbFile);
+    notifyDocumentChanged(m_dbFile, changes);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace sqlite {
 class Connection;
 }
@@ -45,6 +47,8 @@ struct PaintData
 
     const PageRow *page(qint64 id) const;
     const ColourRow *colour(qint64 id) const;
+    // colourIndexById built again from `colours`.
+    void indexColours();
 };
 
 // Reads all pages and colours of the document in `path`. A missing file reads as not ok; it is
@@ -52,5 +56,11 @@ struct PaintData
 PaintData readPaintData(const QString &path);
 // The same on a connection already open (a view's long-lived read connection).
 PaintData readPaintData(sqlite::Connection &db);
+// The page rows of these IDs, in table order; an ID without a row reads nothing. nullopt (with `error`)
+// when the read failed.
+std::optional<QList<PageRow>> readPageRowsById(sqlite::Connection &db, const QList<qint64> &ids,
+                                               QString *error = nullptr);
+// Every row of `varit` in table order; nullopt (with `error`) when the read failed.
+std::optional<QList<ColourRow>> readColourRows(sqlite::Connection &db, QString *error = nullptr);
 
 } // namespace document

@@ -220,6 +220,25 @@ qint64 Connection::dataVersion()
     return version;
 }
 
+std::optional<quint32> Connection::fileChangeCounter()
+{
+    if (!m_db || sqlite3_get_autocommit(m_db))
+        return std::nullopt;
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return std::nullopt;
+    // The header through SQLite's own file handle: a second descriptor of our own on the file would
+    // drop the process's locks on it when closed.
+    unsigned char header[28] = {};
+    if (file->pMethods->xRead(file, header, int(sizeof header), 0) != SQLITE_OK)
+        return std::nullopt;
+    // Bytes 18 and 19 are 1 in the rollback-journal modes and 2 in WAL mode.
+    if (header[18] != 1 || header[19] != 1)
+        return std::nullopt;
+    return quint32(header[24]) << 24 | quint32(header[25]) << 16 | quint32(header[26]) << 8 | quint32(header[27]);
+}
+
 // ---- Transaction
 
 Transaction::Transaction(Connection &connection) : m_connection(connection)

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 struct sqlite3;
@@ -143,6 +144,12 @@ public:
     // connection that holds rows read earlier knows without reading them whether they are stale.
     // -1 when it cannot be read.
     qint64 dataVersion();
+    // The change counter in the file's header, which each commit that changes the file moves on by
+    // exactly one: unlike the data version it tells one commit from two, and reads the same on every
+    // connection. Only while this connection's transaction has read from the file (which then cannot
+    // change), and only for a file in a rollback-journal mode: nullopt for a file in WAL mode (which
+    // keeps the counter still) or when it cannot be read.
+    std::optional<quint32> fileChangeCounter();
 
     sqlite3 *handle() const { return m_db; }
 

@@ -114,8 +114,10 @@ bool DocumentWrite::begin()
     if (!m_db.isOpen())
         return false;
     m_transaction.emplace(m_db);
-    if (m_transaction->isActive())
+    if (m_transaction->isActive()) {
+        m_record.emplace(m_db);
         return true;
+    }
     m_transaction.reset();
     return false;
 }
@@ -128,16 +130,19 @@ bool DocumentWrite::commit()
         rollback();
         return false;
     }
+    const RowChanges changes = m_record ? m_record->changes() : RowChanges();
+    m_record.reset();
     if (!m_transaction->commit())
         return false;
     m_transaction.reset();
     witnessCommitted(m_path);
-    notifyDocumentChanged(m_path);
+    notifyDocumentChanged(m_path, changes);
     return true;
 }
 
 void DocumentWrite::rollback()
 {
+    m_record.reset();
     if (!m_transaction)
         return;
     m_transaction->rollback();

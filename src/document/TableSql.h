@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/DocumentChanges.h"
 #include "document/Sqlite.h"
 
 #include <QList>
@@ -67,7 +68,7 @@ bool writeDocument(const QString &path, const std::function<bool(sqlite::Connect
 
 // One write to a document: its own connection, one transaction. commit() lets the commit witnesses see
 // the write first (one may refuse it), commits and then tells the document's listeners
-// (notifyDocumentChanged); without a commit everything is rolled back.
+// (notifyDocumentChanged) with the rows the write changed; without a commit everything is rolled back.
 class DocumentWrite
 {
 public:
@@ -89,6 +90,7 @@ private:
     QString m_path;
     sqlite::Connection m_db;
     std::optional<sqlite::Transaction> m_transaction;
+    std::optional<WriteRecord> m_record;
 };
 
 } // namespace document

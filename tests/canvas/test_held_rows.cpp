@@ -4,6 +4,7 @@
 #include "canvas/FPkangas.h"
 #include "canvas/FlatplanModel.h"
 #include "document/DocumentChanges.h"
+#include "document/TableSql.h"
 #include "document/Sqlite.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QTest>
 #include <cstdio>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,51 @@ protected:
     {
         sqlite::Connection db = sqlite::Connection::open(path);
         ASSERT_TRUE(db.exec(sql)) << db.error().toStdString();
+    }
+    // A write of our own (statements parted by ';'): its own connection and transaction, announced with
+    // the rows it changed.
+    static void writeOurs(const QString &file, const QString &sql)
+    {
+        document::DocumentWrite write(file);
+        ASSERT_TRUE(write.begin());
+        for (const QString &statement : sql.split(QLatin1Char(';')))
+            ASSERT_TRUE(write.connection().exec(statement)) << write.error().toStdString();
+        ASSERT_TRUE(write.commit());
+    }
+    // The canvas holds what a canvas that reads the whole document now holds: rows, cells, legend
+    // and title.
+    static void expectAsAFullRead(FlatplanModel &m, const QString &file)
+    {
+        FlatplanModel fresh;
+        prepare(fresh, file);
+        fresh.kankaanLeveys = m.kankaanLeveys;
+        fresh.refresh();
+        const document::PaintData &held = m.heldData().rows;
+        const document::PaintData &read = fresh.heldData().rows;
+        ASSERT_EQ(held.pages.size(), read.pages.size());
+        for (qsizetype i = 0; i < read.pages.size(); ++i) {
+            EXPECT_EQ(held.pages.at(i).ID, read.pages.at(i).ID) << i;
+            EXPECT_EQ(held.pages.at(i).sivunumero, read.pages.at(i).sivunumero) << i;
+            EXPECT_EQ(held.pages.at(i).sivu_teksti[0], read.pages.at(i).sivu_teksti[0]) << i;
+            ASSERT_NE(held.page(read.pages.at(i).ID), nullptr) << i;
+        }
+        ASSERT_EQ(held.colours.size(), read.colours.size());
+        for (const document::ColourRow &c : read.colours) {
+            ASSERT_NE(held.colour(c.ID), nullptr);
+            EXPECT_EQ(held.colour(c.ID)->varinselitys, c.varinselitys);
+        }
+        EXPECT_EQ(m.heldData().title.name, fresh.heldData().title.name);
+        ASSERT_EQ(m.SivuGridiJoukko.size(), fresh.SivuGridiJoukko.size());
+        for (qsizetype i = 0; i < fresh.SivuGridiJoukko.size(); ++i) {
+            const SivuGridiLuokka &a = m.SivuGridiJoukko.at(i);
+            const SivuGridiLuokka &b = fresh.SivuGridiJoukko.at(i);
+            EXPECT_EQ(a.IDnumero, b.IDnumero) << "cell " << i;
+            EXPECT_EQ(a.Sivunumero, b.Sivunumero) << "cell " << i;
+            EXPECT_EQ(a.Xkohta, b.Xkohta) << "cell " << i;
+            EXPECT_EQ(a.Ykohta, b.Ykohta) << "cell " << i;
+        }
+        EXPECT_EQ(m.lastLayout().legend.items.size(), fresh.lastLayout().legend.items.size());
+        EXPECT_EQ(m.kankaanKorkeus, fresh.kankaanKorkeus);
     }
     static void prepare(FlatplanModel &m, const QString &file)
     {
@@ -220,6 +267,126 @@ TEST_F(HeldRows, AnotherProgramsWriteFoundByAPartialPaintRepaintsTheWholeCanvas)
         QCoreApplication::processEvents();
     ASSERT_EQ(paints.rects.size(), 2);
     EXPECT_EQ(paints.rects.last(), canvas.rect());
+}
+
+// Our own write is told with the rows it changed: the canvas reads those rows alone and lays out
+// again only when cells came, went or left their own numbers, or the legend or title changed; what it
+// then holds is what a read of the whole document gives.
+TEST_F(HeldRows, OurWriteIsReadRowByRowAndHoldsWhatAFullReadWould)
+{
+    struct Case
+    {
+        const char *what;
+        const char *sql;
+        qint64 rowsRead; // page rows read for the write (a removed row reads none)
+        bool laysOut;    // the layout pass runs again
+        bool readsAll;   // the write cannot say what it changed: the whole document is read
+    };
+    const Case cases[] = {
+        {"one page's text", "update sivut set sivu0_teksti = 'new' where ID = 5", 1, false, false},
+        // Running 2 to after running 7, as a move writes it: rows 3 to 8 take each other's numbers.
+        {"a move among its own numbers",
+         "update sivut set sivunumero = case ID when 3 then 7 else sivunumero - 1 end where ID between 3 and 8",
+         6, false, false},
+        {"two pages on one number", "update sivut set sivunumero = 4 where ID = 4", 1, true, false},
+        {"a number past the last page", "update sivut set sivunumero = 40 where ID = 2", 1, true, false},
+        {"a page added", "insert into sivut(sivunumero, sivun_jakaminen) values(16, 0)", 1, true, false},
+        {"the last page removed", "delete from sivut where ID = 16", 0, true, false},
+        {"a colour", "insert into varit(varikoodi, varinselitys) values('&c00FF00', 'Green')", 0, true, false},
+        {"the title", "update julkaisu set julkaisun_nimi = 'Renamed'", 0, true, false},
+        {"another table", "update versionumero set bugversion = 7", 0, false, false},
+        // SQLite empties the table without telling the hook: only the page added would be told.
+        {"every page, by a DELETE without WHERE, and one new",
+         "delete from sivut;insert into sivut(sivunumero, sivun_jakaminen) values(0, 0)", 1, true, true},
+    };
+    int file = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString doc = dir.path(QStringLiteral("ours%1.pstrdb").arg(++file));
+        ASSERT_TRUE(testsupport::createPlainDocument(doc, 16));
+        {
+            sqlite::Connection db = sqlite::Connection::open(doc);
+            ASSERT_TRUE(db.exec("insert into varit(varikoodi, varinselitys) values('&cFF0000', 'Red')"));
+        }
+        ui_text::appSettings().naytaLegendSivulla = true;
+        FPkangas canvas;
+        canvas.resize(714, 640);
+        prepare(canvas, doc);
+        canvas.Invalidate();
+        const int reads = canvas.documentReads();
+        const qint64 rows = canvas.pageRowsRead();
+        const int layouts = canvas.layoutPasses();
+
+        writeOurs(doc, QString::fromLatin1(c.sql));
+        EXPECT_EQ(canvas.documentReads(), reads + (c.readsAll ? 1 : 0));
+        EXPECT_EQ(canvas.pageRowsRead(), rows + c.rowsRead);
+        EXPECT_EQ(canvas.layoutPasses() > layouts, c.laysOut);
+        expectAsAFullRead(canvas, doc);
+        // Nothing is left for the next paint to read.
+        QImage image(714, 640, QImage::Format_ARGB32_Premultiplied);
+        canvas.render(&image);
+        EXPECT_EQ(canvas.documentReads(), reads + (c.readsAll ? 1 : 0));
+    }
+}
+
+// Rows of another program's commit are never missed behind our own write: its commit before our write
+// began, or between our commit and the canvas hearing of it, makes the canvas read everything.
+TEST_F(HeldRows, AnotherProgramsCommitNextToOurWriteMakesTheCanvasReadEverything)
+{
+    struct Case
+    {
+        const char *what;
+        bool elsewhereFirst; // before our write; else right after our commit, before the canvas hears
+    };
+    for (const Case c : {Case{"before our write", true}, Case{"after our commit", false}}) {
+        SCOPED_TRACE(c.what);
+        const QString doc = dir.path(QStringLiteral("race%1.pstrdb").arg(c.elsewhereFirst));
+        ASSERT_TRUE(testsupport::createPlainDocument(doc, 16));
+        auto elsewhere = [doc]() {
+            sqlite::Connection db = sqlite::Connection::open(doc);
+            ASSERT_TRUE(db.exec("update sivut set sivu0_teksti = 'elsewhere' where ID = 9"));
+        };
+        // Connected before the canvas exists, so it runs before the canvas's own slot.
+        QMetaObject::Connection between;
+        if (!c.elsewhereFirst)
+            between = QObject::connect(&document::DocumentChanges::instance(), &document::DocumentChanges::changed,
+                                       [&elsewhere](const QString &, const document::RowChanges &) { elsewhere(); });
+        FPkangas canvas;
+        canvas.resize(714, 640);
+        prepare(canvas, doc);
+        canvas.Invalidate();
+        const int reads = canvas.documentReads();
+        if (c.elsewhereFirst)
+            elsewhere(); // the canvas does not look before our write
+        writeOurs(doc, "update sivut set sivu0_teksti = 'ours' where ID = 2");
+        QObject::disconnect(between);
+        EXPECT_EQ(canvas.documentReads(), reads + 1);
+        ASSERT_NE(canvas.heldData().rows.page(9), nullptr);
+        EXPECT_EQ(canvas.heldData().rows.page(9)->sivu_teksti[0], QStringLiteral("elsewhere"));
+        EXPECT_EQ(canvas.heldData().rows.page(2)->sivu_teksti[0], QStringLiteral("ours"));
+    }
+}
+
+TEST_F(HeldRows, EveryCanvasOfTheDocumentTakesOurWriteByItsRows)
+{
+    FPkangas first;
+    FPkangas second;
+    for (FPkangas *canvas : {&first, &second}) {
+        canvas->resize(714, 640);
+        prepare(*canvas, path);
+        canvas->Invalidate();
+    }
+    const int reads = first.documentReads();
+    const qint64 rows = first.pageRowsRead();
+    ASSERT_EQ(second.documentReads(), reads);
+    writeOurs(path, "update sivut set sivunumero = case ID when 1 then 1 else 0 end where ID in (1, 2)");
+    for (FPkangas *canvas : {&first, &second}) {
+        EXPECT_EQ(canvas->documentReads(), reads);
+        EXPECT_EQ(canvas->pageRowsRead(), rows + 2);
+        EXPECT_EQ(canvas->SivuGridiJoukko.at(0).IDnumero, 2);
+        EXPECT_EQ(canvas->SivuGridiJoukko.at(1).IDnumero, 1);
+        expectAsAFullRead(*canvas, path);
+    }
 }
 
 } // namespace
