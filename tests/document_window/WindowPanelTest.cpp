@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -115,8 +117,8 @@ TEST_F(WindowPanelTest, ChangingThePageCountClearsTheJournalAndOtherSavesKeepIt)
     EXPECT_FALSE(w->undoJournal().hasSteps());
 }
 
-// The save's change notification reads the new rows; the panel's reload after it lays the flatplan out
-// for the new counts from what is held.
+// The save's change notification reads the new rows alone (the removed ones read nothing); the panel's
+// reload after it lays the flatplan out for the new counts from what is held.
 TEST_F(WindowPanelTest, APageCountChangeReadsTheDocumentOnce)
 {
     const QString path = dir.copySample(QStringLiteral("sample-issue.pstrdb"));
@@ -130,9 +132,12 @@ TEST_F(WindowPanelTest, APageCountChangeReadsTheDocumentOnce)
     for (const qint64 sections : {5, 4}) {
         SCOPED_TRACE(sections);
         const int reads = canvas->documentReads();
+        const qint64 rowsRead = canvas->pageRowsRead();
+        const qint64 held = canvas->SivuGridiJoukko.size();
         typeAndReturn(panel->kentta(10), QString::number(sections));
         const qint64 rows = scalar(path, QStringLiteral("SELECT COUNT(*) FROM sivut"));
-        EXPECT_EQ(canvas->documentReads(), reads + 1);
+        EXPECT_EQ(canvas->documentReads(), reads);
+        EXPECT_EQ(canvas->pageRowsRead() - rowsRead, std::max<qint64>(rows - held, 0));
         EXPECT_EQ(canvas->SivuGridiJoukko.size(), rows);
         EXPECT_EQ(canvas->Arkkimaara, sections);
     }
