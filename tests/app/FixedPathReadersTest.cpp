@@ -13,6 +13,7 @@
 
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <functional>
 
 #include <sys/stat.h>
@@ -88,7 +89,10 @@ TEST_F(FixedPathReaders, AFifoAtEveryFixedReadPathIsNotReadAndNothingHangs)
              app->Event_Open();
              app->Event_Close();
              // A window all the same, and the unread preferences are not overwritten at quit.
-             return !app->preferencesLoaded() && !QApplication::topLevelWidgets().isEmpty() &&
+             const QWidgetList windows = QApplication::topLevelWidgets();
+             return !app->preferencesLoaded() &&
+                    std::any_of(windows.cbegin(), windows.cend(),
+                                [](const QWidget *w) { return w->isVisible(); }) &&
                     QFileInfo(app->preferenceFilePath()).exists() &&
                     !QFileInfo(app->preferenceFilePath()).isFile();
          }},
