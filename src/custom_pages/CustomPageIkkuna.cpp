@@ -209,9 +209,13 @@ void CustomPageIkkuna::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_placed)
         return;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QList<QRect> screens;
+        for (const QScreen *attached : QGuiApplication::screens())
+            screens << attached->availableGeometry();
         move(custompages::windowPlacement(ui_text::appSettings().CustomSivutPaikka,
-                                          screen->availableGeometry(), size()));
+                                          screen->availableGeometry(), size(), screens));
+    }
     m_placed = true;
 }
 

@@ -141,10 +141,17 @@ SaveHighlight saveHighlight(bool designChanged, bool idEmpty, bool areaTextChang
     return SaveHighlight::Hidden;
 }
 
-QPoint windowPlacement(const int stored[2], const QRect &available, const QSize &window)
+QPoint windowPlacement(const int stored[2], const QRect &available, const QSize &window,
+                       const QList<QRect> &screens)
 {
-    if (stored[0] > 0 && stored[1] > 20)
-        return QPoint(stored[0], stored[1]);
+    if (stored[0] > 0 && stored[1] > 20) {
+        // A position left on a monitor that is gone (or typed into the preference file) would open the
+        // window where nobody can see it.
+        const QRect frame(QPoint(stored[0], stored[1]), window);
+        for (const QRect &screen : screens)
+            if (screen.intersects(frame))
+                return frame.topLeft();
+    }
     const double left = available.width() / 2.0 - window.width() / 2.0;
     const double top = available.height() / 2.0 - (2.0 * window.height()) / 3.0;
     return QPoint(available.left() + int(std::trunc(left)), available.top() + int(std::trunc(top)));

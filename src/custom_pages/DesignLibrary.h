@@ -71,9 +71,11 @@ enum class SaveHighlight { Hidden, AtAdd, AtUpdate };
 // one has them or while an area text is being typed; hidden otherwise.
 SaveHighlight saveHighlight(bool designChanged, bool idEmpty, bool areaTextChanged);
 
-// The window's top-left corner: the stored position (left, top) when left > 0 and top > 20, else
+// The window's top-left corner: the stored position (left, top) when left > 0 and top > 20 and the
+// window put there meets one of `screens` (the available areas of the screens attached now), else
 // centred on the available screen area: left = W / 2 - w / 2, top = H / 2 - 2h / 3, each truncated.
-QPoint windowPlacement(const int stored[2], const QRect &available, const QSize &window);
+QPoint windowPlacement(const int stored[2], const QRect &available, const QSize &window,
+                       const QList<QRect> &screens);
 
 // Whether a typed character may go into the name field (quotes and accents may not).
 bool nameCharacterAccepted(const QString &typed);

@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -181,22 +183,54 @@ TEST(LibraryPlacement, StoredOrCentred)
     struct Case
     {
         int left, top;
+        QList<QRect> screens;
         QPoint expected;
     };
     const QPoint centred(524, 257); // 1440 / 2 - 392 / 2, 875 / 2 - 540 / 3 truncated
+    const QList<QRect> one{QRect(0, 0, 1440, 875)};
+    const QList<QRect> two{QRect(0, 0, 1440, 875), QRect(1440, 0, 1920, 1080)};
     const Case cases[] = {
-        {0, 0, centred},   {300, 21, {300, 21}}, {300, 20, centred},
-        {0, 300, centred}, {-500, 300, centred}, {1, 21, {1, 21}},
+        {0, 0, one, centred},
+        {300, 21, one, {300, 21}},
+        {300, 20, one, centred},
+        {0, 300, one, centred},
+        {-500, 300, one, centred},
+        {1, 21, one, {1, 21}},
+        {1300, 800, one, {1300, 800}}, // partly on the screen
+        {3000, 3000, one, centred},    // off every screen
+        {2000, 100, two, {2000, 100}}, // on the second monitor
+        {2000, 100, one, centred},     // ... after it was unplugged
+        {1440, 875, one, centred},     // touching the corner is not meeting it
+        {300, 21, {}, centred},        // no screen known
     };
     for (const Case &c : cases) {
         const int stored[2] = {c.left, c.top};
-        EXPECT_EQ(custompages::windowPlacement(stored, QRect(0, 0, 1440, 875), QSize(392, 270)), c.expected)
-            << c.left << "," << c.top;
+        EXPECT_EQ(custompages::windowPlacement(stored, QRect(0, 0, 1440, 875), QSize(392, 270), c.screens),
+                  c.expected)
+            << c.left << "," << c.top << " on " << c.screens.size() << " screens";
     }
     const int none[2] = {0, 0};
-    EXPECT_EQ(custompages::windowPlacement(none, QRect(100, 25, 1440, 875), QSize(392, 270)),
+    EXPECT_EQ(custompages::windowPlacement(none, QRect(100, 25, 1440, 875), QSize(392, 270), one),
               QPoint(624, 282))
         << "the available area's own corner";
+}
+
+TEST_F(LibraryWindow, AStoredPositionOffEveryScreenOpensCentred)
+{
+    int (&stored)[2] = ui_text::appSettings().CustomSivutPaikka;
+    const int held[2] = {stored[0], stored[1]};
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int none[2] = {0, 0};
+    for (const QPoint at : {QPoint(3000, 3000), QPoint(screen.right() + 50, 100)}) {
+        stored[0] = at.x();
+        stored[1] = at.y();
+        CustomPageIkkuna w;
+        w.show();
+        EXPECT_EQ(w.pos(), custompages::windowPlacement(none, screen, w.size(), {screen})) << at.x();
+        EXPECT_TRUE(screen.intersects(w.frameGeometry())) << at.x();
+    }
+    stored[0] = held[0];
+    stored[1] = held[1];
 }
 
 TEST(LibraryHighlight, DecisionTable)
