@@ -195,6 +195,26 @@ auto textRecord(const char *key, QString ui_text::AppSettings::*member)
                   }};
 }
 
+auto fontRecord(const char *key, QString ui_text::AppSettings::*member)
+{
+    Record r = textRecord(key, member);
+    r.read = [member](const PreferenceFields &f, const QString &v) {
+        // Not even decoded when far longer than the Base64 lines of the longest name (four UTF-8 bytes
+        // a character, four characters for three bytes, line breaks).
+        if (v.size() > 8 * ui_text::AppSettings::kLongestFontName)
+            return false;
+        QByteArray bytes;
+        if (!fromBase64Lines(v, &bytes))
+            return false;
+        const QString name = QString::fromUtf8(bytes);
+        if (name.size() > ui_text::AppSettings::kLongestFontName)
+            return false;
+        f.settings->*member = name;
+        return true;
+    };
+    return r;
+}
+
 auto sizeRecord(const char *key, qint64 ui_text::AppSettings::*member)
 {
     return Record{key,
@@ -262,10 +282,10 @@ const QList<Record> &records()
              return true;
          }},
         boolRecord("naytaLegend", &S::naytaLegendSivulla),
-        textRecord("Fontti_otsikko", &S::Fontti_otsikko),
-        textRecord("Fontti_alaotsikko", &S::Fontti_alaotsikko),
-        textRecord("Fontti_arkkitekstit", &S::Fontti_arkkitekstit),
-        textRecord("Fontti_sivutekstit", &S::Fontti_sivutekstit),
+        fontRecord("Fontti_otsikko", &S::Fontti_otsikko),
+        fontRecord("Fontti_alaotsikko", &S::Fontti_alaotsikko),
+        fontRecord("Fontti_arkkitekstit", &S::Fontti_arkkitekstit),
+        fontRecord("Fontti_sivutekstit", &S::Fontti_sivutekstit),
         sizeRecord("FontinKoko_otsikko", &S::FontinKoko_otsikko),
         sizeRecord("FontinKoko_alaotsikko", &S::FontinKoko_alaotsikko),
         sizeRecord("FontinKoko_arkkitekstit", &S::FontinKoko_arkkitekstit),

@@ -17,6 +17,9 @@ struct AppSettings
     QString Fontti_alaotsikko;   // sub-headline
     QString Fontti_arkkitekstit; // print-section labels
     QString Fontti_sivutekstit;  // page texts
+    // A face name longer than this is no font's (fontconfig's longest are a few dozen characters); the
+    // preference file refuses it rather than keep megabytes in every paint's font lookup.
+    static constexpr int kLongestFontName = 256;
     // Point sizes of the four text roles; the font chooser offers, and the preference file accepts,
     // kSmallestFontSize .. kLargestFontSize.
     static constexpr qint64 kSmallestFontSize = 6;

@@ -215,6 +215,18 @@ TEST(PreferenceFile, ReadingTable)
          [](const Store &s) { EXPECT_EQ(s.settings.CustomSivutPaikka[0], 5); }},
         {"font that is not Base64 keeps its value", record("Fontti_otsikko", "@@not base64@@"),
          [](const Store &s) { EXPECT_EQ(s.settings.Fontti_otsikko, QStringLiteral("Helvetica")); }},
+        {"a font name of megabytes keeps its value",
+         record("Fontti_otsikko", QString::fromLatin1(QByteArray(3'000'000, 'A').toBase64())),
+         [](const Store &s) { EXPECT_EQ(s.settings.Fontti_otsikko, QStringLiteral("Helvetica")); }},
+        {"a font name one longer than the longest keeps its value",
+         record("Fontti_otsikko", b64(QString(ui_text::AppSettings::kLongestFontName + 1, QChar(0x00E4)))),
+         [](const Store &s) { EXPECT_EQ(s.settings.Fontti_otsikko, QStringLiteral("Helvetica")); }},
+        {"the longest font name is taken, in Base64 lines",
+         record("Fontti_otsikko",
+                prefcodec::toBase64Lines(QString(ui_text::AppSettings::kLongestFontName, QChar(0x6F22)).toUtf8())),
+         [](const Store &s) {
+             EXPECT_EQ(s.settings.Fontti_otsikko, QString(ui_text::AppSettings::kLongestFontName, QChar(0x6F22)));
+         }},
         {"font in Base64 lines with line breaks", record("Fontti_otsikko", "R2Fy\r\nYW1vbmQ="),
          [](const Store &s) { EXPECT_EQ(s.settings.Fontti_otsikko, QStringLiteral("Garamond")); }},
         {"a file without any separator is one record", QStringLiteral("FontinKoko_sivutekstit,13"),
@@ -262,6 +274,18 @@ TEST(PreferenceFile, DamagedRecordsLeaveTheReadableOnesApplied)
     EXPECT_EQ(s.settings.Fontti_otsikko, QStringLiteral("Helvetica"));
     EXPECT_EQ(s.settings.FontinKoko_otsikko, 33);
     EXPECT_TRUE(s.settings.naytaLegendSivulla);
+}
+
+TEST(PreferenceFile, AHugeFontNameIsNotWrittenBack)
+{
+    Store s;
+    s.settings.Fontti_sivutekstit = QStringLiteral("Helvetica");
+    const QString huge = QString::fromLatin1(QByteArray(2'000'000, 'x').toBase64());
+    applyPreferenceText(record("Fontti_sivutekstit", huge) + record("FontinKoko_sivutekstit", "12"), s.fields());
+    EXPECT_EQ(s.settings.FontinKoko_sivutekstit, 12) << "the records after it are read";
+    const QString written = buildPreferenceText(s.fields());
+    EXPECT_LT(written.size(), 4096);
+    EXPECT_TRUE(written.contains(record("Fontti_sivutekstit", b64("Helvetica"))));
 }
 
 TEST(PreferenceFile, CodecHelpers)
