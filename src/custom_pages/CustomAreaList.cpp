@@ -7,9 +7,12 @@ namespace custompages {
 QList<render::CustomAreaLine> areasOf(const QStringList &lines)
 {
     QList<render::CustomAreaLine> areas;
-    for (const QString &line : lines)
+    for (const QString &line : lines) {
+        if (areas.size() >= render::kMostShownAreas)
+            break;
         if (auto a = render::parseCustomAreaLine(line))
             areas.append(std::move(*a));
+    }
     return areas;
 }
 

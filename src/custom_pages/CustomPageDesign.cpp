@@ -175,10 +175,14 @@ void CustomPageDesign::PiirraLinjat(render::PaintSurface &g, const QString &font
     const double cw = cellWidth();
     const double ch = cellHeight();
     g.setColour(Qt::black);
+    int drawn = 0;
     for (const QString &line : suorakaiteet) {
+        if (drawn >= render::kMostShownAreas)
+            break;
         const auto a = render::parseCustomAreaLine(line);
         if (!a)
             continue;
+        ++drawn;
         const QRectF rect(a->column * cw, a->row * ch, a->width * cw, a->height * ch);
         g.setColour(a->backgroundColor());
         g.fillRect(rect);

@@ -75,10 +75,17 @@ std::optional<CustomAreaLine> parseCustomAreaLine(const QString &line)
 
 QList<CustomAreaLine> parseCustomAreaLines(const QString &text)
 {
+    // Line by line, as splitAreaText splits (CR and LF each end a line), and no further than the areas
+    // that are shown: a text of tens of thousands of lines costs no more than its first ones.
     QList<CustomAreaLine> areas;
-    for (const QString &line : splitAreaText(text)) {
-        if (auto area = parseCustomAreaLine(line))
+    qsizetype start = 0;
+    while (start <= text.size() && areas.size() < kMostShownAreas) {
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r'))
+            ++end;
+        if (auto area = parseCustomAreaLine(text.sliced(start, end - start)))
             areas.append(std::move(*area));
+        start = end + 1;
     }
     return areas;
 }

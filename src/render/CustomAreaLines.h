@@ -60,7 +60,13 @@ double readAreaNumber(const QString &text);
 // One line as an area, or nothing when it has fewer than kMinimumAreaFields fields.
 std::optional<CustomAreaLine> parseCustomAreaLine(const QString &line);
 
-// Every line that describes an area, in text order; shorter lines are skipped.
+// A design shows at most this many areas: they are drawn and can be pointed at, the lines after them
+// stay in the text as they are. An 8 by 8 grid has 64 cells, so no real design comes near; a damaged
+// or crafted one of tens of thousands of areas would keep every paint of its page busy for seconds.
+inline constexpr int kMostShownAreas = 256;
+
+// Every line that describes an area, in text order, up to kMostShownAreas of them; shorter lines are
+// skipped.
 QList<CustomAreaLine> parseCustomAreaLines(const QString &text);
 
 // Area numbers, the same everywhere in the program (the renderer, the flatplan's commands and text

@@ -204,6 +204,24 @@ TEST(Design, ADragReleasedPastAnEdgeEndsOnThatEdge)
     EXPECT_EQ(d.suorakaiteet, QStringList{area(0, 1, 2, 7)});
 }
 
+TEST(Design, AHugeDesignShowsItsFirstAreasOnly)
+{
+    CustomPageDesign d = libraryDesign();
+    for (int i = 0; i < 20000; ++i)
+        d.suorakaiteet << area(i % 8, 0, 1, 1, "&cFFFFFF", QString::number(i));
+    RecordingSurface g;
+    d.paint(g, "Helvetica");
+    EXPECT_EQ(g.of(RecordingSurface::Fill).size(), render::kMostShownAreas);
+    EXPECT_EQ(g.of(RecordingSurface::Text).last().text, QString::number(render::kMostShownAreas - 1));
+    // Pointing finds only shown areas.
+    d.suorakaiteet = {area(0, 0, 1, 1)};
+    for (int i = 0; i < render::kMostShownAreas; ++i)
+        d.suorakaiteet << area(0, 0, 1, 1);
+    d.suorakaiteet << area(7, 7, 1, 1);
+    EXPECT_EQ(d.MikaSuorakaideAlue(5, 5), 0);
+    EXPECT_EQ(d.MikaSuorakaideAlue(150, 170), -1) << "area 257 is not shown";
+}
+
 TEST(Design, PaintOrderAndFeedback)
 {
     struct Case

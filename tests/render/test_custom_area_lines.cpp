@@ -183,6 +183,22 @@ TEST(CustomAreaLines, AreaNumbersSkipLinesThatAreNoArea)
     EXPECT_EQ(customAreaLinePosition(lines, -1), -1);
 }
 
+TEST(CustomAreaLines, ParsingStopsAtTheShownAreasAndSplitsAsTheSplitterDoes)
+{
+    const QString a = line({"0", "0", "1", "1", "&cFFFFFF", "&c000000", "a"});
+    // CR, LF and CR LF end lines as splitAreaText ends them; short lines are no areas.
+    const QString mixed = a + "\r" + a + "\r\n" + "short" + "\n" + a;
+    EXPECT_EQ(parseCustomAreaLines(mixed).size(), 3);
+    EXPECT_EQ(parseCustomAreaLines(a + "\n").size(), 1);
+    EXPECT_TRUE(parseCustomAreaLines(QString()).isEmpty());
+    QStringList many;
+    for (int i = 0; i < kMostShownAreas + 10; ++i)
+        many << "" << a;
+    EXPECT_EQ(parseCustomAreaLines(many.join("\n")).size(), kMostShownAreas);
+    EXPECT_EQ(customAreaCount(splitAreaText(many.join("\n"))), kMostShownAreas + 10)
+        << "every area is still counted for writing";
+}
+
 TEST(CustomAreaLines, TheWriterRewritesOneAreaOnly)
 {
     const QString seven = line({"0", "0", "1", "1", "&cFFFFFF", "&c000000", "a"});

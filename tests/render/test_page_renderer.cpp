@@ -107,6 +107,34 @@ QList<Call> only(const QList<Call> &calls, RecordingSurface::Kind kind)
 
 } // namespace
 
+// A page of a damaged design with 50,000 areas draws the first kMostShownAreas of them and no more;
+// its text keeps every line, and an edit of a shown area rewrites that one alone.
+TEST(PageCell, AHugeDesignShowsItsFirstAreasOnly)
+{
+    QStringList lines;
+    for (int i = 0; i < 50000; ++i)
+        lines << QStringList{"0", "0", "1", "1", "&cFFFFFF", "&c000000", QString::number(i), "0"}.join(
+            areaFieldSeparator());
+    document::PageRow row;
+    row.ID = 1;
+    row.sivun_jakaminen = 3;
+    row.tekstivara1 = lines.join(QLatin1Char('\n'));
+    const RecordingSurface g = drawCell(&row);
+    const QList<Call> texts = only(partsCalls(g), RecordingSurface::Text);
+    ASSERT_EQ(texts.size(), kMostShownAreas);
+    EXPECT_EQ(texts.first().text, "0");
+    EXPECT_EQ(texts.last().text, QString::number(kMostShownAreas - 1));
+    EXPECT_EQ(only(partsCalls(g), RecordingSurface::Fill).size(), kMostShownAreas);
+
+    EXPECT_EQ(parseCustomAreaLines(row.tekstivara1).size(), kMostShownAreas);
+    const std::optional<QString> edited = setCustomAreaFields(row.tekstivara1, 7, {{AreaTextField, "seven"}});
+    ASSERT_TRUE(edited.has_value());
+    const QStringList after = edited->split(QLatin1Char('\n'));
+    ASSERT_EQ(after.size(), 50000);
+    EXPECT_EQ(after.at(7).split(areaFieldSeparator()).value(6), "seven");
+    EXPECT_EQ(after.at(49999), lines.at(49999));
+}
+
 TEST(PageNumbering, Table)
 {
     struct Case
