@@ -2,6 +2,7 @@
 
 #include "custom_pages/CustomPageValintakangas.h"
 #include "custom_pages/DesignLibrary.h"
+#include "document/LibraryTable.h"
 #include "menus/MainMenuBar.h"
 #include "platform/Appearance.h"
 #include "render/PaintSurface.h"
@@ -112,6 +113,7 @@ CustomPageIkkuna::CustomPageIkkuna(QWidget *parent)
     nimikentta->setObjectName(QStringLiteral("nimikentta"));
     nimikentta->setGeometry(49, 228, 151, 22);
     nimikentta->setPlaceholderText(kielet::FP_otsi_julkaisun_nimi());
+    nimikentta->setMaxLength(document::LibraryTable::kLongestName);
     nimikentta->setFont(smallFont());
 
     Label1 = new QLabel(kielet::FP_otsi_julkaisun_nimi(), m_content);

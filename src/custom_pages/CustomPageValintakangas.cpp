@@ -5,6 +5,7 @@
 #include "document/ColourTable.h"
 #include "document/DocumentStore.h"
 #include "document/Sivurakenneluokka.h"
+#include "ui_text/Globaalit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,12 +17,10 @@
 
 namespace {
 
-// Menu texts come from data (colour meanings): an ampersand is shown, never taken as a mnemonic.
+// Menu texts come from data (colour meanings): shown as typed, on one line, never too wide to show.
 QString menuText(const QString &text)
 {
-    QString t = text;
-    t.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return t;
+    return globaalit::menuEntryText(text);
 }
 
 } // namespace

@@ -4,7 +4,7 @@ namespace document {
 
 BoundStatement LibraryTable::selectDesignsSql()
 {
-    return {QStringLiteral("Select nimi,ID,sivun_sisalto from customsivut"), {}};
+    return {QStringLiteral("Select substr(nimi,1,?1) as nimi,ID,sivun_sisalto from customsivut"), {kLongestName}};
 }
 
 BoundStatement LibraryTable::selectDesignContentSql(qint64 id)

@@ -11,7 +11,10 @@ namespace document {
 class LibraryTable
 {
 public:
-    // Every design: nimi, ID, sivun_sisalto in that column order.
+    // A design's name as it is read and typed, at most this many characters: a name of megabytes from
+    // another program would otherwise be carried into every list and menu.
+    static constexpr int kLongestName = 256;
+    // Every design: nimi (cut to kLongestName), ID, sivun_sisalto in that column order.
     static BoundStatement selectDesignsSql();
     // The area list of one design.
     static BoundStatement selectDesignContentSql(qint64 id);

@@ -112,7 +112,14 @@ QString KorjaaEndofline(const QString &text)
 
 QString menuEntryText(const QString &name)
 {
+    // A menu as wide as a name of megabytes cannot be shown at all: the entry ends in an ellipsis.
     QString text = name;
+    if (text.size() > kLongestMenuEntry) {
+        qsizetype keep = kLongestMenuEntry - 1;
+        if (text.at(keep - 1).isHighSurrogate())
+            --keep;
+        text = text.left(keep) + QChar(0x2026);
+    }
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));

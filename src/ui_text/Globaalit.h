@@ -39,7 +39,9 @@ QString titleOnOneLine(const QString &title);
 QString KorjaaEndofline(const QString &text);
 
 // A name from the document (a colour's meaning, a design's name) as the text of a menu entry: each line
-// break is one blank, and "&" shows as itself instead of marking a shortcut.
+// break is one blank, "&" shows as itself instead of marking a shortcut, and a name longer than
+// kLongestMenuEntry characters is cut to that many, the last one an ellipsis.
+inline constexpr qsizetype kLongestMenuEntry = 80;
 QString menuEntryText(const QString &name);
 
 // Shortens `text` so that, drawn in `fontName` at pixel size `textSize`, it fits `width` with a 20 per

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTreeWidget>
 #include <QTest>
 
 using namespace apptest;
@@ -86,6 +87,33 @@ TEST_F(CustomPageLibraryFlow, ADesignAddedShowsInTheFlatplanMenuAndCustomPagesHi
     const QStringList closed = flatplanMenu(doc, after);
     EXPECT_TRUE(closed.contains("Page Arrangement / Custom Pages"));
     EXPECT_TRUE(closed.contains("Page Arrangement / Puzzle && games"));
+}
+
+TEST_F(CustomPageLibraryFlow, ADesignNameOfMegabytesIsCutInTheListAndInTheFlatplanMenu)
+{
+    const QString huge(2'000'000, QLatin1Char('N'));
+    {
+        sqlite::Connection db = sqlite::Connection::open(library);
+        ASSERT_TRUE(db.exec("insert into customsivut(nimi,sivun_sisalto) values(?1,?2)",
+                            {huge, QStringList{"0", "0", "8", "8", "&cFFFFFF", "&c000000", "x", "0"}.join(kSep)}));
+    }
+    Window1 *doc = openSample("Issue.pstrdb");
+    ASSERT_NE(doc, nullptr);
+    QMenu menu;
+    const QStringList lines = flatplanMenu(doc, menu);
+    const QString shown = QString(79, QLatin1Char('N')) + QChar(0x2026);
+    EXPECT_TRUE(lines.contains("Page Arrangement / " + shown));
+    QMenu *arrangement = menu.actions().first()->menu();
+    ASSERT_NE(arrangement, nullptr);
+    EXPECT_GT(arrangement->sizeHint().width(), 0);
+    EXPECT_LT(arrangement->sizeHint().width(), 2000) << "a submenu that can be shown";
+
+    ASSERT_TRUE(app->_Menu_WindowMenuTextCustomPage_Action());
+    CustomPageIkkuna *lib = windowsOf<CustomPageIkkuna>().first();
+    ASSERT_EQ(lib->Listbox1->topLevelItemCount(), 1);
+    EXPECT_EQ(lib->Listbox1->topLevelItem(0)->text(1), QString(256, QLatin1Char('N')));
+    lib->ValitseListanRivi(lib->Listbox1->topLevelItem(0)->text(0));
+    EXPECT_EQ(lib->nimikentta->text().size(), 256);
 }
 
 TEST_F(CustomPageLibraryFlow, TheDesignCanvasShowsTheColoursOfTheDocumentActiveLast)

@@ -134,6 +134,30 @@ TEST(TitleOnOneLine, LineBreaksBecomeOneBlankAndGoAtTheEnds)
         EXPECT_EQ(globaalit::titleOnOneLine(in), out) << qPrintable(in);
 }
 
+TEST(MenuEntryText, OneLineAmpersandsShownAndNoLongerThanAMenuCanShow)
+{
+    const QString eighty(globaalit::kLongestMenuEntry, QLatin1Char('n'));
+    const QString ellipsis(QChar(0x2026));
+    struct Case
+    {
+        QString name;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"Puzzle & games", "Puzzle && games"},
+        {"Side\r\nbar\nend", "Side bar end"},
+        {eighty, eighty},
+        {eighty + "x", eighty.left(79) + ellipsis},
+        {QString(2'000'000, QLatin1Char('m')), QString(79, QLatin1Char('m')) + ellipsis},
+        // A character outside the basic plane is never cut in half.
+        {QString(78, QLatin1Char('a')) + QString::fromUcs4(U"\U0001F600") + "zz", QString(78, QLatin1Char('a')) + ellipsis},
+        // An ampersand kept before the cut still shows as itself.
+        {QString(78, QLatin1Char('a')) + "&bcd", QString(78, QLatin1Char('a')) + "&&" + ellipsis},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(globaalit::menuEntryText(c.name), c.shown) << c.name.left(90).toStdString();
+}
+
 TEST(TextShortening, KeepsTheShareOfCharactersThatFitsWithAMargin)
 {
     struct Case
