@@ -87,7 +87,7 @@ void FPkangas::arkinMaarittely()
 
 bool FPkangas::tulostaTulostimelle(QPrinter &printer, const canvas::PrinterSetup &setup)
 {
-    return canvas::tulostaTulostimelle(*this, printer, setup);
+    return canvas::tulostaTulostimelle(*this, printer, setup, this);
 }
 
 bool FPkangas::event(QEvent *e)

@@ -15,6 +15,9 @@ using detail::fillLayoutInput;
 
 namespace {
 
+// Enough for the pictures of a few sheets at printer resolution.
+constexpr qsizetype kPrintPictureKilobytes = 16 * 1024;
+
 QString printClampedText()
 {
     return ui_text::text(
@@ -161,30 +164,38 @@ bool FlatplanModel::PiirraSivutArkeittainTulostimeen(render::PaintSurface *g, Sh
     fillLayoutInput(in, data, S, A, coversSeparate, SivuGridiJoukko.size());
     const PrintLayout layout = layoutPrint(in);
 
-    // The cells keep the screen's corners: hit tests after a print must still match the screen.
-    const QList<SivuGridiLuokka> screenCells = SivuGridiJoukko;
-    const double screenXs = xScaleFactor;
-    const double screenYs = yScaleFactor;
-    xScaleFactor = layout.xs;
-    yScaleFactor = layout.ys;
+    // The print lets events run between sheets (its progress and Cancel), and a tick may read the
+    // document again meanwhile: it draws from copies of the rows and cells as they stood at its start
+    // and leaves the model's own, which stay those of the screen. Its renderer keeps a small picture
+    // cache of its own, since each picture is drawn once, and gives it back when the print ends.
+    const FlatplanData printed = data;
+    const QList<SivuGridiLuokka> cells = SivuGridiJoukko;
+    const render::PageNumbering numbering{KansisivutErikseen, KansisivutMukanaNumeroinnissa, int(cells.size())};
+    render::PageRenderer renderer(kPrintPictureKilobytes);
 
-    const render::PageStyle style = render::PageStyle::current(true);
+    render::PageStyle style = render::PageStyle::current(true);
+    style.forPrinter = true;
+    style.dark = false;
     const QColor black(0, 0, 0);
-    for (int i = 0; i < layout.sheets.size(); ++i) {
+    const int total = int(layout.sheets.size());
+    for (int i = 0; i < total; ++i) {
         if (i > 0)
             sheets.newPage();
         const PrintSheet &sheet = layout.sheets.at(i);
         drawTexts(*g, sheet.texts, black);
-        for (const PlacedPage &p : sheet.pages)
-            piirraSivu(*g, p.x, p.y, layout.xs, layout.ys, p.runningIndex, true, data.rows, style);
+        for (const PlacedPage &p : sheet.pages) {
+            if (p.runningIndex < 0 || p.runningIndex >= cells.size())
+                continue;
+            renderer.piirraSivu(*g, p.x, p.y, layout.xs, layout.ys, int(p.runningIndex),
+                                printed.rows.page(cells.at(p.runningIndex).IDnumero), printed.rows, numbering,
+                                style);
+        }
         for (const PrintedLegendRow &row : sheet.legendRows)
             drawLegendItems(*g, row.items, layout.legendFamily, layout.legendPixelSize, 0, black);
         g->setColour(black);
+        if (!sheets.sheetDrawn(i + 1, total))
+            return false; // cancelled: the caller throws the job away
     }
-
-    SivuGridiJoukko = screenCells;
-    xScaleFactor = screenXs;
-    yScaleFactor = screenYs;
 
     if (layout.paperTooSmall) {
         platform::dialogs().message(paperTooSmallText());

@@ -32,6 +32,13 @@ class SheetBreaks
 public:
     virtual ~SheetBreaks() = default;
     virtual void newPage() = 0;
+    // Told when sheet `done` of `total` is drawn; false ends the print there (the user cancelled).
+    virtual bool sheetDrawn(int done, int total)
+    {
+        (void)done;
+        (void)total;
+        return true;
+    }
 };
 
 // What one paint or print reads of the document, once: the title fields and every page and colour row.
@@ -144,9 +151,9 @@ public:
     void PiirraSivutArkeittain(render::PaintSurface &g, qint64 S, qint64 A, bool coversSeparate,
                                bool coversNumbered);
 
-    // The flatplan on paper, sheet by sheet, from the cells of the last screen layout. Afterwards the
-    // scale factors and the cells are those of the screen again. False when the job was cut short
-    // (the paper holds no row of cells); the user has been told.
+    // The flatplan on paper, sheet by sheet, from the cells of the last screen layout, which it leaves
+    // as they are. False when the job was cut short: the paper holds no row of cells (the user has
+    // been told), or `sheets` ended it after a sheet.
     bool PiirraSivutArkeittainTulostimeen(render::PaintSurface *g, SheetBreaks &sheets, qint64 S, qint64 A,
                                           bool coversSeparate, bool coversNumbered,
                                           const PaperMetrics &paper);

@@ -19,8 +19,11 @@ class PrinterSetup;
 bool PiirraSivutArkeittainTulostimeen(FlatplanModel &model, QPainter *g, QPrinter &printer, qint64 S,
                                       qint64 A, bool coversSeparate, bool coversNumbered,
                                       const PrinterSetup &setup);
-// Prints the flatplan with the model's own page counts on `printer` (opens and ends the job).
-bool tulostaTulostimelle(FlatplanModel &model, QPrinter &printer, const PrinterSetup &setup);
+// Prints the flatplan with the model's own page counts on `printer` (opens and ends the job), showing
+// its progress over `progressParent` with a Cancel button. A print to a file replaces the file only
+// when it is complete. False when it failed (the user has been told) or was cancelled.
+bool tulostaTulostimelle(FlatplanModel &model, QPrinter &printer, const PrinterSetup &setup,
+                         QWidget *progressParent = nullptr);
 
 // Page Setup: the dialog on the setup the application holds; a confirmed setup is held from now on.
 // Returns the setup the canvas keeps (at the printer's highest resolution).

@@ -58,6 +58,8 @@ class PageRenderer
 {
 public:
     PageRenderer() = default;
+    // With a picture cache of at most this size.
+    explicit PageRenderer(qsizetype pictureKilobytes) : m_pictures(pictureKilobytes) {}
 
     // A flatplan page cell with its top-left corner at (x, y), scaled by xs, ys (device units per
     // layout unit), `index` its running index. `row` is the page's row of `sivut` (nullptr when it is

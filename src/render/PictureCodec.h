@@ -42,6 +42,8 @@ public:
     QImage scaledPicture(qint64 pageId, const QString &changeTime, const QString &base64, const QSize &size);
     void clear();
     int decodeCount() const { return m_decodes; }
+    // What the cache holds now, in kilobytes of pictures (originals and scaled copies).
+    qsizetype heldKilobytes() const { return m_entries.totalCost() + m_originals.totalCost(); }
 
 private:
     // Which stored picture an entry came from: its change time, and its text by length and hash

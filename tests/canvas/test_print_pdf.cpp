@@ -8,6 +8,7 @@
 #include "ui_text/AppSettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -115,6 +116,35 @@ TEST(PrintToPdf, SampleIssuePrintsTheSheetsTheLayoutPlans)
             QFile::copy(dir.path(s), QDir(lookFolder()).filePath(s));
     }
     ui_text::appSettings() = saved;
+}
+
+// A print draws every picture at paper size once: those copies go with the print and never crowd the
+// screen's picture cache afterwards.
+TEST(PrintToPdf, ThePrintLeavesTheScreensPictureCacheAsItWas)
+{
+    testsupport::resetPlatform();
+    testsupport::TempDir dir;
+    const QString path = dir.copySample(QStringLiteral("sample-issue.pstrdb"));
+    FlatplanModel m;
+    loadSample(m, path);
+    m.kankaanLeveys = 714;
+    QImage screen(714, 3000, QImage::Format_ARGB32);
+    {
+        QPainter p(&screen);
+        m.PiirraSivutArkeittain(p, m.Sivumaara, m.Arkkimaara, m.KansisivutErikseen,
+                                m.KansisivutMukanaNumeroinnissa);
+    }
+    const qsizetype held = m.renderer().pictures().heldKilobytes();
+    ASSERT_GT(held, 0) << "the sample's pictures are on the screen";
+
+    PrinterSetup setup;
+    setup.printer().setOutputFormat(QPrinter::PdfFormat);
+    setup.printer().setResolution(300);
+    setup.printer().setOutputFileName(dir.path(QStringLiteral("flatplan.pdf")));
+    ASSERT_TRUE(tulostaTulostimelle(m, setup.printer(), setup));
+    EXPECT_EQ(m.renderer().pictures().heldKilobytes(), held);
+    EXPECT_EQ(setup.printer().outputFileName(), dir.path(QStringLiteral("flatplan.pdf")));
+    EXPECT_GT(QFileInfo(dir.path(QStringLiteral("flatplan.pdf"))).size(), 0);
 }
 
 // The widget takes its height in the layout pass, never inside its paint.

@@ -9,14 +9,20 @@
 #include "ui_text/AppSettings.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -188,6 +194,75 @@ TEST_F(PrintTest, WindowPrintsOnePdfPagePerSheetAndKeepsTheScreenLayout)
     EXPECT_EQ(dialogs.pageSetups, 1);
     EXPECT_EQ(dialogs.prints, 2);
     EXPECT_EQ(services.stored.size(), 1);
+}
+
+// The print shows its progress in a real progress box that lets events run; Cancel, Escape and the
+// box's close button end it, and the file chosen keeps what it held: nothing half-written takes its name.
+TEST_F(PrintTest, ProgressBoxAndCancelLeaveTheChosenFileWhole)
+{
+    enum class Action { None, Cancel, Escape, Close };
+    const std::pair<Action, const char *> cases[] = {
+        {Action::None, "none"}, {Action::Cancel, "Cancel"}, {Action::Escape, "Escape"}, {Action::Close, "close"}};
+    const QString path = dir.path(QStringLiteral("doc.pstrdb"));
+    ASSERT_TRUE(testsupport::createFixtureDocument(path, 8, 3, false, QList<testsupport::FixturePage>(24)));
+    Window1 w;
+    w.latr_tietokantaTiedosto(path);
+    w.haeJulkaisunID();
+    w.HaeJulkaisunPerustiedot();
+    w.show();
+    for (const auto &[action, name] : cases) {
+        SCOPED_TRACE(name);
+        {
+            QFile old(dialogs.pdf);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the flatplan printed yesterday");
+        }
+        QStringList labels;
+        int maximum = -1;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->wasCanceled())
+                return;
+            labels << box->labelText();
+            maximum = box->maximum();
+            switch (action) {
+            case Action::None:
+                break;
+            case Action::Cancel:
+                for (QPushButton *b : box->findChildren<QPushButton *>())
+                    QTest::mouseClick(b, Qt::LeftButton);
+                break;
+            case Action::Escape:
+                QTest::keyClick(box, Qt::Key_Escape);
+                break;
+            case Action::Close: {
+                QCloseEvent close;
+                QApplication::sendEvent(box->windowHandle(), &close);
+                break;
+            }
+            }
+        });
+        poll.start(0);
+        w._FilePrint_Action();
+        poll.stop();
+
+        EXPECT_EQ(maximum, 3) << "a box that counts the sheets ran events during the print";
+        ASSERT_FALSE(labels.isEmpty());
+        EXPECT_TRUE(labels.first().startsWith(QLatin1String("Printing sheet "))) << labels.first().toStdString();
+        QFile written(dialogs.pdf);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        if (action == Action::None) {
+            EXPECT_EQ(labels.last(), QStringLiteral("Printing sheet 3 of 3"));
+            EXPECT_EQ(pdfPages(dialogs.pdf), 3);
+        } else {
+            EXPECT_EQ(written.readAll(), QByteArray("the flatplan printed yesterday"));
+        }
+        EXPECT_EQ(QFileInfo(dialogs.pdf).dir().entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  (QStringList{QStringLiteral("doc.pstrdb"), QStringLiteral("out.pdf")}));
+        EXPECT_EQ(testsupport::dialogs().total(), 0);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 TEST_F(PrintTest, PageSetupChangesTheHeldSetupButNotThePreference)
