@@ -15,6 +15,8 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
+#include <sqlite3.h>
+
 #include <functional>
 
 namespace document {
@@ -31,6 +33,11 @@ void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
+}
+
+bool pathTooLongForSqlite(const QString &path)
+{
+    return QFile::encodeName(QFileInfo(path).absoluteFilePath()).size() > sqlite::maxPathBytes();
 }
 
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
@@ -251,13 +258,25 @@ bool checkDocumentFile(const QString &path, QString *message)
         return false;
     }
     file.close();
+    // SQLite refuses a longer path before it reads a byte; that is no fault of the file.
+    if (pathTooLongForSqlite(path)) {
+        setError(message, DocumentFileTexts::kPathTooLong().arg(name).arg(sqlite::maxPathBytes()));
+        return false;
+    }
     sqlite::Connection db = sqlite::Connection::openReadOnly(path);
     // A read-only connection cannot roll back the journal an interrupted write left behind; such a
     // document is still ours, so it is looked at read-write, which lets SQLite restore its last commit.
-    if (db.isOpen() && !db.isDatabase() && QFileInfo::exists(path + QStringLiteral("-journal")))
+    const bool unfinishedChange = QFileInfo::exists(path + QStringLiteral("-journal"));
+    if (db.isOpen() && !db.isDatabase() && unfinishedChange)
         db = sqlite::Connection::open(path);
     if (!db.isOpen() || !db.isDatabase()) {
-        setError(message, DocumentFileTexts::kNotADatabase().arg(name));
+        // The roll-back needs to write the file and to remove the journal beside it.
+        const int primary = db.errorCode() & 0xff;
+        const bool cannotRollBack = unfinishedChange && (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
+                                                          db.errorCode() == SQLITE_IOERR_DELETE);
+        setError(message, (cannotRollBack ? DocumentFileTexts::kUnfinishedChangeReadOnly()
+                                          : DocumentFileTexts::kNotADatabase())
+                              .arg(name));
         return false;
     }
     for (const char *table : {"julkaisu", "varit", "sivut"}) {
@@ -323,6 +342,21 @@ QString DocumentFileTexts::kWriteProtected()
 {
     return ui_text::text("DocumentFileTexts.kWriteProtected",
                          "\"%1\" is write-protected, so it was not replaced. It was left unchanged.");
+}
+
+QString DocumentFileTexts::kPathTooLong()
+{
+    return ui_text::text("DocumentFileTexts.kPathTooLong",
+                         "\"%1\" cannot be opened: its full path is longer than the %2 bytes the database "
+                         "accepts. Move it to a folder with a shorter path. It was left unchanged.");
+}
+
+QString DocumentFileTexts::kUnfinishedChangeReadOnly()
+{
+    return ui_text::text("DocumentFileTexts.kUnfinishedChangeReadOnly",
+                         "\"%1\" holds a change that was interrupted and cannot be rolled back, because the "
+                         "document or its folder is read-only. Make both writable and open it again. It was "
+                         "left unchanged.");
 }
 
 QString DocumentFileTexts::kDocumentGone()

@@ -70,6 +70,8 @@ struct DocumentFileTexts
     static QString kDamaged();        // %1: the file name
     static QString kWriteProtected(); // %1: the file name
     static QString kDocumentGone();   // %1: the file name; an open document's file was moved or deleted
+    static QString kPathTooLong();    // %1: the file name, %2: the longest path SQLite takes
+    static QString kUnfinishedChangeReadOnly(); // %1: the file name
 };
 
 } // namespace document

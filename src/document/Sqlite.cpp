@@ -1,5 +1,7 @@
 #include "document/Sqlite.h"
 
+#include "ui_text/Text.h"
+
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -12,14 +14,40 @@ constexpr int kBusyTimeoutMs = 5000;
 
 QString messageOf(sqlite3 *db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    return failureText(db, db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
 }
 
-std::function<bool(const QString &)> &statementFault()
+struct StatementFault
 {
-    static std::function<bool(const QString &)> fault;
+    std::function<bool(const QString &)> applies;
+    int code = SQLITE_ERROR;
+};
+
+StatementFault &statementFault()
+{
+    static StatementFault fault;
     return fault;
 }
+
+} // namespace
+
+QString failureText(sqlite3 *db, int code)
+{
+    if ((code & 0xff) == SQLITE_FULL)
+        return ui_text::text("sqlite.kDiskFull",
+                             "The disk is full, so the change could not be written. Nothing was changed.");
+    if (db && sqlite3_extended_errcode(db) == code)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(code));
+}
+
+int maxPathBytes()
+{
+    const sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    return vfs ? vfs->mxPathname : 512;
+}
+
+namespace {
 
 } // namespace
 
@@ -33,6 +61,7 @@ Connection Connection::openWith(const QString &path, int flags)
     const QByteArray file = path.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
+        c.m_errorCode = db ? sqlite3_extended_errcode(db) : rc;
         c.m_error = messageOf(db);
         sqlite3_close_v2(db);
         return c;
@@ -57,6 +86,7 @@ Connection Connection::open(const QString &path)
         Connection c;
         c.m_path = path;
         c.m_error = QStringLiteral("unable to open database file");
+        c.m_errorCode = SQLITE_CANTOPEN;
         return c;
     }
     return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
@@ -69,6 +99,7 @@ Connection Connection::openReadOnly(const QString &path)
         Connection c;
         c.m_path = path;
         c.m_error = QStringLiteral("unable to open database file");
+        c.m_errorCode = SQLITE_CANTOPEN;
         return c;
     }
     return openWith(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
@@ -80,7 +111,7 @@ Connection Connection::create(const QString &path)
 }
 
 Connection::Connection(Connection &&o) noexcept
-    : m_db(o.m_db), m_path(std::move(o.m_path)), m_error(std::move(o.m_error))
+    : m_db(o.m_db), m_path(std::move(o.m_path)), m_error(std::move(o.m_error)), m_errorCode(o.m_errorCode)
 {
     o.m_db = nullptr;
 }
@@ -93,6 +124,7 @@ Connection &Connection::operator=(Connection &&o) noexcept
         m_db = o.m_db;
         m_path = std::move(o.m_path);
         m_error = std::move(o.m_error);
+        m_errorCode = o.m_errorCode;
         o.m_db = nullptr;
     }
     return *this;
@@ -108,18 +140,22 @@ Statement Connection::prepare(const QString &sql)
 {
     if (!m_db)
         return Statement(nullptr, nullptr, m_error.isEmpty() ? QStringLiteral("no connection") : m_error);
-    if (statementFault() && statementFault()(sql)) {
-        m_error = QStringLiteral("injected fault");
-        return Statement(m_db, nullptr, m_error);
+    if (statementFault().applies && statementFault().applies(sql)) {
+        const int code = statementFault().code;
+        m_errorCode = code;
+        m_error = code == SQLITE_ERROR ? QStringLiteral("injected fault") : failureText(nullptr, code);
+        return Statement(m_db, nullptr, m_error, code);
     }
     sqlite3_stmt *stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
     if (rc != SQLITE_OK || !stmt) {
         const QString message = rc == SQLITE_OK ? QStringLiteral("empty statement") : messageOf(m_db);
+        const int code = rc == SQLITE_OK ? SQLITE_MISUSE : sqlite3_extended_errcode(m_db);
         sqlite3_finalize(stmt);
         m_error = message;
-        return Statement(m_db, nullptr, message);
+        m_errorCode = code;
+        return Statement(m_db, nullptr, message, code);
     }
     return Statement(m_db, stmt, QString());
 }
@@ -130,6 +166,7 @@ bool Connection::exec(const QString &sql, const QVariantList &values)
     s.bindAll(values);
     if (!s.exec()) {
         m_error = s.error();
+        m_errorCode = s.errorCode();
         return false;
     }
     return true;
@@ -141,8 +178,11 @@ QList<Row> Connection::query(const QString &sql, const QVariantList &values, boo
     s.bindAll(values);
     QList<Row> rows = s.readAll();
     const bool success = !s.failed() && s.error().isEmpty();
-    if (!success)
+    if (!success) {
         m_error = s.error();
+        m_errorCode = s.errorCode();
+    }
+        m_errorCode = s.errorCode();
     if (ok)
         *ok = success;
     return rows;
@@ -157,6 +197,7 @@ bool Connection::forEachRow(const QString &sql, const QVariantList &values,
         visit(s);
     if (s.failed()) {
         m_error = s.error();
+        m_errorCode = s.errorCode();
         return false;
     }
     return true;
@@ -273,9 +314,9 @@ void Transaction::rollback()
 }
 
 namespace testing {
-void setStatementFault(std::function<bool(const QString &sql)> fault)
+void setStatementFault(std::function<bool(const QString &sql)> fault, int code)
 {
-    statementFault() = std::move(fault);
+    statementFault() = {std::move(fault), code};
 }
 } // namespace testing
 

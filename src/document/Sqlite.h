@@ -81,19 +81,22 @@ public:
 
     bool failed() const { return !m_error.isEmpty(); }
     QString error() const { return m_error; }
+    // SQLite's extended result code of the failure; 0 while nothing failed.
+    int errorCode() const { return m_errorCode; }
 
     // Releases the statement so another connection may write to the file.
     void finish();
 
 private:
     friend class Connection;
-    Statement(sqlite3 *db, sqlite3_stmt *stmt, QString error);
+    Statement(sqlite3 *db, sqlite3_stmt *stmt, QString error, int code = 0);
     int columnIndex(const QString &column) const;
     QVariant columnValue(int index) const;
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_error;
+    int m_errorCode = 0;
     mutable QHash<QString, int> m_columns;
     bool m_hasRow = false;
 };
@@ -118,6 +121,8 @@ public:
 
     bool isOpen() const { return m_db != nullptr; }
     QString error() const { return m_error; }
+    // SQLite's extended result code of the last failure (open, prepare or step); 0 when none is known.
+    int errorCode() const { return m_errorCode; }
     QString path() const { return m_path; }
 
     // Prepares a statement; an invalid statement carries the database's message in error().
@@ -160,6 +165,7 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     QString m_error;
+    int m_errorCode = 0;
 };
 
 // All or nothing: rolls back unless commit() succeeded.
@@ -180,10 +186,17 @@ private:
     bool m_active = false;
 };
 
+// What the user reads of a failure with SQLite result code `code` on `db`: the database's message; for
+// a full disk, words saying that nothing was changed (every write is one transaction, rolled back).
+QString failureText(sqlite3 *db, int code);
+// The longest absolute path, in bytes of the file system's encoding, that SQLite opens.
+int maxPathBytes();
+
 namespace testing {
 // A seam for tests of failing writes: while set, `fault` sees the text of every statement about to be
-// prepared and returns true to make it fail as the database would. Pass nullptr to remove it.
-void setStatementFault(std::function<bool(const QString &sql)> fault);
+// prepared and returns true to make it fail as the database would, with the result code `code`
+// (1 is SQLite's plain error). Pass nullptr to remove it.
+void setStatementFault(std::function<bool(const QString &sql)> fault, int code = 1);
 } // namespace testing
 
 } // namespace sqlite

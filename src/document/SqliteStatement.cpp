@@ -9,7 +9,7 @@ namespace {
 
 QString messageOf(sqlite3 *db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    return failureText(db, db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
 }
 
 QVariant nullAsEmpty(const QVariant &v)
@@ -66,13 +66,14 @@ bool Row::isNull(const QString &column) const
 
 // ---- Statement
 
-Statement::Statement(sqlite3 *db, sqlite3_stmt *stmt, QString error)
-    : m_db(db), m_stmt(stmt), m_error(std::move(error))
+Statement::Statement(sqlite3 *db, sqlite3_stmt *stmt, QString error, int code)
+    : m_db(db), m_stmt(stmt), m_error(std::move(error)), m_errorCode(code)
 {
 }
 
 Statement::Statement(Statement &&o) noexcept
-    : m_db(o.m_db), m_stmt(o.m_stmt), m_error(std::move(o.m_error)), m_columns(std::move(o.m_columns)),
+    : m_db(o.m_db), m_stmt(o.m_stmt), m_error(std::move(o.m_error)), m_errorCode(o.m_errorCode),
+      m_columns(std::move(o.m_columns)),
       m_hasRow(o.m_hasRow)
 {
     o.m_stmt = nullptr;
@@ -86,6 +87,7 @@ Statement &Statement::operator=(Statement &&o) noexcept
         m_db = o.m_db;
         m_stmt = o.m_stmt;
         m_error = std::move(o.m_error);
+        m_errorCode = o.m_errorCode;
         m_columns = std::move(o.m_columns);
         m_hasRow = o.m_hasRow;
         o.m_stmt = nullptr;
@@ -144,8 +146,10 @@ Statement &Statement::bind(int index, const QVariant &value)
         }
         }
     }
-    if (rc != SQLITE_OK && m_error.isEmpty())
+    if (rc != SQLITE_OK && m_error.isEmpty()) {
         m_error = messageOf(m_db);
+        m_errorCode = rc;
+    }
     return *this;
 }
 
@@ -171,8 +175,10 @@ bool Statement::next()
         m_hasRow = true;
         return true;
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
+        m_errorCode = sqlite3_extended_errcode(m_db);
         m_error = messageOf(m_db);
+    }
     return false;
 }
 

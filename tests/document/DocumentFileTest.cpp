@@ -7,6 +7,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -371,4 +374,65 @@ TEST_F(DocumentFileTest, ADocumentLeftMidWriteStillOpens)
     Connection reopened = Connection::open(crashed);
     EXPECT_EQ(reopened.query("select * from varit").size(), 0) << "the interrupted write is rolled back";
     EXPECT_EQ(reopened.query("select * from sivut").size(), 2);
+}
+
+// Refusals name the real cause: a path SQLite does not take, and an interrupted change that cannot be
+// rolled back because the document or its folder is read-only, are no "not a database file".
+TEST_F(DocumentFileTest, RefusalsNameAPathTooLongAndAChangeThatCannotBeRolledBack)
+{
+    // Nested folders take the path past SQLite's limit while each name stays short.
+    QString folder = dir.path("deep");
+    while (QFile::encodeName(folder).size() <= sqlite::maxPathBytes())
+        folder += QStringLiteral("/%1").arg(QString(40, QLatin1Char('d')));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString deep = folder + QStringLiteral("/far.pstrdb");
+    ASSERT_TRUE(QFile::copy(dir.copySample("sample-issue.pstrdb"), deep));
+    QString message;
+    EXPECT_FALSE(document::checkDocumentFile(deep, &message));
+    EXPECT_EQ(message, document::DocumentFileTexts::kPathTooLong().arg("far.pstrdb").arg(sqlite::maxPathBytes()));
+
+    // A document copied while a write was under way, as a crash leaves it.
+    const QString path = dir.path("live.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(path, 2));
+    Connection db = Connection::open(path);
+    ASSERT_TRUE(db.exec("PRAGMA cache_size=2"));
+    ASSERT_TRUE(db.begin());
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(db.exec("insert into varit(varikoodi, info) values('&c000000', ?1)", {QString(2000, 'x')}));
+    ASSERT_TRUE(QFile::exists(path + "-journal"));
+    struct Case
+    {
+        const char *name;
+        int code; // what reading the crashed copy fails with; file modes cannot stop root
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"read-only file", SQLITE_READONLY_ROLLBACK, true},
+        {"read-only journal", SQLITE_CANTOPEN, true},
+        {"read-only folder", SQLITE_IOERR_DELETE, true},
+        {"read-only directory", SQLITE_READONLY_DIRECTORY, true},
+        {"damaged", SQLITE_CORRUPT, false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString crashed = dir.path(QStringLiteral("crashed%1.pstrdb").arg(++n));
+        ASSERT_TRUE(QFile::copy(path, crashed));
+        ASSERT_TRUE(QFile::copy(path + "-journal", crashed + "-journal"));
+        sqlite::testing::setStatementFault(
+            [](const QString &sql) { return sql == QLatin1String("SELECT count(*) FROM sqlite_master"); }, c.code);
+        EXPECT_FALSE(document::checkDocumentFile(crashed, &message));
+        sqlite::testing::setStatementFault(nullptr);
+        EXPECT_EQ(message, (c.readOnly ? document::DocumentFileTexts::kUnfinishedChangeReadOnly()
+                                       : document::DocumentFileTexts::kNotADatabase())
+                               .arg(QFileInfo(crashed).fileName()));
+    }
+    db.rollback();
+    // Without an interrupted change a failing read is what it always was.
+    sqlite::testing::setStatementFault(
+        [](const QString &sql) { return sql == QLatin1String("SELECT count(*) FROM sqlite_master"); },
+        SQLITE_READONLY);
+    EXPECT_FALSE(document::checkDocumentFile(path, &message));
+    sqlite::testing::setStatementFault(nullptr);
+    EXPECT_EQ(message, document::DocumentFileTexts::kNotADatabase().arg("live.pstrdb"));
 }

@@ -262,3 +262,32 @@ TEST(Sqlite, StatementFaultSeamFailsChosenStatements)
     EXPECT_TRUE(c.exec("insert into t(ID) values(2)"));
     EXPECT_EQ(c.query("select * from t").size(), 2);
 }
+
+// A full disk (here the file's page limit, which SQLite reports the same way) fails the write, leaves
+// the rows as they were and says so in words.
+TEST(Sqlite, AFullDiskSaysThatNothingWasChanged)
+{
+    testsupport::TempDir dir;
+    Connection db = Connection::create(dir.path("full.db"));
+    ASSERT_TRUE(db.exec("create table t(x)"));
+    ASSERT_TRUE(db.exec("insert into t values('before')"));
+    ASSERT_TRUE(db.exec("PRAGMA max_page_count=3"));
+    sqlite::Transaction transaction(db);
+    ASSERT_TRUE(transaction.isActive());
+    EXPECT_FALSE(db.exec("insert into t values(?1)", {QString(20000, 'x')}));
+    transaction.rollback();
+    EXPECT_EQ(db.errorCode() & 0xff, SQLITE_FULL);
+    EXPECT_TRUE(db.error().contains(QStringLiteral("Nothing was changed"))) << db.error().toStdString();
+    EXPECT_EQ(db.query("select x from t").size(), 1);
+
+    // The seam gives the same words for an injected full disk.
+    sqlite::testing::setStatementFault([](const QString &sql) { return sql.startsWith(QLatin1String("insert")); },
+                                       SQLITE_FULL);
+    EXPECT_FALSE(db.exec("insert into t values(1)"));
+    sqlite::testing::setStatementFault(nullptr);
+    EXPECT_EQ(db.errorCode(), SQLITE_FULL);
+    EXPECT_TRUE(db.error().contains(QStringLiteral("Nothing was changed")));
+    // Other failures keep the database's own message.
+    EXPECT_FALSE(db.exec("insert into missing values(1)"));
+    EXPECT_EQ(db.error(), QStringLiteral("no such table: missing"));
+}

@@ -786,3 +786,16 @@ TEST_F(ToolsPanelTest, EditsOfADocumentThatIsGoneAreRefusedAndNothingIsRecreated
     EXPECT_EQ(publication().text(QStringLiteral("julkaisun_nimi")), QStringLiteral("Renamed"));
     EXPECT_EQ(pageRows(), 12);
 }
+
+TEST_F(ToolsPanelTest, AFullDiskTellsThatNothingWasChanged)
+{
+    openFixture(8, 1, false);
+    sqlite::testing::setStatementFault(
+        [](const QString &s) { return s.startsWith(QLatin1String("UPDATE julkaisu")); }, 13 /* full */);
+    type(0, QStringLiteral("Renamed"));
+    sqlite::testing::setStatementFault(nullptr);
+    ASSERT_EQ(testsupport::dialogs().cautions.size(), 1);
+    EXPECT_TRUE(testsupport::dialogs().cautions.first().contains(QStringLiteral("Nothing was changed")));
+    EXPECT_EQ(publication().text(QStringLiteral("julkaisun_nimi")), QStringLiteral("Fixture"));
+    EXPECT_TRUE(marked(0)) << "the typed name waits for room";
+}
