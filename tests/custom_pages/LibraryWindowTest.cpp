@@ -775,6 +775,42 @@ TEST_F(LibraryAreaText, AddCommitsAndALoadDropsTheField)
     EXPECT_EQ(texts(), QStringList{"big"});
 }
 
+TEST_F(LibraryAreaText, ClearAndDeletePutTheFieldAway)
+{
+    struct Case
+    {
+        const char *name;
+        bool stored;
+        std::function<void()> command;
+    };
+    // Clicked (the window then takes the focus from the field) and run as commands, focus untouched.
+    const Case cases[] = {
+        {"Clear clicked", false, [&] { QTest::mouseClick(w->BBClear, Qt::LeftButton); }},
+        {"Delete clicked", true, [&] { QTest::mouseClick(w->BBPoista, Qt::LeftButton); }},
+        {"Clear", false, [&] { w->BBClear_Action(); }},
+        {"Delete", true, [&] { w->BBPoista_Action(); }},
+    };
+    for (const Case &c : cases) {
+        if (c.stored) {
+            store("stored", area(0, 0, 4, 4, "x"));
+            w->LueTallennetutCustomPagetValikkoon();
+            w->ValitseListanRivi(rows().first().text("ID"));
+        }
+        else
+            w->Canvas1->design().suorakaiteet = {area(0, 0, 4, 4, "x")};
+        w->AvaaSyottokenttaEditoitavaksi(w->Canvas1, 10, 10);
+        QTest::keyClicks(w->syottokentta, "typed");
+        ASSERT_TRUE(w->syottokentta->isVisible()) << c.name;
+        c.command();
+        EXPECT_TRUE(w->Canvas1->design().suorakaiteet.isEmpty()) << c.name;
+        EXPECT_FALSE(w->syottokentta->isVisible()) << c.name;
+        EXPECT_EQ(w->fieldArea(), -1) << c.name;
+        EXPECT_TRUE(w->syottokentta->toPlainText().isEmpty()) << c.name;
+        EXPECT_FALSE(w->syottokentta->hasFocus()) << c.name;
+    }
+    EXPECT_TRUE(rows().isEmpty());
+}
+
 TEST_F(LibraryAreaText, DoubleClickOpensTheFieldAndEditTextToo)
 {
     QTest::mouseDClick(w->Canvas1, Qt::LeftButton, {}, QPoint(90, 90));
