@@ -43,6 +43,13 @@ protected:
             &error))
             << error.toStdString();
     }
+    // The document again as new, with `pages` plain pages, and nothing said yet.
+    void recreate(int pages)
+    {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(testsupport::createPlainDocument(path, pages));
+        testsupport::resetPlatform();
+    }
     // A write of another program, on a connection of its own.
     void outside(const QString &sql, const QVariantList &values = {})
     {
@@ -163,9 +170,7 @@ TEST_F(UndoJournalTest, UndoThatWouldDamageTheNumberingWritesNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(QFile::remove(path));
-        ASSERT_TRUE(testsupport::createPlainDocument(path, 6));
-        testsupport::resetPlatform();
+        recreate(6);
         UndoJournal fresh{document};
         ASSERT_TRUE(fresh.record(QStringLiteral("Colors"), QStringLiteral("sivut"),
                                  QStringLiteral("sivunumero"), QList<qint64>{1}));
@@ -463,9 +468,7 @@ TEST_F(UndoJournalTest, UndoAfterAWriteElsewhereWritesNothingOfOurs)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(QFile::remove(path));
-        ASSERT_TRUE(testsupport::createPlainDocument(path, 6));
-        testsupport::resetPlatform();
+        recreate(6);
         UndoJournal fresh{document};
         ASSERT_TRUE(fresh.record(QStringLiteral("Colors"), QStringLiteral("sivut"), QStringLiteral("ID"), 1));
         exec(QStringLiteral("UPDATE sivut SET sivu0_vari='2' WHERE ID=1"));
@@ -564,8 +567,7 @@ TEST_F(UndoJournalTest, ReadsOneSelectPer999KeysAndNothingWhileTheDocumentStaysA
 {
     for (const int n : {1, 999, 1000, 2048}) {
         SCOPED_TRACE(n);
-        ASSERT_TRUE(QFile::remove(path));
-        ASSERT_TRUE(testsupport::createPlainDocument(path, n));
+        recreate(n);
         UndoJournal fresh{document};
         for (const char *column : {"ID", "sivunumero"}) {
             QList<qint64> keys;
