@@ -78,6 +78,8 @@ public:
     int column(const QString &name) const { return columnIndex(name); }
     QString textAt(int index) const;
     qint64 integerAt(int index) const;
+    // The value as stored (integer, real, text, blob; NULL and an index out of range as invalid).
+    QVariant valueAt(int index) const;
 
     bool failed() const { return !m_error.isEmpty(); }
     QString error() const { return m_error; }

@@ -278,6 +278,13 @@ qint64 Statement::integerAt(int index) const
     return columnValue(index).toLongLong();
 }
 
+QVariant Statement::valueAt(int index) const
+{
+    if (!m_hasRow || index < 0 || index >= sqlite3_column_count(m_stmt))
+        return {};
+    return columnValue(index);
+}
+
 Row Statement::row() const
 {
     Row r;

@@ -6,6 +6,7 @@
 #include "document/PageKeys.h"
 #include "document/PageNumbering.h"
 #include "document/PageTable.h"
+#include "document/StoredImage.h"
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "platform/Dialogs.h"
 #include "platform/Sound.h"
@@ -135,20 +136,9 @@ std::optional<qint64> integerKey(const QVariant &value)
 
 } // namespace
 
-UndoJournal::Select UndoJournal::selectOn(sqlite::Connection &db)
+void UndoJournal::readChunk(const QString &column, const QList<qint64> &chunk, KeyedRows &out)
 {
-    return [&db](const BoundSql &query) -> std::optional<QList<sqlite::Row>> {
-        bool ok = false;
-        QList<sqlite::Row> rows = db.query(query.sql, query.values, &ok);
-        if (!ok)
-            return std::nullopt;
-        return rows;
-    };
-}
-
-void UndoJournal::readChunk(const QString &column, const QList<qint64> &chunk, const Select &select,
-                            KeyedRows &out)
-{
+    const auto select = [this](const BoundSql &query) { return m_document.select(query); };
     const document::BoundStatement statement = document::selectPagesByKeysSql(column, chunk);
     ++m_reads;
     const std::optional<QList<sqlite::Row>> rows = select({statement.sql, statement.values});
@@ -187,12 +177,6 @@ void UndoJournal::readChunk(const QString &column, const QList<qint64> &chunk, c
 
 UndoJournal::KeyedRows UndoJournal::readByKeys(const QString &column, const QList<qint64> &keys)
 {
-    return readByKeys(column, keys, [this](const BoundSql &query) { return m_document.select(query); });
-}
-
-UndoJournal::KeyedRows UndoJournal::readByKeys(const QString &column, const QList<qint64> &keys,
-                                               const Select &select)
-{
     KeyedRows out;
     QList<qint64> distinct;
     QSet<qint64> seen;
@@ -203,7 +187,7 @@ UndoJournal::KeyedRows UndoJournal::readByKeys(const QString &column, const QLis
         }
     }
     for (qsizetype start = 0; start < distinct.size(); start += kKeysPerSelect)
-        readChunk(column, distinct.mid(start, kKeysPerSelect), select, out);
+        readChunk(column, distinct.mid(start, kKeysPerSelect), out);
     return out;
 }
 
@@ -227,21 +211,36 @@ bool UndoJournal::isThisDocument(const QString &path) const
     return !ours.isEmpty() && document::DocumentChanges::key(path) == document::DocumentChanges::key(ours);
 }
 
+const QStringList &UndoJournal::comparedColumns()
+{
+    static const QStringList columns =
+        TietokantaTiedotLuokka::restoredColumns() + QStringList{QStringLiteral("kirjauspv"), QStringLiteral("muutospv")};
+    return columns;
+}
+
+QByteArray UndoJournal::savedDigest(const TietokantaTiedotLuokka &saved)
+{
+    QVariantList values;
+    values.reserve(comparedColumns().size());
+    for (const QString &column : comparedColumns())
+        values << saved.storedField(column);
+    return document::storedDigest(values);
+}
+
 bool UndoJournal::beforeCommit(const QString &path, sqlite::Connection &db)
 {
     if (m_awaitingWrite == 0 || m_steps.isEmpty() || m_steps.last().serial != m_awaitingWrite ||
         !isThisDocument(path))
         return true;
     FlatplanUndoLuokka &step = m_steps.last();
-    const KeyedRows left = readByKeys(QStringLiteral("ID"), savedIds(step), selectOn(db));
+    const std::optional<QHash<qint64, document::StoredImage>> left =
+        document::readStoredImages(db, savedIds(step), comparedColumns(), &m_reads);
     // Without the rows it left, Undo could not tell the step's own change from another's: no write.
-    if (!left.unread.isEmpty())
+    if (!left)
         return false;
     step.leftRows.clear();
-    for (auto it = left.rows.cbegin(); it != left.rows.cend(); ++it) {
-        if (!it->isEmpty())
-            step.leftRows.insert(it.key(), it->first());
-    }
+    for (auto it = left->cbegin(); it != left->cend(); ++it)
+        step.leftRows.insert(it.key(), it->digest);
     step.writeSeen = true;
     m_awaitingWrite = 0;
     m_seenWrite = step.serial;
@@ -266,7 +265,7 @@ void UndoJournal::committed(const QString &path)
         if (!saved || !saved->hasStoredRow())
             continue;
         const auto left = step.leftRows.constFind(saved->ID);
-        if (left != step.leftRows.constEnd() && !saved->matchesStored(*left)) {
+        if (left != step.leftRows.constEnd() && *left != savedDigest(*saved)) {
             changesSomething = true;
             break;
         }
@@ -422,23 +421,23 @@ bool UndoJournal::undo()
             refusal = Refusal::Replaced;
             return false;
         }
-        const KeyedRows now = readByKeys(QStringLiteral("ID"), savedIds(step), selectOn(db));
-        if (!now.unread.isEmpty())
+        const std::optional<QHash<qint64, document::StoredImage>> now =
+            document::readStoredImages(db, savedIds(step), comparedColumns(), &m_reads);
+        if (!now)
             return false;
         QHash<qint64, QPair<std::optional<qint64>, std::optional<qint64>>> numbers; // ID -> restored, now
         for (qint64 undoId : step.UndoTunnisteNumerot) {
             const TietokantaTiedotLuokka *saved = savedRow(undoId);
             if (!saved || !saved->hasStoredRow())
                 continue;
-            const QList<sqlite::Row> current = now.rows.value(saved->ID);
-            if (current.isEmpty())
+            const auto current = now->constFind(saved->ID);
+            if (current == now->constEnd())
                 continue; // deleted since: the UPDATE writes nothing there
             numbers.insert(saved->ID, {integerKey(saved->restoredBinding(QStringLiteral("sivunumero"))),
-                                       integerKey(current.first().value(QStringLiteral("sivunumero")))});
-            const bool asLeft = step.writeSeen ? step.leftRows.contains(saved->ID) &&
-                                                     TietokantaTiedotLuokka::sameStoredRow(
-                                                         step.leftRows.value(saved->ID), current.first())
-                                               : saved->matchesStored(current.first());
+                                       integerKey(current->number)});
+            const auto left = step.leftRows.constFind(saved->ID);
+            const bool asLeft = step.writeSeen ? left != step.leftRows.constEnd() && *left == current->digest
+                                               : savedDigest(*saved) == current->digest;
             if (!asLeft) {
                 refusal = Refusal::ChangedElsewhere;
                 return false;

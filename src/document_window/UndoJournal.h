@@ -20,9 +20,10 @@ struct FlatplanUndoLuokka
     QList<qint64> UndoTunnisteNumerot;
     // Issued per journal so a failed write drops only the step recorded for it.
     qint64 serial = 0;
-    // The step's rows as its own write left them, by page ID, read inside that write's transaction.
-    // Until that write is seen the rows are taken to hold what the step saved.
-    QHash<qint64, sqlite::Row> leftRows;
+    // The step's rows as its own write left them (digests of what Undo compares), by page ID, read
+    // inside that write's transaction. Until that write is seen the rows are taken to hold what the
+    // step saved.
+    QHash<qint64, QByteArray> leftRows;
     bool writeSeen = false;
 };
 
@@ -137,12 +138,12 @@ private:
         QHash<qint64, QList<sqlite::Row>> rows;
         QSet<qint64> unread; // keys whose select failed
     };
-    // One select of copied rows: through the document, or on a connection inside its transaction.
-    using Select = std::function<std::optional<QList<sqlite::Row>>(const BoundSql &)>;
     KeyedRows readByKeys(const QString &column, const QList<qint64> &keys);
-    KeyedRows readByKeys(const QString &column, const QList<qint64> &keys, const Select &select);
-    void readChunk(const QString &column, const QList<qint64> &chunk, const Select &select, KeyedRows &out);
-    static Select selectOn(sqlite::Connection &db);
+    void readChunk(const QString &column, const QList<qint64> &chunk, KeyedRows &out);
+    // The columns Undo compares before it writes back: every column the restoring UPDATE writes.
+    static const QStringList &comparedColumns();
+    // The digest of those columns as the saved row holds them.
+    static QByteArray savedDigest(const TietokantaTiedotLuokka &saved);
     // The page IDs of the rows the step saved, each once, in saving order.
     QList<qint64> savedIds(const FlatplanUndoLuokka &step) const;
     bool isThisDocument(const QString &path) const;

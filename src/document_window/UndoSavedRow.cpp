@@ -339,17 +339,3 @@ bool TietokantaTiedotLuokka::matchesStored(const sqlite::Row &current) const
     }
     return true;
 }
-
-bool TietokantaTiedotLuokka::sameStoredRow(const sqlite::Row &a, const sqlite::Row &b)
-{
-    for (const QString &column : restoredColumns()) {
-        if (!sameStored(a.value(column), b.value(column)))
-            return false;
-    }
-    for (const char *name : {"kirjauspv", "muutospv"}) {
-        const QString column = QString::fromLatin1(name);
-        if (!sameStored(a.value(column), b.value(column)))
-            return false;
-    }
-    return true;
-}

@@ -95,10 +95,8 @@ public:
     bool matchesStored(const sqlite::Row &current) const;
     // True when the saved row was filled from a document row (a key that matched no row saves none).
     bool hasStoredRow() const { return !m_stored.isEmpty(); }
-
-    // True when two reads of one row hold the same value of the same storage class in every column the
-    // restoring UPDATE writes, both dates included.
-    static bool sameStoredRow(const sqlite::Row &a, const sqlite::Row &b);
+    // The field of `column` exactly as read from the row; invalid when the row had no such column.
+    QVariant storedField(const QString &column) const { return m_stored.value(column); }
 
     // The value the restoring UPDATE binds for `column`: as stored when read from the row.
     QVariant restoredBinding(const QString &column) const;

@@ -36,8 +36,7 @@ public:
         EXPECT_EQ(table, "sivut");
         // The commands key their steps by running index; the page move by ID.
         EXPECT_TRUE(keyColumn == "sivunumero" || keyColumn == "ID") << keyColumn.toStdString();
-        Step step{operation, keys, {}};
-        step.keyColumn = keyColumn;
+        Step step{operation, keys, {}, keyColumn};
         if (!documentPath.isEmpty()) {
             sqlite::Connection db = sqlite::Connection::open(documentPath);
             const QString select = keyColumn == "ID" ? "select ID, sivunumero from sivut where ID = ?1"
