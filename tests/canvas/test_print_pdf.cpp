@@ -35,6 +35,20 @@ void loadSample(FlatplanModel &m, const QString &path)
     m.KansisivutMukanaNumeroinnissa = rows.first().integer(QStringLiteral("integervara1")) == 0;
 }
 
+// The whole flatplan as a 714-wide canvas paints it, on white.
+QImage paintScreen(FlatplanModel &m, int height)
+{
+    m.kankaanLeveys = 714;
+    QImage screen(714, height, QImage::Format_ARGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter p(&screen);
+        m.PiirraSivutArkeittain(p, m.Sivumaara, m.Arkkimaara, m.KansisivutErikseen,
+                                m.KansisivutMukanaNumeroinnissa);
+    }
+    return screen;
+}
+
 // Where to leave pictures for a person to look at (set PALSTORA_CANVAS_LOOK to a folder).
 QString lookFolder()
 {
@@ -54,14 +68,7 @@ TEST(PrintToPdf, SampleIssuePrintsTheSheetsTheLayoutPlans)
     const QString path = dir.copySample(QStringLiteral("sample-issue.pstrdb"));
     FlatplanModel m;
     loadSample(m, path);
-    m.kankaanLeveys = 714;
-    QImage screen(714, 2400, QImage::Format_ARGB32);
-    screen.fill(Qt::white);
-    {
-        QPainter p(&screen);
-        m.PiirraSivutArkeittain(p, m.Sivumaara, m.Arkkimaara, m.KansisivutErikseen,
-                                m.KansisivutMukanaNumeroinnissa);
-    }
+    const QImage screen = paintScreen(m, 2400);
     ASSERT_EQ(m.SivuGridiJoukko.size(), 68);
     const QList<SivuGridiLuokka> screenCells = m.SivuGridiJoukko;
 
@@ -127,13 +134,7 @@ TEST(PrintToPdf, ThePrintLeavesTheScreensPictureCacheAsItWas)
     const QString path = dir.copySample(QStringLiteral("sample-issue.pstrdb"));
     FlatplanModel m;
     loadSample(m, path);
-    m.kankaanLeveys = 714;
-    QImage screen(714, 3000, QImage::Format_ARGB32);
-    {
-        QPainter p(&screen);
-        m.PiirraSivutArkeittain(p, m.Sivumaara, m.Arkkimaara, m.KansisivutErikseen,
-                                m.KansisivutMukanaNumeroinnissa);
-    }
+    paintScreen(m, 3000);
     const qsizetype held = m.renderer().pictures().heldKilobytes();
     ASSERT_GT(held, 0) << "the sample's pictures are on the screen";
 

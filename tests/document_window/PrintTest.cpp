@@ -86,6 +86,17 @@ protected:
         ui_text::appSettings().printteriAsetukset.clear();
     }
 
+    // Opens and shows `w` on a new document of three print sections of 8 pages: three sheets.
+    void openThreeSheets(Window1 &w)
+    {
+        const QString path = dir.path(QStringLiteral("doc.pstrdb"));
+        ASSERT_TRUE(testsupport::createFixtureDocument(path, 8, 3, false, QList<testsupport::FixturePage>(24)));
+        w.latr_tietokantaTiedosto(path);
+        w.haeJulkaisunID();
+        w.HaeJulkaisunPerustiedot();
+        w.show();
+    }
+
     FakePrinterDialogs dialogs;
     testsupport::FakeServices services;
     testsupport::TempDir dir;
@@ -162,13 +173,8 @@ TEST_F(PrintTest, StoredOrAbsentSetupWithTheDialogsAcceptedOrCancelled)
 
 TEST_F(PrintTest, WindowPrintsOnePdfPagePerSheetAndKeepsTheScreenLayout)
 {
-    const QString path = dir.path(QStringLiteral("doc.pstrdb"));
-    ASSERT_TRUE(testsupport::createFixtureDocument(path, 8, 3, false, QList<testsupport::FixturePage>(24)));
     Window1 w;
-    w.latr_tietokantaTiedosto(path);
-    w.haeJulkaisunID();
-    w.HaeJulkaisunPerustiedot();
-    w.show();
+    openThreeSheets(w);
     const QList<SivuGridiLuokka> screenCells = w.Canvas1()->SivuGridiJoukko;
     ASSERT_EQ(screenCells.size(), 24);
 
@@ -203,13 +209,8 @@ TEST_F(PrintTest, ProgressBoxAndCancelLeaveTheChosenFileWhole)
     enum class Action { None, Cancel, Escape, Close };
     const std::pair<Action, const char *> cases[] = {
         {Action::None, "none"}, {Action::Cancel, "Cancel"}, {Action::Escape, "Escape"}, {Action::Close, "close"}};
-    const QString path = dir.path(QStringLiteral("doc.pstrdb"));
-    ASSERT_TRUE(testsupport::createFixtureDocument(path, 8, 3, false, QList<testsupport::FixturePage>(24)));
     Window1 w;
-    w.latr_tietokantaTiedosto(path);
-    w.haeJulkaisunID();
-    w.HaeJulkaisunPerustiedot();
-    w.show();
+    openThreeSheets(w);
     for (const auto &[action, name] : cases) {
         SCOPED_TRACE(name);
         {
