@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -143,6 +144,30 @@ constexpr int kMovedTo = kMovedFrom + 5;
 // The drop gap goes before the page under the pointer.
 constexpr int kDropAt = kMovedTo + 1;
 
+// Rounds of one timed step between untimed ones: `prepare` brings the window to where the step
+// starts, `step` is what the user waits for (with the repaints it posts), `check` says whether it did
+// its work and puts the document back for the next round.
+void timedRounds(benchmark::State &state, const std::function<void()> &prepare, const std::function<void()> &step,
+                 const std::function<bool()> &check, const char *failure)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        EditWindow::settle();
+        state.ResumeTiming();
+        step();
+        EditWindow::settle();
+        state.PauseTiming();
+        const bool done = check();
+        EditWindow::settle();
+        state.ResumeTiming();
+        if (!done) {
+            state.SkipWithError(failure);
+            break;
+        }
+    }
+}
+
 // One page dragged five places to the right and released: the gap follows the pointer, the journal
 // records the step, the rows move and the window repaints. Edit > Undo puts it back between rounds.
 void BM_DragFivePlacesRightAndRelease(benchmark::State &state)
@@ -150,22 +175,15 @@ void BM_DragFivePlacesRightAndRelease(benchmark::State &state)
     QTemporaryDir dir;
     EditWindow w(dir, int(state.range(0)));
     const qint64 moved = w.idAt(kMovedFrom);
-    for (auto _ : state) {
-        state.PauseTiming();
-        w.canvas().selectOnly(w.cellAt(kMovedFrom));
-        state.ResumeTiming();
-        w.dragAndRelease(kMovedFrom, kDropAt);
-        EditWindow::settle();
-        state.PauseTiming();
-        state.counters["movedTo"] = w.runningOf(moved);
-        if (w.runningOf(moved) != kMovedTo) {
-            state.SkipWithError("the page did not move five places");
-            break;
-        }
-        w.window._EditUndo_Action();
-        EditWindow::settle();
-        state.ResumeTiming();
-    }
+    timedRounds(
+        state, [&] { w.canvas().selectOnly(w.cellAt(kMovedFrom)); },
+        [&] { w.dragAndRelease(kMovedFrom, kDropAt); },
+        [&] {
+            const bool done = w.runningOf(moved) == kMovedTo;
+            w.window._EditUndo_Action();
+            return done;
+        },
+        "the page did not move five places");
     state.counters["rows"] = w.window.canvasGesture().lastMove().rowsWritten;
 }
 
@@ -175,21 +193,14 @@ void BM_UndoOfTheMove(benchmark::State &state)
     QTemporaryDir dir;
     EditWindow w(dir, int(state.range(0)));
     const qint64 moved = w.idAt(kMovedFrom);
-    for (auto _ : state) {
-        state.PauseTiming();
-        w.canvas().selectOnly(w.cellAt(kMovedFrom));
-        w.dragAndRelease(kMovedFrom, kDropAt);
-        EditWindow::settle();
-        state.ResumeTiming();
-        w.window._EditUndo_Action();
-        EditWindow::settle();
-        state.PauseTiming();
-        if (w.runningOf(moved) != kMovedFrom) {
-            state.SkipWithError("the undo did not put the page back");
-            break;
-        }
-        state.ResumeTiming();
-    }
+    timedRounds(
+        state,
+        [&] {
+            w.canvas().selectOnly(w.cellAt(kMovedFrom));
+            w.dragAndRelease(kMovedFrom, kDropAt);
+        },
+        [&] { w.window._EditUndo_Action(); }, [&] { return w.runningOf(moved) == kMovedFrom; },
+        "the undo did not put the page back");
 }
 
 // A plain click on a page while the newest undo step is a move of the last page to the front, which
@@ -225,22 +236,14 @@ void BM_TypeTenCharactersAndReturn(benchmark::State &state)
     QTemporaryDir dir;
     EditWindow w(dir, int(state.range(0)));
     const qint64 id = w.idAt(4);
-    for (auto _ : state) {
-        state.PauseTiming();
-        w.openField(4);
-        EditWindow::settle();
-        state.ResumeTiming();
-        w.typeAndReturn(QStringLiteral("abcdefghij"));
-        EditWindow::settle();
-        state.PauseTiming();
-        if (w.text(id) != QLatin1String("abcdefghij")) {
-            state.SkipWithError("the text was not written");
-            break;
-        }
-        w.window._EditUndo_Action();
-        EditWindow::settle();
-        state.ResumeTiming();
-    }
+    timedRounds(
+        state, [&] { w.openField(4); }, [&] { w.typeAndReturn(QStringLiteral("abcdefghij")); },
+        [&] {
+            const bool done = w.text(id) == QLatin1String("abcdefghij");
+            w.window._EditUndo_Action();
+            return done;
+        },
+        "the text was not written");
 }
 
 // Edit > Undo of that typing.
@@ -250,22 +253,14 @@ void BM_UndoOfTheTyping(benchmark::State &state)
     EditWindow w(dir, int(state.range(0)));
     const qint64 id = w.idAt(4);
     const QString before = w.text(id);
-    for (auto _ : state) {
-        state.PauseTiming();
-        w.openField(4);
-        EditWindow::settle();
-        w.typeAndReturn(QStringLiteral("abcdefghij"));
-        EditWindow::settle();
-        state.ResumeTiming();
-        w.window._EditUndo_Action();
-        EditWindow::settle();
-        state.PauseTiming();
-        if (w.text(id) != before) {
-            state.SkipWithError("the typing was not undone");
-            break;
-        }
-        state.ResumeTiming();
-    }
+    timedRounds(
+        state,
+        [&] {
+            w.openField(4);
+            EditWindow::settle();
+            w.typeAndReturn(QStringLiteral("abcdefghij"));
+        },
+        [&] { w.window._EditUndo_Action(); }, [&] { return w.text(id) == before; }, "the typing was not undone");
 }
 
 // The number of print sections typed in the tools panel and Return: 16 pages fewer, then 16 more,
@@ -416,13 +411,5 @@ BENCHMARK(BM_FloorPageCountChange)->Apply(sizes);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform says at every window that it cannot propagate size hints.
-    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
