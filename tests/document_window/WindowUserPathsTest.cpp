@@ -1,6 +1,7 @@
 // The main user paths in a real document window on the sample issue: Qt mouse events on the canvas,
 // the context menu's own actions, Edit > Undo, and the document rows afterwards.
 #include "document_window/ContextMenu.h"
+#include "document_window/TextField.h"
 #include "document_window/Window1.h"
 
 #include "document/Sqlite.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -249,6 +251,42 @@ TEST_F(WindowUserPathsTest, ShiftRangeDraggedToTheFrontAndUndone)
     EXPECT_TRUE(window->_EditUndo_Action());
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(page(i).integer("ID"), ids.at(i)) << i;
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+// Each edit reaches the flatplan as the rows it changed: the whole document is not read again, and
+// the cells stand as the document numbers its pages.
+TEST_F(WindowUserPathsTest, EditsReadOnlyTheirOwnRowsIntoTheFlatplan)
+{
+    const int reads = canvas->documentReads();
+    qint64 rows = canvas->pageRowsRead();
+    auto expectRead = [&](const char *what, qint64 rowsOfTheEdit) {
+        EXPECT_EQ(canvas->documentReads(), reads) << what;
+        EXPECT_EQ(canvas->pageRowsRead() - rows, rowsOfTheEdit) << what;
+        rows = canvas->pageRowsRead();
+        for (const SivuGridiLuokka &cell : canvas->SivuGridiJoukko)
+            EXPECT_EQ(page(int(cell.Sivunumero)).integer("ID"), cell.IDnumero) << what << ", cell " << cell.Sivunumero;
+    };
+    const qint64 moved = page(2).integer("ID");
+    click(2);
+    send(QEvent::MouseButtonPress, centre(2), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, centre(1), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, centre(0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, centre(0), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(page(0).integer("ID"), moved);
+    expectRead("the move", 3);
+    ASSERT_TRUE(window->_EditUndo_Action());
+    expectRead("its undo", 3);
+
+    QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, centre(4));
+    tekstinsyottokenttaluokka *field = window->tekstinsyottoKentta();
+    ASSERT_TRUE(field->isVisibleTo(window->contentArea()));
+    QTest::keyClicks(field, QStringLiteral("typed"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(window->undoJournal().newestName(), QStringLiteral("Typing"));
+    expectRead("the typing", 1);
+    ASSERT_TRUE(window->_EditUndo_Action());
+    expectRead("its undo", 1);
     EXPECT_EQ(testsupport::dialogs().total(), 0);
 }
 
