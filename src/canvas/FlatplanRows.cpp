@@ -90,8 +90,8 @@ bool FlatplanModel::readerCurrent()
 {
     // A held connection would go on reading a file that was deleted, or one that another file was
     // renamed over (its data version never moves again).
-    if (m_reader.isOpen() &&
-        (m_reader.path() != tietokantatiedosto || document::fileIdentity(tietokantatiedosto) != m_readerIdentity))
+    if (m_reader.isOpen() && (m_reader.path() != tietokantatiedosto ||
+                              document::fileIdentity(tietokantatiedosto) != m_readerIdentity))
         m_reader = sqlite::Connection();
     return m_reader.isOpen();
 }
@@ -113,6 +113,8 @@ bool FlatplanModel::readIfChanged()
         const QByteArray identity = document::fileIdentity(path);
         if (!identity.isEmpty()) {
             m_reader = sqlite::Connection::openReadOnly(path);
+            // Polled on the GUI thread every second: another program's lock must never hold it.
+            m_reader.neverWait();
             m_readerIdentity = identity;
         }
         if (!m_reader.isOpen()) {
@@ -129,13 +131,24 @@ bool FlatplanModel::readIfChanged()
         m_rowsStale = true;
     }
     // Taken before the read: a commit during the read shows as a change next time, never as none.
-    const qint64 version = m_reader.dataVersion();
+    bool inUse = false;
+    const qint64 version = m_reader.dataVersion(&inUse);
+    // Another program holds the file: this tick is skipped, and the rows held stay on screen.
+    if (inUse)
+        return false;
     if (!m_rowsStale && version >= 0 && version == m_readVersion)
         return false;
     // One snapshot: the rows, and the change counter that says which state of the file they are.
     const ReadTransaction snapshot(m_reader);
+    const quint64 lockedBefore = sqlite::inUseFailures();
     const qint64 readVersion = snapshot.isActive() ? m_reader.dataVersion() : version;
-    m_data = readFlatplanData(m_reader);
+    FlatplanData data = readFlatplanData(m_reader);
+    // Locked between the version and the read: a part read is no picture of the document either.
+    if (sqlite::inUseFailures() != lockedBefore) {
+        m_rowsStale = true;
+        return false;
+    }
+    m_data = std::move(data);
     m_heldCounter = m_data.rows.ok ? m_reader.fileChangeCounter() : std::nullopt;
     ++m_reads;
     m_pageRowsRead += m_data.rows.pages.size();

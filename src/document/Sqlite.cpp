@@ -2,19 +2,77 @@
 
 #include "ui_text/Text.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
+#include <QThread>
+
+#include <utility>
 
 #include <sqlite3.h>
 
 namespace sqlite {
 
+// While another connection holds the file, a statement waits at most this long in all (it never
+// waits on a connection set to never wait). The wait goes in short slices between which the window
+// goes on painting, so no single stall of the GUI thread is longer than one slice and its events.
+constexpr int kBusyTimeoutMs = 1500;
+constexpr int kBusySliceMs = 10;
+
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
+int g_busyTimeoutMs = kBusyTimeoutMs;
+std::function<void()> g_busyWaitObserver;
+thread_local quint64 t_inUseFailures = 0;
+thread_local bool t_waiting = false;
 
 QString messageOf(sqlite3 *db)
 {
     return failureText(db, db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
+}
+
+// While a statement waits, a window closed from the window system stays open: closing runs saves and
+// questions of its own in the middle of the write. The user closes it again once the wait is over.
+class HoldCloses : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::Close)
+            return false;
+        e->ignore();
+        return true;
+    }
+};
+
+// SQLite calls this each time a statement finds the file locked; 0 ends the wait with SQLITE_BUSY.
+int waitWhileLocked(void *state, int attempts)
+{
+    auto *busy = static_cast<Connection::BusyState *>(state);
+    if (busy->neverWait)
+        return 0;
+    if (attempts == 0)
+        busy->waited.start();
+    // A statement run from the events handled during a wait does not wait in its turn: one wait at a time.
+    if (t_waiting || busy->waited.elapsed() >= g_busyTimeoutMs)
+        return 0;
+    t_waiting = true;
+    if (g_busyWaitObserver)
+        g_busyWaitObserver();
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        // Paints, exposes and the window system's pings go on; input, timers and sockets wait for the
+        // statement to end, so nothing the user does starts during it.
+        HoldCloses holdCloses;
+        app->installEventFilter(&holdCloses);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+        app->removeEventFilter(&holdCloses);
+    }
+    QThread::msleep(kBusySliceMs);
+    t_waiting = false;
+    return 1;
 }
 
 struct StatementFault
@@ -33,6 +91,10 @@ StatementFault &statementFault()
 
 QString failureText(sqlite3 *db, int code)
 {
+    if ((code & 0xff) == SQLITE_BUSY) {
+        ++t_inUseFailures;
+        return inUseMessage();
+    }
     if ((code & 0xff) == SQLITE_FULL)
         return ui_text::text("sqlite.kDiskFull",
                              "The disk is full, so the change could not be written. Nothing was changed.");
@@ -46,10 +108,6 @@ int maxPathBytes()
     const sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
     return vfs ? vfs->mxPathname : 512;
 }
-
-namespace {
-
-} // namespace
 
 // ---- Connection
 
@@ -66,7 +124,8 @@ Connection Connection::openWith(const QString &path, int flags)
         sqlite3_close_v2(db);
         return c;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    c.m_busy = std::make_unique<BusyState>();
+    sqlite3_busy_handler(db, waitWhileLocked, c.m_busy.get());
     sqlite3_extended_result_codes(db, 1);
     // Documents travel between users: a crafted file must not run its triggers or views inside
     // our statements, nor corrupt itself through writable schema tricks.
@@ -111,7 +170,8 @@ Connection Connection::create(const QString &path)
 }
 
 Connection::Connection(Connection &&o) noexcept
-    : m_db(o.m_db), m_path(std::move(o.m_path)), m_error(std::move(o.m_error)), m_errorCode(o.m_errorCode)
+    : m_db(o.m_db), m_path(std::move(o.m_path)), m_error(std::move(o.m_error)), m_errorCode(o.m_errorCode),
+      m_busy(std::move(o.m_busy))
 {
     o.m_db = nullptr;
 }
@@ -125,6 +185,7 @@ Connection &Connection::operator=(Connection &&o) noexcept
         m_path = std::move(o.m_path);
         m_error = std::move(o.m_error);
         m_errorCode = o.m_errorCode;
+        m_busy = std::move(o.m_busy);
         o.m_db = nullptr;
     }
     return *this;
@@ -182,7 +243,7 @@ QList<Row> Connection::query(const QString &sql, const QVariantList &values, boo
         m_error = s.error();
         m_errorCode = s.errorCode();
     }
-        m_errorCode = s.errorCode();
+    m_errorCode = s.errorCode();
     if (ok)
         *ok = success;
     return rows;
@@ -247,17 +308,27 @@ bool Connection::hasTable(const QString &table)
     return ok && !rows.isEmpty();
 }
 
-qint64 Connection::dataVersion()
+qint64 Connection::dataVersion(bool *inUse)
 {
+    if (inUse)
+        *inUse = false;
     if (!m_db)
         return -1;
+    // Straight through the C API: the statement seam of tests is for the statements of our operations.
+    const quint64 before = t_inUseFailures;
     sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &stmt, nullptr) != SQLITE_OK || !stmt) {
-        sqlite3_finalize(stmt);
-        return -1;
+    qint64 version = -1;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK && stmt) {
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            version = sqlite3_column_int64(stmt, 0);
+        else
+            messageOf(m_db);
+    } else {
+        messageOf(m_db);
     }
-    const qint64 version = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
     sqlite3_finalize(stmt);
+    if (inUse)
+        *inUse = t_inUseFailures != before;
     return version;
 }
 
@@ -277,7 +348,25 @@ std::optional<quint32> Connection::fileChangeCounter()
     // Bytes 18 and 19 are 1 in the rollback-journal modes and 2 in WAL mode.
     if (header[18] != 1 || header[19] != 1)
         return std::nullopt;
-    return quint32(header[24]) << 24 | quint32(header[25]) << 16 | quint32(header[26]) << 8 | quint32(header[27]);
+    return quint32(header[24]) << 24 | quint32(header[25]) << 16 | quint32(header[26]) << 8 |
+           quint32(header[27]);
+}
+
+void Connection::neverWait()
+{
+    if (m_busy)
+        m_busy->neverWait = true;
+}
+
+quint64 inUseFailures()
+{
+    return t_inUseFailures;
+}
+
+QString inUseMessage()
+{
+    return ui_text::text("Sqlite.kInUse",
+                         "The document is in use by another program; the change was not made.");
 }
 
 // ---- Transaction
@@ -314,6 +403,16 @@ void Transaction::rollback()
 }
 
 namespace testing {
+int setBusyTimeout(int ms)
+{
+    return std::exchange(g_busyTimeoutMs, ms);
+}
+
+void setBusyWaitObserver(std::function<void()> observer)
+{
+    g_busyWaitObserver = std::move(observer);
+}
+
 void setStatementFault(std::function<bool(const QString &sql)> fault, int code)
 {
     statementFault() = {std::move(fault), code};

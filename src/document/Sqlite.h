@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -149,8 +150,8 @@ public:
     bool hasTable(const QString &table);
     // SQLite's `PRAGMA data_version`: moves whenever another connection commits to the file, so a
     // connection that holds rows read earlier knows without reading them whether they are stale.
-    // -1 when it cannot be read.
-    qint64 dataVersion();
+    // -1 when it cannot be read; `inUse` then tells whether another connection held the file.
+    qint64 dataVersion(bool *inUse = nullptr);
     // The change counter in the file's header, which each commit that changes the file moves on by
     // exactly one: unlike the data version it tells one commit from two, and reads the same on every
     // connection. Only while this connection's transaction has read from the file (which then cannot
@@ -158,7 +159,17 @@ public:
     // keeps the counter still) or when it cannot be read.
     std::optional<quint32> fileChangeCounter();
 
+    // A statement that finds the file locked by another connection fails at once instead of waiting:
+    // for a connection held while the window is idle, whose poll skips a locked tick.
+    void neverWait();
+
     sqlite3 *handle() const { return m_db; }
+
+    struct BusyState
+    {
+        bool neverWait = false;
+        QElapsedTimer waited; // since the statement first found the file locked
+    };
 
 private:
     static Connection openWith(const QString &path, int flags);
@@ -168,7 +179,15 @@ private:
     QString m_path;
     QString m_error;
     int m_errorCode = 0;
+    std::unique_ptr<BusyState> m_busy; // where the connection's busy handler keeps its wait
 };
+
+// The text of every failure of a statement that found the file locked by another connection (after
+// the short wait of an ordinary connection): what the user is told when a change was refused.
+QString inUseMessage();
+// How many statements of this thread have failed so far because the file was in use. Compared
+// before and after a step, it tells a locked file from other failures where no message comes back.
+quint64 inUseFailures();
 
 // All or nothing: rolls back unless commit() succeeded.
 class Transaction
@@ -195,6 +214,12 @@ QString failureText(sqlite3 *db, int code);
 int maxPathBytes();
 
 namespace testing {
+// The longest a statement of an ordinary connection waits for a locked file, in ms; returns the
+// previous bound.
+int setBusyTimeout(int ms);
+// Called each time a statement waits one slice for a locked file (never for a connection that
+// never waits). Pass nullptr to remove it.
+void setBusyWaitObserver(std::function<void()> observer);
 // A seam for tests of failing writes: while set, `fault` sees the text of every statement about to be
 // prepared and returns true to make it fail as the database would, with the result code `code`
 // (1 is SQLite's plain error). Pass nullptr to remove it.

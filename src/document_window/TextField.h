@@ -54,6 +54,8 @@ public:
     // undo step and one transaction, then parks the field as TallennaTeksti does. Nothing for an empty
     // list or text.
     bool TallennaTeksti_uusiEiToimiva(const QString &text);
+    // A save is under way (it may be waiting for a file another program holds).
+    bool isSaving() const { return m_saving; }
 
     // The open field's custom area as a write target carrying `text`, when it is open over one.
     std::optional<document::TextTarget> areaTarget(const QString &text) const;

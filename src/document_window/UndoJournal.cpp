@@ -328,10 +328,13 @@ bool UndoJournal::record(const QString &operation, const QString &table, const Q
     FlatplanUndoLuokka step;
     step.ToimenpiteenNimi = operation;
     step.serial = ++m_lastSerial;
+    const quint64 lockedBefore = sqlite::inUseFailures();
     const KeyedRows read = readByKeys(*column, keys);
     if (!read.unread.isEmpty()) {
         // A step missing a row could not take the edit back: no step, and the caller writes nothing.
-        platform::dialogs().caution(notRecordedText());
+        // A file another program holds is what the user is told then, as for any refused write.
+        platform::dialogs().caution(sqlite::inUseFailures() != lockedBefore ? sqlite::inUseMessage()
+                                                                            : notRecordedText());
         return false;
     }
     for (qint64 key : keys) {

@@ -441,7 +441,9 @@ void Window1::tekstinsyottoKentta_LostFocus()
 
 void Window1::TekstinsyottokenttaNakymattomaksi()
 {
-    if (!m_textField->isVisibleTo(m_area))
+    // A resize handled while the field's own save waits for a locked file leaves the field to that save,
+    // which keeps it open with its text when the write is refused.
+    if (!m_textField->isVisibleTo(m_area) || m_textField->isSaving())
         return;
     if (m_textField->hasChangeToSave(m_textField->toPlainText()))
         m_textField->TallennaTeksti(m_textField->toPlainText());

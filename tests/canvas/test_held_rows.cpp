@@ -389,4 +389,40 @@ TEST_F(HeldRows, EveryCanvasOfTheDocumentTakesOurWriteByItsRows)
     }
 }
 
+// Another program holds the file with an exclusive lock: the one-second poll and a paint return at
+// once without waiting, and the rows held stay on screen; the change made under the lock shows at the
+// first tick after it.
+TEST_F(HeldRows, UnderAnotherProgramsExclusiveLockThePollSkipsItsTickAtOnce)
+{
+    FPkangas canvas;
+    prepare(canvas, path);
+    canvas.resize(714, 640);
+    canvas.paivitaAsettelu();
+    ASSERT_EQ(canvas.SivuGridiJoukko.size(), 16);
+    ASSERT_EQ(canvas.documentReads(), 1);
+    int waits = 0;
+    sqlite::testing::setBusyWaitObserver([&] { ++waits; });
+
+    sqlite::Connection other = sqlite::Connection::open(path);
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+    ASSERT_TRUE(other.exec("insert into sivut(sivunumero, sivun_jakaminen) values(16, 0)"));
+    canvas.documentChanged(); // as our own notification would mark it, too
+    for (int tick = 0; tick < 3; ++tick)
+        canvas.checkForOutsideChanges();
+    canvas.repaint();
+    EXPECT_EQ(waits, 0) << "nothing waited on the lock";
+    EXPECT_EQ(canvas.SivuGridiJoukko.size(), 16);
+    EXPECT_EQ(canvas.heldData().rows.pages.size(), 16);
+    EXPECT_EQ(canvas.documentReads(), 1);
+    EXPECT_EQ(testsupport::sound().beeps, 0);
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+
+    ASSERT_TRUE(other.exec("COMMIT"));
+    canvas.checkForOutsideChanges();
+    EXPECT_EQ(canvas.SivuGridiJoukko.size(), 17);
+    EXPECT_EQ(canvas.documentReads(), 2);
+    EXPECT_EQ(waits, 0);
+    sqlite::testing::setBusyWaitObserver(nullptr);
+}
+
 } // namespace

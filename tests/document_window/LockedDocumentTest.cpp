@@ -1,0 +1,186 @@
+// A document window whose file another program holds with an exclusive lock: each user write waits a
+// short, bounded time while the window goes on painting, then is refused with one message, and what
+// was typed stays where it was typed. Nothing is written and no undo step is kept.
+#include "document_window/ContextMenu.h"
+#include "document_window/TextField.h"
+#include "document_window/Window1.h"
+
+#include "document/Sqlite.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+#include "support/WindowSupport.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QPaintEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class CountPaints : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+class LockedDocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetPlatform();
+        path = dir.copySample("sample-issue.pstrdb");
+        window = testsupport::openDocumentWindow(path);
+        window->AvattuKokonaan = true;
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        canvas = window->Canvas1();
+        canvas->paivitaAsettelu();
+        testsupport::settle();
+        previousWait = sqlite::testing::setBusyTimeout(200);
+    }
+    void TearDown() override
+    {
+        sqlite::testing::setBusyWaitObserver(nullptr);
+        sqlite::testing::setBusyTimeout(previousWait);
+        window.reset();
+        testsupport::resetPlatform();
+    }
+    QPoint centre(int page) const
+    {
+        const SivuGridiLuokka &cell = canvas->SivuGridiJoukko.at(page);
+        return QPoint(int(cell.Xkohta) + 30 + (page % 2 ? 20 : 0), int(cell.Ykohta) + 50);
+    }
+    QByteArray rows() const
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        QByteArray all;
+        for (const char *table : {"sivut", "julkaisu", "varit"}) {
+            for (const sqlite::Row &row :
+                 db.query(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)))) {
+                for (int i = 0; i < row.fieldCount(); ++i)
+                    all += row.textAt(i).toUtf8() + '|';
+                all += '\n';
+            }
+        }
+        return all;
+    }
+    void typeInto(QWidget *field, const QString &text)
+    {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
+
+    testsupport::TempDir dir;
+    QString path;
+    std::unique_ptr<Window1> window;
+    FPkangas *canvas = nullptr;
+    int previousWait = 0;
+};
+
+} // namespace
+
+TEST_F(LockedDocumentTest, AWriteWaitsPaintingThenIsRefusedWithTheTypedTextKept)
+{
+    QMenu menu;
+    QAction *colour = nullptr;
+    struct Case
+    {
+        const char *name;
+        std::function<void()> prepare;   // before the file is locked
+        std::function<void()> write;     // the user's write, made while it is locked
+        std::function<void()> afterward; // checks what the user still has
+        std::function<void()> duringWait = [] {};
+    };
+    const QList<Case> cases{
+        {"text typed in place",
+         [&] {
+             QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, centre(3));
+             typeInto(window->tekstinsyottoKentta(), QStringLiteral("Typed in place"));
+         },
+         [&] { QTest::keyClick(window->tekstinsyottoKentta(), Qt::Key_Return); },
+         [&] {
+             EXPECT_TRUE(window->tekstinsyottoKentta()->isVisibleTo(window->contentArea()));
+             EXPECT_EQ(window->tekstinsyottoKentta()->toPlainText(), QStringLiteral("Typed in place"));
+             EXPECT_TRUE(window->isVisible()) << "a close from the window system during the wait is held";
+             EXPECT_TRUE(testsupport::dialogs().questions.isEmpty()) << "and asks nothing in the write";
+         },
+         [&] {
+             // The window system resizes the window and asks it to close while the write waits.
+             window->resize(window->width() + 40, window->height());
+             QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
+         }},
+        {"a tools panel field",
+         [&] {
+             typeInto(window->ContainerControlTyokalut1()->kentta(0), QStringLiteral("Typed in the panel"));
+         },
+         [&] { QTest::keyClick(window->ContainerControlTyokalut1()->kentta(0), Qt::Key_Return); },
+         [&] {
+             EXPECT_EQ(window->ContainerControlTyokalut1()->kentta(0)->toPlainText(),
+                       QStringLiteral("Typed in the panel"));
+         }},
+        {"a colour from the context menu",
+         [&] {
+             menu.clear();
+             colour = nullptr;
+             const QPoint p = centre(5);
+             ASSERT_TRUE(window->contextMenu().Canvas1_ConstructContextualMenu(&menu, p.x(), p.y()));
+             for (QAction *a : menu.findChildren<QAction *>()) {
+                 if (!colour && a->data().canConvert<ContextMenuItem>() &&
+                     a->data().value<ContextMenuItem>().command == FlatplanMenuCommand::Colour)
+                     colour = a;
+             }
+             ASSERT_NE(colour, nullptr);
+         },
+         [&] { window->contextMenu().Canvas1_ContextualMenuAction(colour); }, [] {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.prepare();
+        const QByteArray before = rows();
+        CountPaints painted;
+        window->contentArea()->installEventFilter(&painted);
+        int waits = 0;
+        int paintedWhileWaiting = 0;
+        sqlite::testing::setBusyWaitObserver([&] {
+            // A repaint asked for during the wait is drawn during it.
+            paintedWhileWaiting = painted.paints;
+            if (++waits == 1) {
+                window->contentArea()->update();
+                c.duringWait();
+            }
+        });
+
+        sqlite::Connection other = sqlite::Connection::open(path);
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        c.write();
+        sqlite::testing::setBusyWaitObserver(nullptr);
+        ASSERT_TRUE(other.exec(QStringLiteral("COMMIT")));
+
+        EXPECT_GT(waits, 1) << "the write waited for the lock";
+        EXPECT_GT(paintedWhileWaiting, 0) << "and the window painted meanwhile";
+        EXPECT_EQ(testsupport::dialogs().cautions,
+                  QStringList{
+                      QStringLiteral("The document is in use by another program; the change was not made.")});
+        EXPECT_EQ(rows(), before);
+        EXPECT_FALSE(window->undoJournal().hasSteps());
+        c.afterward();
+        window->contentArea()->removeEventFilter(&painted);
+        TearDown();
+    }
+}
