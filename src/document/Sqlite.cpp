@@ -243,7 +243,6 @@ QList<Row> Connection::query(const QString &sql, const QVariantList &values, boo
         m_error = s.error();
         m_errorCode = s.errorCode();
     }
-    m_errorCode = s.errorCode();
     if (ok)
         *ok = success;
     return rows;

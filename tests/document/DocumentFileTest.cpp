@@ -23,6 +23,18 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A new document at `path` with a large write under way on `db` that has spilled into the file and its
+// journal: a copy of both is what a crash leaves. The caller rolls back.
+void startLargeWrite(const QString &path, Connection &db)
+{
+    ASSERT_TRUE(testsupport::createPlainDocument(path, 2));
+    db = Connection::open(path);
+    ASSERT_TRUE(db.exec("PRAGMA cache_size=2"));
+    ASSERT_TRUE(db.begin());
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(db.exec("insert into varit(varikoodi, info) values('&c000000', ?1)", {QString(2000, 'x')}));
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -356,13 +368,8 @@ TEST_F(DocumentFileTest, ADocumentLeftMidWriteStillOpens)
 {
     // Copy a document and its journal while a large write is under way: the copy is what a crash leaves.
     const QString path = dir.path("live.pstrdb");
-    ASSERT_TRUE(testsupport::createPlainDocument(path, 2));
-    Connection db = Connection::open(path);
-    ASSERT_TRUE(db.exec("PRAGMA cache_size=2"));
-    ASSERT_TRUE(db.begin());
-    for (int i = 0; i < 200; ++i)
-        ASSERT_TRUE(
-            db.exec("insert into varit(varikoodi, info) values('&c000000', ?1)", {QString(2000, 'x')}));
+    Connection db;
+    startLargeWrite(path, db);
     const QString crashed = dir.path("crashed.pstrdb");
     ASSERT_TRUE(QFile::exists(path + "-journal"));
     ASSERT_TRUE(QFile::copy(path, crashed));
@@ -393,12 +400,8 @@ TEST_F(DocumentFileTest, RefusalsNameAPathTooLongAndAChangeThatCannotBeRolledBac
 
     // A document copied while a write was under way, as a crash leaves it.
     const QString path = dir.path("live.pstrdb");
-    ASSERT_TRUE(testsupport::createPlainDocument(path, 2));
-    Connection db = Connection::open(path);
-    ASSERT_TRUE(db.exec("PRAGMA cache_size=2"));
-    ASSERT_TRUE(db.begin());
-    for (int i = 0; i < 200; ++i)
-        ASSERT_TRUE(db.exec("insert into varit(varikoodi, info) values('&c000000', ?1)", {QString(2000, 'x')}));
+    Connection db;
+    startLargeWrite(path, db);
     ASSERT_TRUE(QFile::exists(path + "-journal"));
     struct Case
     {
