@@ -140,6 +140,21 @@ TEST_F(RealQuestionsTest, EscapeCloseAndReturnKeepTheDocumentOnlyTheDestructiveB
              }
              return true;
          }},
+        {"closing with a refused page count", QStringLiteral("Close"),
+         [&] {
+             auto *field = window->ContainerControlTyokalut1()->kentta(9);
+             field->selectAll();
+             QTest::keyClicks(field, QStringLiteral("abc"));
+             QTest::keyClick(field, Qt::Key_Return); // refused, told in a caution
+             window->close();
+         },
+         [&] {
+             if (window->isVisible()) {
+                 EXPECT_EQ(window->ContainerControlTyokalut1()->kentta(9)->toPlainText(), QStringLiteral("abc"));
+                 return false;
+             }
+             return true;
+         }},
         {"the document's path", ContainerControlTyokalut::kCCTnaytaFinderissa(),
          [&] {
              files.clear();
