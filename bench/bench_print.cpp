@@ -80,7 +80,6 @@ void BM_Window_PrintToPdf(benchmark::State &state)
     w->Canvas1()->repaint();
     QApplication::processEvents();
     const double before = residentMegabytes();
-    double peak = before;
     for (auto _ : state) {
         canvas::PrinterSetup setup;
         setup.printer().setOutputFormat(QPrinter::PdfFormat);
@@ -91,7 +90,6 @@ void BM_Window_PrintToPdf(benchmark::State &state)
         if (!w->Canvas1()->tulostaTulostimelle(setup.printer(), setup))
             state.SkipWithError("the print failed");
         state.PauseTiming();
-        peak = std::max(peak, residentMegabytes());
         QFile::remove(dir.filePath(QStringLiteral("out.pdf")));
         state.ResumeTiming();
     }
@@ -99,7 +97,6 @@ void BM_Window_PrintToPdf(benchmark::State &state)
     state.counters["pages"] = pages;
     state.counters["rss_before_MB"] = before;
     state.counters["rss_after_MB"] = residentMegabytes();
-    state.counters["rss_peak_seen_MB"] = peak;
 }
 
 } // namespace
