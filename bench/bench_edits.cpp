@@ -287,6 +287,18 @@ void BM_PageCountChange(benchmark::State &state)
     }
 }
 
+// The layout pass over the held rows, which a change of the page counts needs (for where the time of
+// that change goes).
+void BM_LayoutPass(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    EditWindow w(dir, int(state.range(0)));
+    FPkangas &canvas = w.canvas();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            canvas.asetteleNaytolle(canvas.heldData(), canvas.Sivumaara, canvas.Arkkimaara, false).height);
+}
+
 // ---- the floors: the rows each edit changes, found by ID, on a connection of their own, and read back
 // by ID on a held read connection as a view of the document would.
 
@@ -406,6 +418,7 @@ BENCHMARK(BM_UndoOfTheTyping)->Apply(sizes);
 BENCHMARK(BM_FloorTypingOrUndoOfTheTyping)->Apply(sizes);
 BENCHMARK(BM_PageCountChange)->Apply(sizes);
 BENCHMARK(BM_FloorPageCountChange)->Apply(sizes);
+BENCHMARK(BM_LayoutPass)->Apply(sizes);
 
 } // namespace
 
