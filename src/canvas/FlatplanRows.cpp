@@ -176,6 +176,7 @@ bool FlatplanModel::takeRows(const document::RowChanges &changes)
         return false;
     // The data version first: it takes the file's read lock, so the counter read next is the state
     // the rows are read in. Another commit since the write began shows as a counter past its own.
+    const quint64 lockedBefore = sqlite::inUseFailures();
     const qint64 version = m_reader.dataVersion();
     const std::optional<quint32> counter = m_reader.fileChangeCounter();
     if (version < 0 || !counter || *counter != changes.counterAfter)
@@ -189,6 +190,9 @@ bool FlatplanModel::takeRows(const document::RowChanges &changes)
     FlatplanData title;
     if (changes.publication)
         readTitle(m_reader, title);
+    // Another program's lock met on the way: what was read is no picture of the file.
+    if (sqlite::inUseFailures() != lockedBefore)
+        return false;
 
     // Everything is read: from here nothing fails.
     document::PaintData &held = m_data.rows;

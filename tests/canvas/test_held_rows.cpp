@@ -4,6 +4,7 @@
 #include "canvas/FPkangas.h"
 #include "canvas/FlatplanModel.h"
 #include "document/DocumentChanges.h"
+#include "document/PublicationTable.h"
 #include "document/TableSql.h"
 #include "document/Sqlite.h"
 #include "support/DocumentFixture.h"
@@ -20,6 +21,8 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 using canvas::FlatplanModel;
 
@@ -423,6 +426,37 @@ TEST_F(HeldRows, UnderAnotherProgramsExclusiveLockThePollSkipsItsTickAtOnce)
     EXPECT_EQ(canvas.documentReads(), 2);
     EXPECT_EQ(waits, 0);
     sqlite::testing::setBusyWaitObserver(nullptr);
+}
+
+// Another program's lock met while the canvas reads our write's rows: nothing of them is taken (not
+// even a title the lock kept from being read), and the whole document is read once the file is free.
+TEST_F(HeldRows, ALockMetWhileReadingOurWritesRowsTakesNothingUntilTheFileIsFree)
+{
+    const QString titleSql = document::PublicationTable::selectCanvasTitleSql().sql;
+    // Connected before the canvas exists, so the lock comes between our commit and the canvas's read.
+    const QMetaObject::Connection lock = QObject::connect(
+        &document::DocumentChanges::instance(), &document::DocumentChanges::changed, [titleSql] {
+            sqlite::testing::setStatementFault([titleSql](const QString &sql) { return sql == titleSql; },
+                                               SQLITE_BUSY);
+        });
+    FPkangas canvas;
+    canvas.resize(714, 640);
+    prepare(canvas, path);
+    canvas.Invalidate();
+    ASSERT_EQ(canvas.heldData().title.name, QStringLiteral("Fixture"));
+    const int reads = canvas.documentReads();
+
+    writeOurs(path, "update julkaisu set julkaisun_nimi = 'Renamed';update sivut set sivu0_teksti = 'ours' where ID = 2");
+    QObject::disconnect(lock);
+    EXPECT_EQ(canvas.heldData().title.name, QStringLiteral("Fixture"));
+    EXPECT_TRUE(canvas.heldData().rows.page(2)->sivu_teksti[0].isEmpty());
+    EXPECT_EQ(canvas.documentReads(), reads);
+
+    sqlite::testing::setStatementFault(nullptr);
+    canvas.checkForOutsideChanges();
+    EXPECT_EQ(canvas.documentReads(), reads + 1);
+    EXPECT_EQ(canvas.heldData().title.name, QStringLiteral("Renamed"));
+    EXPECT_EQ(canvas.heldData().rows.page(2)->sivu_teksti[0], QStringLiteral("ours"));
 }
 
 } // namespace
