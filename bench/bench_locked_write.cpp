@@ -97,7 +97,7 @@ void BM_WriteUnderExclusiveLock(benchmark::State &state)
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
-    sqlite::testing::setBusyWaitObserver([&] {
+    sqlite::testing::setBusyWaitObserver([&](int) {
         const qint64 now = clock.nsecsElapsed();
         longest = std::max(longest, now - last);
         last = now;
@@ -107,6 +107,8 @@ void BM_WriteUnderExclusiveLock(benchmark::State &state)
     int refused = 0;
     const int paintsBefore = w.painted.paints;
     for (auto _ : state) {
+        // Each write is a command of its own, not the next statement of a refused one.
+        sqlite::testing::forgetRefusal();
         clock.start();
         last = 0;
         if (!w.write(++n))

@@ -19,13 +19,15 @@ namespace sqlite {
 // goes on painting, so no single stall of the GUI thread is longer than one slice and its events.
 constexpr int kBusyTimeoutMs = 1500;
 constexpr int kBusySliceMs = 10;
+constexpr int kRefusedAgainMs = 500;
 
 namespace {
 
 int g_busyTimeoutMs = kBusyTimeoutMs;
-std::function<void()> g_busyWaitObserver;
+std::function<void(int)> g_busyWaitObserver;
 thread_local quint64 t_inUseFailures = 0;
 thread_local bool t_waiting = false;
+thread_local QElapsedTimer t_refused; // since a statement last gave up waiting
 
 QString messageOf(sqlite3 *db)
 {
@@ -52,14 +54,23 @@ int waitWhileLocked(void *state, int attempts)
     auto *busy = static_cast<Connection::BusyState *>(state);
     if (busy->neverWait)
         return 0;
-    if (attempts == 0)
+    if (attempts == 0) {
+        // The next statements of a command whose statement was just refused are refused at once: one
+        // wait per command, not one per statement.
+        if (t_refused.isValid() && t_refused.elapsed() < kRefusedAgainMs)
+            return 0;
         busy->waited.start();
+    }
     // A statement run from the events handled during a wait does not wait in its turn: one wait at a time.
-    if (t_waiting || busy->waited.elapsed() >= g_busyTimeoutMs)
+    if (t_waiting)
         return 0;
+    if (busy->waited.elapsed() >= g_busyTimeoutMs) {
+        t_refused.start();
+        return 0;
+    }
     t_waiting = true;
     if (g_busyWaitObserver)
-        g_busyWaitObserver();
+        g_busyWaitObserver(attempts);
     QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread()) {
         // Paints, exposes and the window system's pings go on; input, timers and sockets wait for the
@@ -407,7 +418,12 @@ int setBusyTimeout(int ms)
     return std::exchange(g_busyTimeoutMs, ms);
 }
 
-void setBusyWaitObserver(std::function<void()> observer)
+void forgetRefusal()
+{
+    t_refused.invalidate();
+}
+
+void setBusyWaitObserver(std::function<void(int attempt)> observer)
 {
     g_busyWaitObserver = std::move(observer);
 }

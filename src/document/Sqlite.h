@@ -217,9 +217,12 @@ namespace testing {
 // The longest a statement of an ordinary connection waits for a locked file, in ms; returns the
 // previous bound.
 int setBusyTimeout(int ms);
+// Forgets that a statement has just given up waiting, after which the next one would not wait.
+void forgetRefusal();
 // Called each time a statement waits one slice for a locked file (never for a connection that
-// never waits). Pass nullptr to remove it.
-void setBusyWaitObserver(std::function<void()> observer);
+// never waits), with the number of slices it waited before (0: its wait begins). Pass nullptr to
+// remove it.
+void setBusyWaitObserver(std::function<void(int attempt)> observer);
 // A seam for tests of failing writes: while set, `fault` sees the text of every statement about to be
 // prepared and returns true to make it fail as the database would, with the result code `code`
 // (1 is SQLite's plain error). Pass nullptr to remove it.

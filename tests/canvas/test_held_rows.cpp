@@ -404,7 +404,7 @@ TEST_F(HeldRows, UnderAnotherProgramsExclusiveLockThePollSkipsItsTickAtOnce)
     ASSERT_EQ(canvas.SivuGridiJoukko.size(), 16);
     ASSERT_EQ(canvas.documentReads(), 1);
     int waits = 0;
-    sqlite::testing::setBusyWaitObserver([&] { ++waits; });
+    sqlite::testing::setBusyWaitObserver([&](int) { ++waits; });
 
     sqlite::Connection other = sqlite::Connection::open(path);
     ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));

@@ -51,11 +51,13 @@ protected:
         canvas->paivitaAsettelu();
         testsupport::settle();
         previousWait = sqlite::testing::setBusyTimeout(200);
+        sqlite::testing::forgetRefusal();
     }
     void TearDown() override
     {
         sqlite::testing::setBusyWaitObserver(nullptr);
         sqlite::testing::setBusyTimeout(previousWait);
+        sqlite::testing::forgetRefusal();
         window.reset();
         testsupport::resetPlatform();
     }
@@ -156,8 +158,11 @@ TEST_F(LockedDocumentTest, AWriteWaitsPaintingThenIsRefusedWithTheTypedTextKept)
         CountPaints painted;
         window->contentArea()->installEventFilter(&painted);
         int waits = 0;
+        int waitsBegun = 0;
         int paintedWhileWaiting = 0;
-        sqlite::testing::setBusyWaitObserver([&] {
+        sqlite::testing::setBusyWaitObserver([&](int attempt) {
+            if (attempt == 0)
+                ++waitsBegun;
             // A repaint asked for during the wait is drawn during it.
             paintedWhileWaiting = painted.paints;
             if (++waits == 1) {
@@ -173,6 +178,7 @@ TEST_F(LockedDocumentTest, AWriteWaitsPaintingThenIsRefusedWithTheTypedTextKept)
         ASSERT_TRUE(other.exec(QStringLiteral("COMMIT")));
 
         EXPECT_GT(waits, 1) << "the write waited for the lock";
+        EXPECT_EQ(waitsBegun, 1) << "once: its later statements are refused at once";
         EXPECT_GT(paintedWhileWaiting, 0) << "and the window painted meanwhile";
         EXPECT_EQ(testsupport::dialogs().cautions,
                   QStringList{
