@@ -62,11 +62,18 @@ struct LockedWindow
         target.pageId = db.query("select ID from sivut where sivunumero = 3").value(0).integer("ID");
     }
     bool write(int n) { return document::writePageText(path, target, QString("Text %1").arg(n)).ok(); }
+    // Another program's BEGIN EXCLUSIVE, held until `other` is closed.
+    bool lockElsewhere()
+    {
+        other = sqlite::Connection::open(path);
+        return other.exec("BEGIN EXCLUSIVE");
+    }
 
     QString path;
     Window1 window;
     CountPaints painted;
     document::TextTarget target;
+    sqlite::Connection other;
 };
 
 // The floor: the same write with nobody else on the file.
@@ -89,8 +96,7 @@ void BM_WriteUnderExclusiveLock(benchmark::State &state)
 {
     QTemporaryDir dir;
     LockedWindow w(makeDocument(dir));
-    sqlite::Connection other = sqlite::Connection::open(w.path);
-    if (!other.exec("BEGIN EXCLUSIVE")) {
+    if (!w.lockElsewhere()) {
         state.SkipWithError("no lock");
         return;
     }
@@ -116,7 +122,6 @@ void BM_WriteUnderExclusiveLock(benchmark::State &state)
         longest = std::max(longest, clock.nsecsElapsed() - last);
     }
     sqlite::testing::setBusyWaitObserver(nullptr);
-    other.exec("ROLLBACK");
     if (refused != n)
         state.SkipWithError("a write went through the lock");
     state.counters["longest_stall_ms"] = double(longest) / 1e6;
@@ -129,8 +134,7 @@ void BM_PollUnderExclusiveLock(benchmark::State &state)
 {
     QTemporaryDir dir;
     LockedWindow w(makeDocument(dir));
-    sqlite::Connection other = sqlite::Connection::open(w.path);
-    if (!other.exec("BEGIN EXCLUSIVE")) {
+    if (!w.lockElsewhere()) {
         state.SkipWithError("no lock");
         return;
     }
@@ -138,7 +142,6 @@ void BM_PollUnderExclusiveLock(benchmark::State &state)
         w.window.Canvas1()->documentChanged(); // as if a change were waiting to be read
         w.window.Canvas1()->checkForOutsideChanges();
     }
-    other.exec("ROLLBACK");
 }
 BENCHMARK(BM_PollUnderExclusiveLock)->Unit(benchmark::kMicrosecond);
 
@@ -146,12 +149,5 @@ BENCHMARK(BM_PollUnderExclusiveLock)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
