@@ -1,5 +1,6 @@
 #include "document_window/TextField.h"
 
+#include "document/FileIdentity.h"
 #include "document/RecordSet.h"
 #include "document_window/TextEntry.h"
 #include "document_window/Window1.h"
@@ -57,6 +58,7 @@ QString tekstinsyottokenttaluokka::keyText(int key)
 void tekstinsyottokenttaluokka::openOver(const textentry::Opening &opening, const QString &documentPath)
 {
     Tietokantatiedosto = documentPath;
+    m_openedIdentity = document::fileIdentity(documentPath);
     TietueenNumero = opening.target.pageId;
     osumapaikka = opening.target.part;
     areaIndex = opening.target.area ? opening.areaIndex : -1;
@@ -127,6 +129,7 @@ void tekstinsyottokenttaluokka::forgetTarget()
     areasAtOpening.clear();
     loadedText.clear();
     IDnumeroJoukko.clear();
+    m_openedIdentity.clear();
 }
 
 void tekstinsyottokenttaluokka::hideOffscreen()
@@ -204,8 +207,13 @@ bool tekstinsyottokenttaluokka::finishSave(const QString &path, const QString &t
 {
     bool written = false;
     bool keepOpen = true;
+    const QByteArray identity = path.isEmpty() ? QByteArray() : document::fileIdentity(path);
     if (path.isEmpty()) {
         keepOpen = reportFailure({document::TextWriteOutcome::NoDocument, {}}, text);
+    } else if (!m_openedIdentity.isEmpty() && !identity.isEmpty() && identity != m_openedIdentity) {
+        // Another file was renamed over the document while the field was open: its page is not the
+        // page the text was typed over, whatever it holds.
+        keepOpen = reportFailure({document::TextWriteOutcome::Changed, {}}, text);
     } else {
         // No step, no write: a text Undo could not take back is not written, and the field keeps it
         // (the journal has told the user why).

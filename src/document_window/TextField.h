@@ -88,4 +88,7 @@ private:
                     const std::function<document::TextWriteResult()> &write);
     void forgetTarget();
     bool m_saving = false;
+    // Device and inode of the document when the field opened: a file renamed over it since then is
+    // another document, which the typed text was not meant for.
+    QByteArray m_openedIdentity;
 };

@@ -8,9 +8,11 @@
 #include "support/TempDir.h"
 #include "support/WindowSupport.h"
 
+#include <QFile>
 #include <QFocusEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -461,6 +463,23 @@ TEST_F(TextFieldTest, AnAreaListChangedWhileTypingIsNotOverwritten)
     EXPECT_FALSE(window->undoJournal().hasSteps());
     EXPECT_FALSE(fieldOpen());
     EXPECT_FALSE(frozen());
+}
+
+// Another file renamed over the document while the field is open holds the same pages (a copy), yet
+// the text was typed over the first one: it goes into neither, and is shown back.
+TEST_F(TextFieldTest, AFileRenamedOverTheDocumentWhileTypingGetsNothing)
+{
+    doubleClick(at(1, 10, 10));
+    replaceText(QStringLiteral("for the first file"));
+    const QString copy = dir.path(QStringLiteral("copy.pstrdb"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0);
+    testsupport::resetPlatform();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(column(1, "sivu0_teksti"), QStringLiteral("whole"));
+    ASSERT_EQ(testsupport::dialogs().cautions.size(), 1);
+    EXPECT_EQ(testsupport::dialogs().details.value(0), QStringLiteral("for the first file"));
+    EXPECT_FALSE(window->undoJournal().hasSteps());
 }
 
 TEST_F(TextFieldTest, FailedWritesKeepTheTextAndRecordNoStep)
