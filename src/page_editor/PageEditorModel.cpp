@@ -2,6 +2,7 @@
 
 #include "canvas/UndoRecorder.h"
 #include "custom_pages/CustomSivunTietojenLuokka.h"
+#include "document/FileIdentity.h"
 #include "document/PageTable.h"
 #include "render/AreaTextEdit.h"
 #include "render/CustomAreaLines.h"
@@ -66,6 +67,7 @@ bool PageEditorModel::refresh(QString *error)
     m_row.reset();
     if (Tietokantatiedosto.isEmpty() || !QFileInfo::exists(Tietokantatiedosto) || SivunID <= 0)
         return false;
+    m_rowDocument = document::fileIdentity(Tietokantatiedosto);
     m_data = document::readPaintData(Tietokantatiedosto);
     if (!m_data.ok) {
         if (error)
@@ -143,6 +145,7 @@ std::optional<PageEditorModel::FieldTarget> PageEditorModel::fieldAt(int x, int 
     FieldTarget target;
     target.point = QPoint(x, y);
     target.division = m_row->sivun_jakaminen;
+    target.document = m_rowDocument;
     if (target.division == kCustomPage) {
         const CustomSivunTietojenLuokka list = areaList(m_row->tekstivara1);
         const QList<qint64> edges = list.PalautaAlueMitat(x, y);
@@ -212,6 +215,13 @@ PageEditorModel::Result PageEditorModel::write(const Basis &basis, const ChangeO
 PageEditorModel::Result PageEditorModel::commitText(const FieldTarget &target, const QString &text,
                                                     UndoRecorder *recorder)
 {
+    // Another file renamed over the document since the field opened holds another page, whatever
+    // it holds: the text was typed over the first one.
+    const QByteArray now = document::fileIdentity(Tietokantatiedosto);
+    if (!target.document.isEmpty() && !now.isEmpty() && now != target.document) {
+        refresh();
+        return {Outcome::Refused, {}};
+    }
     const bool area = target.areaIndex >= 0;
     const Basis basis{target.division, area ? std::optional<QString>(target.areas) : std::nullopt};
     return write(

@@ -66,6 +66,7 @@ public:
         QRect box;          // window coordinates
         QString text;       // the stored text, from the held row
         QString areas;      // a custom page's area list as the field was opened over it
+        QByteArray document; // device and inode of the file the held row was read from
     };
     // Nothing when there is no held row, the page is a custom page without an area there, or its
     // division has no parts.
@@ -115,5 +116,6 @@ private:
     Result command(const ChangeOf &change, UndoRecorder *recorder);
 
     std::optional<document::PageRow> m_row;
+    QByteArray m_rowDocument; // device and inode of the file `m_row` was read from
     document::PaintData m_data;
 };

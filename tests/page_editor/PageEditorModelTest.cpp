@@ -7,6 +7,10 @@
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 
+#include <QFile>
+
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -350,6 +354,30 @@ TEST_F(PageEditorModelTest, AChangeThatNoLongerFitsThePageIsRefused)
             EXPECT_EQ(m.row()->sivun_jakaminen, after.integer(QStringLiteral("sivun_jakaminen")));
             EXPECT_EQ(m.row()->tekstivara1, after.text(QStringLiteral("tekstivara1")));
         }
+    }
+}
+
+// A copy of the document renamed over it while the field is open has the same rows, yet is not the
+// document the text was typed over: nothing is written into it.
+TEST_F(PageEditorModelTest, AFileRenamedOverTheDocumentGetsNoText)
+{
+    for (const qint64 id : {qint64(2), qint64(4)}) {
+        SCOPED_TRACE(id);
+        SetUp();
+        recorder = {};
+        PageEditorModel m = modelFor(id);
+        const auto target = m.fieldAt(10, 100);
+        ASSERT_TRUE(target.has_value());
+        const QString copy = dir.path(QStringLiteral("copy.pstrdb"));
+        ASSERT_TRUE(QFile::copy(path, copy));
+        ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0);
+        const sqlite::Row before = row(id);
+        EXPECT_EQ(m.commitText(*target, QStringLiteral("late"), &recorder).outcome,
+                  PageEditorModel::Outcome::Refused);
+        EXPECT_TRUE(recorder.steps.isEmpty());
+        const sqlite::Row after = row(id);
+        for (const QString &column : before.columns())
+            EXPECT_EQ(after.value(column), before.value(column)) << column.toStdString();
     }
 }
 
