@@ -80,8 +80,9 @@ TEST_F(ColourIdTest, ANewColourNeverTakesAnIdThatUndoOrPasteCanWriteBack)
                                                                  : &fake;
 
         ASSERT_TRUE(PageWriteLoop::run(path, recorder, {2}, colourCommand(kSpot)));
-        if (holder == Holder::CopiedComposition)
+        if (holder == Holder::CopiedComposition) {
             ASSERT_TRUE(PageWriteLoop::run(path, recorder, {2}, plainCommand(FlatplanMenuCommand::CopyComposition)));
+        }
         ASSERT_TRUE(PageWriteLoop::run(path, recorder, {2}, colourCommand(kEditorial)));
         ASSERT_EQ(pageText(path, 2, "sivu0_vari"), "1");
 
