@@ -10,6 +10,7 @@
 #include "document/Sqlite.h"
 #include "document_window/Window1.h"
 #include "render/PictureCodec.h"
+#include "support/PaintCounter.h"
 #include "ui_text/AppSettings.h"
 
 #include <QApplication>
@@ -216,26 +217,13 @@ void BM_Window_RepaintAfterEdit(benchmark::State &state)
     state.counters["pages"] = pages;
 }
 
-// Counts the paints a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // From the open command to the window's first paint on screen.
 void BM_Window_OpenToFirstPaint(benchmark::State &state)
 {
     const int pages = int(state.range(0));
     const QString &path = fixture().path(pages);
     for (auto _ : state) {
-        PaintCounter counter;
+        testsupport::PaintCounter counter;
         auto w = openWindow(path, &counter);
         QApplication::processEvents();
         state.PauseTiming();

@@ -7,6 +7,7 @@
 #include "document/PageTexts.h"
 #include "document/Sqlite.h"
 #include "document_window/Window1.h"
+#include "support/PaintCounter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,20 +34,6 @@ QString makeDocument(const QTemporaryDir &dir)
     return path;
 }
 
-class CountPaints : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 struct LockedWindow
 {
     explicit LockedWindow(const QString &file) : path(file)
@@ -71,7 +58,7 @@ struct LockedWindow
 
     QString path;
     Window1 window;
-    CountPaints painted;
+    testsupport::PaintCounter painted;
     document::TextTarget target;
     sqlite::Connection other;
 };

@@ -65,22 +65,19 @@ QString GetTemporaryFolder(const QString &parent)
     return dir.path();
 }
 
-int RemoveStaleTemporaryFolders(const QString &parent)
+void RemoveStaleTemporaryFolders(const QString &parent)
 {
     const QString base = parent.isEmpty() ? QDir::tempPath() : parent;
     const QFileInfoList entries =
         QDir(base).entryInfoList({kTemporaryPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::System |
                                                                           QDir::NoDotAndDotDot);
-    int removed = 0;
     for (const QFileInfo &entry : entries) {
         // Only real folders of this user whose process has ended.
         if (entry.isSymLink() || !entry.isDir() || entry.ownerId() != uint(geteuid()) ||
             ownerProcessRuns(entry.fileName()))
             continue;
         DeleteRecursive(entry.absoluteFilePath());
-        removed += !QFileInfo::exists(entry.absoluteFilePath());
     }
-    return removed;
 }
 
 void DeleteRecursive(const QString &path)

@@ -13,8 +13,8 @@ QString HashOfFile(const QString &path);
 QString GetTemporaryFolder(const QString &parent = {});
 // Removes the folders of that name that an update left behind when it was killed or crashed, in
 // `parent` (or the system's temporary folder): only this user's own, never through a link, and only
-// when the process that made it has ended. Returns how many went.
-int RemoveStaleTemporaryFolders(const QString &parent = {});
+// when the process that made it has ended.
+void RemoveStaleTemporaryFolders(const QString &parent = {});
 // Deletes the file or the folder with everything in it. Links are removed, never followed.
 void DeleteRecursive(const QString &path);
 // Whether the item and everything below it can be written; links are tested, not walked into.

@@ -7,6 +7,7 @@
 
 #include "document/Sqlite.h"
 #include "support/FakePlatform.h"
+#include "support/PaintCounter.h"
 #include "support/TempDir.h"
 #include "support/WindowSupport.h"
 
@@ -21,20 +22,6 @@
 #include <memory>
 
 namespace {
-
-class CountPaints : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 class LockedDocumentTest : public ::testing::Test
 {
@@ -155,7 +142,7 @@ TEST_F(LockedDocumentTest, AWriteWaitsPaintingThenIsRefusedWithTheTypedTextKept)
         SetUp();
         c.prepare();
         const QByteArray before = rows();
-        CountPaints painted;
+        testsupport::PaintCounter painted;
         window->contentArea()->installEventFilter(&painted);
         int waits = 0;
         int waitsBegun = 0;

@@ -7,6 +7,7 @@
 #include "support/AreaLineBuilders.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
+#include "support/PaintCounter.h"
 #include "support/TempDir.h"
 #include "support/WindowSupport.h"
 
@@ -335,23 +336,10 @@ TEST_F(PageEditorWindowTest, ColourNamesShowAsTyped)
               QStringLiteral("&cF4E04D"));
 }
 
-// Paints the widget receives.
-class PaintCount : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 TEST_F(PageEditorWindowTest, ClosingTheDocumentWindowShowsTheNoticeAtOnce)
 {
     YksittaissivunEditointi *e = open(13);
-    PaintCount count;
+    testsupport::PaintCounter count;
     e->Canvas1()->installEventFilter(&count);
     settle();
     count.paints = 0;
