@@ -37,7 +37,17 @@ void FPkangas::ourWriteNotified(const QString &key, const document::RowChanges &
     // paint's own refresh reads; elsewhere the hit tests that follow the write see the new cells.
     if (!m_inPaint) {
         takeOurWrite(changes);
-        paivitaAsettelu();
+        if (!changes.publication) {
+            paivitaAsettelu();
+        } else if (!m_layoutQueued) {
+            // The page counts live in the publication row, and its writer gives the canvas the new ones
+            // right after the commit: a layout pass now would be for the old ones.
+            m_layoutQueued = true;
+            QTimer::singleShot(0, this, [this]() {
+                if (m_layoutQueued)
+                    paivitaAsettelu();
+            });
+        }
     }
     update();
 }
@@ -59,6 +69,7 @@ void FPkangas::repaintSelection()
 
 void FPkangas::paivitaAsettelu()
 {
+    m_layoutQueued = false;
     kankaanLeveys = width();
     refresh();
     applyHeight();
@@ -92,6 +103,9 @@ bool FPkangas::tulostaTulostimelle(QPrinter &printer, const canvas::PrinterSetup
 
 bool FPkangas::event(QEvent *e)
 {
+    // Whatever the event asks of the cells, it finds them laid out.
+    if (m_layoutQueued && e->type() != QEvent::Paint)
+        paivitaAsettelu();
     if (Isantaikkuna && e->type() != QEvent::Paint && Isantaikkuna->canvasEvent(this, e))
         return true;
     return QWidget::event(e);

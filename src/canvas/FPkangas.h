@@ -14,7 +14,8 @@ class PrinterSetup;
 // The flatplan canvas of a document window: a widget over the canvas model. The window handles its
 // events through CanvasHost::canvasEvent. The canvas holds its document's rows and their layout: our
 // own writes' change notification, a resize and Invalidate refresh them at once (one read, one layout
-// pass, the new height); a paint first looks whether another connection wrote to the file (one pragma)
+// pass, the new height; a write of the publication row lays out once its writer has given the canvas
+// the page counts it holds now); a paint first looks whether another connection wrote to the file (one pragma)
 // and then only draws the exposed part from what is held, so scrolling and exposing read nothing and a
 // paint never resizes the widget.
 class FPkangas : public QWidget, public canvas::FlatplanModel
@@ -53,4 +54,6 @@ private:
     void applyHeight();
     bool m_inPaint = false;
     bool m_heightQueued = false;
+    // A layout pass is due when the events now running end (or before the canvas takes an event).
+    bool m_layoutQueued = false;
 };

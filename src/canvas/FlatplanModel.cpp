@@ -70,37 +70,45 @@ double FlatplanModel::LaskeKankaanKorkeus(qint64 pages, qint64 sections, double 
 void FlatplanModel::JarjestaSivugridijoukko()
 {
     // Equal numbers keep their order; numbers outside 0..N-1 have no place in the grid. The new cells
-    // carry only ID and number: their corners are set when their pages are laid out.
-    const qint64 n = SivuGridiJoukko.size();
-    QList<SivuGridiLuokka> ordered;
-    ordered.reserve(n);
+    // carry only ID and number: their corners are set when their pages are laid out. A counting sort:
+    // the numbers are the cells' own places.
+    const qsizetype n = SivuGridiJoukko.size();
+    QList<qsizetype> start(n + 1, 0);
     for (const SivuGridiLuokka &cell : std::as_const(SivuGridiJoukko)) {
-        if (cell.Sivunumero < 0 || cell.Sivunumero >= n)
-            continue;
-        SivuGridiLuokka c;
-        c.LisaaTiedot_ID_sivu(cell.IDnumero, cell.Sivunumero);
-        ordered.append(c);
+        if (cell.Sivunumero >= 0 && cell.Sivunumero < n)
+            ++start[cell.Sivunumero + 1];
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const SivuGridiLuokka &a, const SivuGridiLuokka &b) {
-        return a.Sivunumero < b.Sivunumero;
-    });
+    for (qsizetype i = 0; i < n; ++i)
+        start[i + 1] += start[i];
+    QList<SivuGridiLuokka> ordered(start.at(n));
+    for (const SivuGridiLuokka &cell : std::as_const(SivuGridiJoukko)) {
+        if (cell.Sivunumero >= 0 && cell.Sivunumero < n)
+            ordered[start[cell.Sivunumero]++].LisaaTiedot_ID_sivu(cell.IDnumero, cell.Sivunumero);
+    }
     SivuGridiJoukko = std::move(ordered);
 }
 
 ScreenLayout FlatplanModel::asetteleNaytolle(const FlatplanData &data, qint64 S, qint64 A,
                                              bool coversSeparate)
 {
-    SivuGridiJoukko.clear();
     xScaleFactor = 1.0;
     yScaleFactor = 1.0;
-    if (data.opened && data.rows.ok) {
-        SivuGridiJoukko.reserve(data.rows.pages.size());
-        for (const document::PageRow &row : data.rows.pages) {
-            SivuGridiLuokka cell;
-            cell.LisaaTiedot_ID_sivu(row.ID, row.sivunumero);
-            SivuGridiJoukko.append(cell);
+    const bool held = &data == &m_data;
+    if (held && m_cellsCurrent) {
+        // The cells are those of the held rows already: only their corners are laid out again.
+        for (SivuGridiLuokka &cell : SivuGridiJoukko)
+            cell.LisaaTiedot_paikka(0, 0);
+    } else {
+        SivuGridiJoukko.clear();
+        if (data.opened && data.rows.ok) {
+            SivuGridiJoukko.reserve(data.rows.pages.size());
+            for (const document::PageRow &row : data.rows.pages) {
+                SivuGridiLuokka cell;
+                cell.LisaaTiedot_ID_sivu(row.ID, row.sivunumero);
+                SivuGridiJoukko.append(cell);
+            }
+            JarjestaSivugridijoukko();
         }
-        JarjestaSivugridijoukko();
     }
 
     ScreenLayoutInput in;
@@ -114,7 +122,7 @@ ScreenLayout FlatplanModel::asetteleNaytolle(const FlatplanData &data, qint64 S,
     }
     Rivimaara = layout.Rivimaara;
     // The held rows' own layout: whether a renumbering among the cells can move them in place.
-    const bool held = &data == &m_data;
+    m_cellsCurrent = held;
     if (held) {
         m_layoutStale = false;
         ++m_layoutPasses;

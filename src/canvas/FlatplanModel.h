@@ -4,6 +4,7 @@
 #include "canvas/SivuGridiLuokka.h"
 #include "document/DocumentChanges.h"
 #include "document/PageRows.h"
+#include "document/PageTableResize.h"
 #include "document/Sqlite.h"
 #include "render/PageRenderer.h"
 
@@ -124,6 +125,10 @@ public:
     // then reads the document if it changed, as for any other commit.
     bool takeOurWrite(const document::RowChanges &changes);
     const FlatplanData &heldData() const { return m_data; }
+    // The held rows' IDs by running index, for a resize of the page table to trust while the file is
+    // still in the state they were read from; none when they are not known to be current or not
+    // numbered 0 .. n-1 each once.
+    std::optional<document::HeldPageNumbers> heldPageNumbers();
     // How often the whole document was read for the held rows, and how many page rows were read in
     // all, by those reads and by our writes' rows (for tests of the refresh).
     int documentReads() const { return m_reads; }
@@ -253,6 +258,7 @@ private:
     bool m_laidOut = false;
     bool m_layoutStale = false; // held rows changed in a way the cells or the layout do not show yet
     bool m_gridIntact = false;  // the grid holds every held row, cell i the row numbered i
+    bool m_cellsCurrent = false; // the grid's cells are those of the held rows (their corners may not be)
     LayoutInputs m_laidOutFor;
 
     render::PageRenderer m_renderer;

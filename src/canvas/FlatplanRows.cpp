@@ -104,6 +104,7 @@ bool FlatplanModel::readIfChanged()
         // No document yet: nothing to read and nothing to tell.
         const bool had = m_data.opened || m_readFailed || m_rowsStale;
         m_data = FlatplanData();
+        m_cellsCurrent = false;
         m_heldCounter.reset();
         m_readFailed = false;
         m_rowsStale = false;
@@ -125,6 +126,7 @@ bool FlatplanModel::readIfChanged()
             m_readFailed = true;
             m_failedPath = path;
             m_data = FlatplanData();
+            m_cellsCurrent = false;
             return true;
         }
         m_readFailed = false;
@@ -149,6 +151,7 @@ bool FlatplanModel::readIfChanged()
         return false;
     }
     m_data = std::move(data);
+    m_cellsCurrent = false;
     m_heldCounter = m_data.rows.ok ? m_reader.fileChangeCounter() : std::nullopt;
     ++m_reads;
     m_pageRowsRead += m_data.rows.pages.size();
@@ -219,21 +222,60 @@ bool FlatplanModel::takeRows(const document::RowChanges &changes)
     if (!added.isEmpty() || !removed.isEmpty()) {
         // Rows came or went: the rows in table order again, and the cells laid out again.
         const auto byId = [](const document::PageRow &a, const document::PageRow &b) { return a.ID < b.ID; };
-        held.pages.removeIf([&removed](const document::PageRow &p) { return removed.contains(p.ID); });
+        // The grid keeps its cells when the rows that went held the last numbers and the new ones take
+        // the numbers right after those that stay, as a change of the page count leaves them.
+        const qsizetype stay = SivuGridiJoukko.size() - removed.size();
+        bool gridFollows = m_cellsCurrent && m_gridIntact && !m_layoutStale && renumbered.isEmpty();
+        for (auto id = removed.cbegin(); gridFollows && id != removed.cend(); ++id)
+            gridFollows = held.pages.at(held.pageIndexById.value(*id)).sivunumero >= stay;
+        QList<document::PageRow> byNumber = added;
+        std::sort(byNumber.begin(), byNumber.end(),
+                  [](const document::PageRow &a, const document::PageRow &b) { return a.sivunumero < b.sivunumero; });
+        for (qsizetype i = 0; gridFollows && i < byNumber.size(); ++i)
+            gridFollows = byNumber.at(i).sivunumero == stay + i;
+        if (gridFollows) {
+            SivuGridiJoukko.resize(stay);
+            for (const document::PageRow &row : std::as_const(byNumber)) {
+                SivuGridiLuokka cell;
+                cell.LisaaTiedot_ID_sivu(row.ID, row.sivunumero);
+                SivuGridiJoukko.append(cell);
+            }
+        } else {
+            m_cellsCurrent = false;
+        }
         std::sort(added.begin(), added.end(), byId);
-        // New rows usually come after every row there is.
-        const bool inOrder =
-            added.isEmpty() || held.pages.isEmpty() || added.first().ID > held.pages.last().ID;
-        held.pages.append(added);
-        if (!inOrder)
-            std::sort(held.pages.begin(), held.pages.end(), byId);
-        held.pageIndexById.clear();
-        held.pageIndexById.reserve(held.pages.size());
-        for (int i = 0; i < int(held.pages.size()); ++i)
-            held.pageIndexById.insert(held.pages.at(i).ID, i);
+        // A page count changes the rows at the table's end: those go, or new ones come after them all,
+        // and every other row keeps its place and its index.
+        const qsizetype kept = held.pages.size() - removed.size();
+        bool atEnd = true;
+        for (qsizetype i = kept; atEnd && i < held.pages.size(); ++i)
+            atEnd = removed.contains(held.pages.at(i).ID);
+        atEnd = atEnd && (added.isEmpty() || kept == 0 || added.first().ID > held.pages.at(kept - 1).ID);
+        if (atEnd) {
+            for (qsizetype i = kept; i < held.pages.size(); ++i)
+                held.pageIndexById.remove(held.pages.at(i).ID);
+            held.pages.resize(kept);
+            for (const document::PageRow &row : std::as_const(added)) {
+                held.pageIndexById.insert(row.ID, int(held.pages.size()));
+                held.pages.append(row);
+            }
+        } else {
+            held.pages.removeIf([&removed](const document::PageRow &p) { return removed.contains(p.ID); });
+            // New rows usually come after every row there is.
+            const bool inOrder =
+                added.isEmpty() || held.pages.isEmpty() || added.first().ID > held.pages.last().ID;
+            held.pages.append(added);
+            if (!inOrder)
+                std::sort(held.pages.begin(), held.pages.end(), byId);
+            held.pageIndexById.clear();
+            held.pageIndexById.reserve(held.pages.size());
+            for (int i = 0; i < int(held.pages.size()); ++i)
+                held.pageIndexById.insert(held.pages.at(i).ID, i);
+        }
         m_layoutStale = true;
     } else if (!renumbered.isEmpty() && !moveCells(renumbered)) {
         m_layoutStale = true;
+        m_cellsCurrent = false;
     }
     if (colours) {
         held.colours = std::move(*colours);
@@ -249,6 +291,31 @@ bool FlatplanModel::takeRows(const document::RowChanges &changes)
     m_readVersion = version;
     m_heldCounter = counter;
     return true;
+}
+
+std::optional<document::HeldPageNumbers> FlatplanModel::heldPageNumbers()
+{
+    if (m_rowsStale || !m_heldCounter || !m_data.opened || !m_data.rows.ok || !readerCurrent())
+        return std::nullopt;
+    const QList<document::PageRow> &pages = m_data.rows.pages;
+    document::HeldPageNumbers held;
+    held.file = m_readerIdentity;
+    held.counter = *m_heldCounter;
+    if (m_cellsCurrent && m_gridIntact) {
+        // Cell i holds the row numbered i: the grid is the answer, and far smaller than the rows.
+        held.idByNumber.reserve(SivuGridiJoukko.size());
+        for (const SivuGridiLuokka &cell : std::as_const(SivuGridiJoukko))
+            held.idByNumber.append(cell.IDnumero);
+        return held;
+    }
+    held.idByNumber.fill(0, pages.size());
+    for (const document::PageRow &row : pages) {
+        if (row.sivunumero < 0 || row.sivunumero >= pages.size() || held.idByNumber.at(row.sivunumero) != 0 ||
+            row.ID == 0)
+            return std::nullopt;
+        held.idByNumber[row.sivunumero] = row.ID;
+    }
+    return held;
 }
 
 bool FlatplanModel::moveCells(const QList<QPair<qint64, qint64>> &renumbered)

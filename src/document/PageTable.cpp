@@ -1,6 +1,9 @@
 #include "document/PageTable.h"
 
 #include "document/ColourIds.h"
+#include "document/PageKeys.h"
+
+#include <algorithm>
 
 namespace document {
 
@@ -174,6 +177,43 @@ bool PageTable::updateColumns(const QString &path, qint64 id, const Assignments 
         path, [&](sqlite::Connection &db) { return PageTable(db).updateColumns(id, assignments); }, error);
 }
 
+namespace {
+
+// True for a row holding anything a user put there; one expression for every question about content.
+const char *const kHoldsContent =
+    "(CAST(COALESCE(sivun_jakaminen,0) AS INTEGER)<>0"
+    " OR COALESCE(CAST(sivu0_vari AS TEXT),'') NOT IN ('','0')"
+    " OR COALESCE(CAST(sivu1_vari AS TEXT),'') NOT IN ('','0')"
+    " OR COALESCE(CAST(sivu2_vari AS TEXT),'') NOT IN ('','0')"
+    " OR COALESCE(CAST(sivu3_vari AS TEXT),'') NOT IN ('','0')"
+    " OR COALESCE(sivu0_teksti,'')<>'' OR COALESCE(sivu1_teksti,'')<>''"
+    " OR COALESCE(sivu2_teksti,'')<>'' OR COALESCE(sivu3_teksti,'')<>''"
+    " OR COALESCE(sivu0_info,'')<>'' OR COALESCE(sivu1_info,'')<>''"
+    " OR COALESCE(sivu2_info,'')<>'' OR COALESCE(sivu3_info,'')<>''"
+    " OR COALESCE(info,'')<>''"
+    " OR length(COALESCE(sivun_kuva,''))>0 OR COALESCE(tekstivara1,'')<>'')";
+
+// `run` for each chunk of `ids` SQLite can bind at once, with the chunk's marks "?1,...,?n".
+bool eachIdChunk(const QList<qint64> &ids,
+                 const std::function<bool(const QString &marks, const QVariantList &values)> &run)
+{
+    for (qsizetype from = 0; from < ids.size(); from += kKeysPerSelect) {
+        const qsizetype n = std::min(kKeysPerSelect, ids.size() - from);
+        QString marks;
+        QVariantList values;
+        values.reserve(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            values << ids.at(from + i);
+            marks += (i == 0 ? QStringLiteral("?") : QStringLiteral(",?")) + QString::number(i + 1);
+        }
+        if (!run(marks, values))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QList<QPair<qint64, bool>> PageTable::numbersWithContent(qint64 above, bool *ok)
 {
     // One pass over the rows, stepped without copying them. The content of a row numbered at or below
@@ -182,19 +222,9 @@ QList<QPair<qint64, bool>> PageTable::numbersWithContent(qint64 above, bool *ok)
     QList<QPair<qint64, bool>> out;
     const bool read = m_db.forEachRow(
         QStringLiteral("SELECT sivunumero,"
-                       " CASE WHEN typeof(sivunumero)='integer' AND sivunumero<=?1 THEN 0 ELSE"
-                       " (CAST(COALESCE(sivun_jakaminen,0) AS INTEGER)<>0"
-                       " OR COALESCE(CAST(sivu0_vari AS TEXT),'') NOT IN ('','0')"
-                       " OR COALESCE(CAST(sivu1_vari AS TEXT),'') NOT IN ('','0')"
-                       " OR COALESCE(CAST(sivu2_vari AS TEXT),'') NOT IN ('','0')"
-                       " OR COALESCE(CAST(sivu3_vari AS TEXT),'') NOT IN ('','0')"
-                       " OR COALESCE(sivu0_teksti,'')<>'' OR COALESCE(sivu1_teksti,'')<>''"
-                       " OR COALESCE(sivu2_teksti,'')<>'' OR COALESCE(sivu3_teksti,'')<>''"
-                       " OR COALESCE(sivu0_info,'')<>'' OR COALESCE(sivu1_info,'')<>''"
-                       " OR COALESCE(sivu2_info,'')<>'' OR COALESCE(sivu3_info,'')<>''"
-                       " OR COALESCE(info,'')<>''"
-                       " OR length(COALESCE(sivun_kuva,''))>0 OR COALESCE(tekstivara1,'')<>'') END"
-                       " FROM sivut"),
+                       " CASE WHEN typeof(sivunumero)='integer' AND sivunumero<=?1 THEN 0 ELSE %1 END"
+                       " FROM sivut")
+            .arg(QLatin1String(kHoldsContent)),
         {QVariant::fromValue(above)}, [&](const sqlite::Statement &row) {
             const qint64 number = row.integerAt(0);
             out.append({number, number > above && row.integerAt(1) != 0});
@@ -202,6 +232,32 @@ QList<QPair<qint64, bool>> PageTable::numbersWithContent(qint64 above, bool *ok)
     if (ok)
         *ok = read;
     return out;
+}
+
+std::optional<qint64> PageTable::countWithContent(const QList<qint64> &ids)
+{
+    qint64 count = 0;
+    const bool read = eachIdChunk(ids, [&](const QString &marks, const QVariantList &values) {
+        bool done = false;
+        const QList<sqlite::Row> rows = m_db.query(
+            QStringLiteral("SELECT count(*) AS n FROM sivut WHERE ID IN (%1) AND %2")
+                .arg(marks, QLatin1String(kHoldsContent)),
+            values, &done);
+        if (!done || rows.isEmpty())
+            return false;
+        count += rows.first().integer(QStringLiteral("n"));
+        return true;
+    });
+    if (!read)
+        return std::nullopt;
+    return count;
+}
+
+bool PageTable::deleteByIds(const QList<qint64> &ids)
+{
+    return eachIdChunk(ids, [&](const QString &marks, const QVariantList &values) {
+        return m_db.exec(QStringLiteral("DELETE FROM sivut WHERE ID IN (%1)").arg(marks), values);
+    });
 }
 
 bool PageTable::insertRow(const Assignments &assignments)

@@ -74,6 +74,10 @@ public:
     // the whole page, a colour, a text, an info text, a picture or custom areas. Only rows numbered
     // above `above` are looked at for content; the others read as holding none.
     QList<QPair<qint64, bool>> numbersWithContent(qint64 above, bool *ok);
+    // How many of the rows with these IDs hold content as above; nullopt when they cannot be read.
+    std::optional<qint64> countWithContent(const QList<qint64> &ids);
+    // Deletes the rows with these IDs.
+    bool deleteByIds(const QList<qint64> &ids);
     // A new row with exactly these columns (the database gives its ID); false for an unknown column or a
     // failing statement.
     bool insertRow(const Assignments &assignments);

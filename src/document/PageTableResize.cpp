@@ -107,10 +107,38 @@ QString PageTableResize::kCancel()
     return ui_text::text("PageTableResize.kCancel", "Cancel");
 }
 
-bool PageTableResize::plan(qint64 target, PageResizePlan &out)
+bool PageTableResize::planFromHeld(const HeldPageNumbers &held, PageResizePlan &out)
+{
+    // Rows numbered 0 .. n-1 each once: the rows at and above the target go, and new rows take the
+    // numbers from n on, as the pass over every row would find.
+    const qint64 n = held.idByNumber.size();
+    out.rows = n;
+    for (qint64 number = out.target; number < n; ++number) {
+        out.removedNumbers << number;
+        out.removedIds << held.idByNumber.at(number);
+    }
+    for (qint64 number = n; number < out.target; ++number)
+        out.addedNumbers << number;
+    if (out.removedIds.isEmpty())
+        return true;
+    const std::optional<qint64> withContent = PageTable(m_db).countWithContent(out.removedIds);
+    if (!withContent)
+        return false;
+    out.removedWithContent = *withContent;
+    return true;
+}
+
+bool PageTableResize::plan(qint64 target, PageResizePlan &out, const HeldPageNumbers *held)
 {
     out = PageResizePlan();
     out.target = qMax<qint64>(0, target);
+    // Read inside the caller's write transaction, whose lock keeps the counter where it is until the
+    // commit (outside a transaction there is no counter to compare).
+    if (held) {
+        const std::optional<quint32> counter = m_db.fileChangeCounter();
+        if (counter && *counter == held->counter)
+            return planFromHeld(*held, out);
+    }
     bool ok = false;
     // Only rows numbered above the new count can go, so only they are looked at for content.
     const QList<QPair<qint64, bool>> rows = PageTable(m_db).numbersWithContent(out.target - 1, &ok);
@@ -141,8 +169,12 @@ bool PageTableResize::plan(qint64 target, PageResizePlan &out)
 bool PageTableResize::apply(const PageResizePlan &plan)
 {
     PageTable pages(m_db);
-    if (!plan.removedNumbers.isEmpty() && !pages.deleteNumberedAbove(plan.target - 1))
+    if (!plan.removedIds.isEmpty()) {
+        if (!pages.deleteByIds(plan.removedIds))
+            return false;
+    } else if (!plan.removedNumbers.isEmpty() && !pages.deleteNumberedAbove(plan.target - 1)) {
         return false;
+    }
     for (const qint64 number : plan.addedNumbers) {
         if (!pages.insertNumbered(number))
             return false;
@@ -150,10 +182,11 @@ bool PageTableResize::apply(const PageResizePlan &plan)
     return true;
 }
 
-PageTableResize::Result PageTableResize::resize(qint64 target, const ShrinkQuestion &question)
+PageTableResize::Result PageTableResize::resize(qint64 target, const ShrinkQuestion &question,
+                                                const HeldPageNumbers *held)
 {
     PageResizePlan p;
-    if (!plan(target, p))
+    if (!plan(target, p, held))
         return Result::Failed;
     if (!p.changesRows())
         return Result::Unchanged;

@@ -2,6 +2,7 @@
 
 #include "document/Sqlite.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -46,9 +47,22 @@ struct PageResizePlan
     qint64 rows = 0;               // rows now
     qint64 target = 0;             // rows wanted
     QList<qint64> removedNumbers;  // sivunumero of the rows that would go
+    QList<qint64> removedIds;      // their IDs, when the plan came from held numbers; the rows go by ID
     qint64 removedWithContent = 0; // of those, rows holding content (PageTable::numbersWithContent)
     QList<qint64> addedNumbers;    // sivunumero of the rows that would be added, ascending
     bool changesRows() const { return !removedNumbers.isEmpty() || !addedNumbers.isEmpty(); }
+};
+
+// The page table as a view of the document holds it, so that a resize need not step every row to
+// learn what a view already knows: the rows' IDs by running index, read when the file's change counter
+// was `counter`, numbered 0 .. n-1 each once. A resize trusts it only while the file's counter is still
+// `counter` inside its write transaction, that is, while no commit came between, and (its writer
+// checks) while `file`, the file's identity (document::fileIdentity), is still the file at the path.
+struct HeldPageNumbers
+{
+    QByteArray file;
+    quint32 counter = 0;
+    QList<qint64> idByNumber;
 };
 
 // Asked before pages that hold content are deleted; false keeps every row.
@@ -66,17 +80,19 @@ public:
 
     explicit PageTableResize(sqlite::Connection &db) : m_db(db) {}
 
-    // Reads what a resize to `target` rows would do; false when the rows cannot be read.
-    bool plan(qint64 target, PageResizePlan &out);
+    // Reads what a resize to `target` rows would do; false when the rows cannot be read. `held`, when
+    // it still describes the file, spares the pass over every row: only the rows that would go are read.
+    bool plan(qint64 target, PageResizePlan &out, const HeldPageNumbers *held = nullptr);
     // Plans, asks `question` when rows with content would go, and writes. Failed leaves the
     // connection's error() set; the caller rolls back.
-    Result resize(qint64 target, const ShrinkQuestion &question);
+    Result resize(qint64 target, const ShrinkQuestion &question, const HeldPageNumbers *held = nullptr);
 
     static QString kShrinkQuestion();
     static QString kRemove();
     static QString kCancel();
 
 private:
+    bool planFromHeld(const HeldPageNumbers &held, PageResizePlan &out);
     bool apply(const PageResizePlan &plan);
 
     sqlite::Connection &m_db;

@@ -2,6 +2,7 @@
 
 #include "document/Dates.h"
 #include "document/DocumentChanges.h"
+#include "document/FileIdentity.h"
 #include "document/PublicationTable.h"
 #include "document/TableSql.h"
 
@@ -43,7 +44,10 @@ PublicationSaveResult savePublication(const QString &path, qint64 publicationId,
     bool ok =
         PublicationTable(write.connection()).updateColumns(publicationId, set, dateTimeText(edit.muutospv));
     if (ok && edit.pageRows) {
-        switch (PageTableResize(write.connection()).resize(*edit.pageRows, question)) {
+        // What the view holds is of the file it read; another file renamed to the path is not that.
+        const HeldPageNumbers *held =
+            edit.heldPages && fileIdentity(path) == edit.heldPages->file ? &*edit.heldPages : nullptr;
+        switch (PageTableResize(write.connection()).resize(*edit.pageRows, question, held)) {
         case PageTableResize::Result::Unchanged:
             break;
         case PageTableResize::Result::Resized:

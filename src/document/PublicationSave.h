@@ -20,6 +20,8 @@ struct PublicationEdit
     QDateTime muutospv = QDateTime::currentDateTime();
     // The page table is brought to this many rows in the same transaction; none leaves it.
     std::optional<qint64> pageRows;
+    // What the window's view holds of the page table, to spare the resize its pass over every row.
+    std::optional<HeldPageNumbers> heldPages;
 };
 
 struct PublicationSaveResult

@@ -196,6 +196,10 @@ public:
     qint64 panelHostPublicationId() const override { return julkaisunID(); }
     void panelHostSetTitle(const QString &title) override { setWindowTitle(title); }
     void panelHostReload() override { HaeJulkaisunPerustiedot(); }
+    std::optional<document::HeldPageNumbers> panelHostHeldPageNumbers() override
+    {
+        return m_canvas->heldPageNumbers();
+    }
     void panelHostImport(int mode) override { tuoToisestaDokumentista(mode); }
 
     // Settings of the window.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/DocumentStore.h"
+#include "document/PageTableResize.h"
 
 #include <QDate>
 #include <QLabel>
@@ -45,6 +46,8 @@ public:
     virtual void panelHostReload() = 0;
     // Imports from another document: 0 publication information, 1 colours, 2 both.
     virtual void panelHostImport(int mode) = 0;
+    // What the window's view holds of the page table, for a change of the page count.
+    virtual std::optional<document::HeldPageNumbers> panelHostHeldPageNumbers() { return std::nullopt; }
 };
 
 // The publication tools panel at the right edge of a document window: the Publication page with the

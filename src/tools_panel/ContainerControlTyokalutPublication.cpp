@@ -344,8 +344,10 @@ void ContainerControlTyokalut::tallennaMuutetut_julkaisutiedot()
             edit.arkkien_kokonaismaara = document::leadingNumber(text(10)).value;
         if (cb_kansisivut_erikseen_muutettu)
             edit.kansisivut_erikseen = m_cover->isChecked();
-        if (count.ok())
+        if (count.ok()) {
             edit.pageRows = count.pages;
+            edit.heldPages = IsantaIkkuna->panelHostHeldPageNumbers();
+        }
         written = written || countEdited;
     }
     // Only a refused count was typed: nothing to write, not even the change time.

@@ -13,7 +13,9 @@
 #include "ui_text/AppSettings.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
@@ -284,7 +286,10 @@ TEST_F(HeldRows, OurWriteIsReadRowByRowAndHoldsWhatAFullReadWould)
         qint64 rowsRead; // page rows read for the write (a removed row reads none)
         bool laysOut;    // the layout pass runs again
         bool readsAll;   // the write cannot say what it changed: the whole document is read
+        const char *before = nullptr; // written before the canvas reads the document
     };
+    // The rows in the opposite order of their numbers, as moves leave them.
+    const char *const reversed = "update sivut set sivunumero = 15 - sivunumero";
     const Case cases[] = {
         {"one page's text", "update sivut set sivu0_teksti = 'new' where ID = 5", 1, false, false},
         // Running 2 to after running 7, as a move writes it: rows 3 to 8 take each other's numbers.
@@ -295,6 +300,13 @@ TEST_F(HeldRows, OurWriteIsReadRowByRowAndHoldsWhatAFullReadWould)
         {"a number past the last page", "update sivut set sivunumero = 40 where ID = 2", 1, true, false},
         {"a page added", "insert into sivut(sivunumero, sivun_jakaminen) values(16, 0)", 1, true, false},
         {"the last page removed", "delete from sivut where ID = 16", 0, true, false},
+        {"the last numbers removed, rows of the first IDs", "delete from sivut where sivunumero >= 13", 0, true,
+         false, reversed},
+        {"pages added after rows in reverse order",
+         "insert into sivut(sivunumero) values(16);insert into sivut(sivunumero) values(17)", 2, true, false,
+         reversed},
+        {"a page added on a number in use", "insert into sivut(sivunumero) values(3)", 1, true, false},
+        {"a page in the middle removed", "delete from sivut where ID = 5", 0, true, false},
         {"a colour", "insert into varit(varikoodi, varinselitys) values('&c00FF00', 'Green')", 0, true, false},
         {"the title", "update julkaisu set julkaisun_nimi = 'Renamed'", 0, true, false},
         {"another table", "update versionumero set bugversion = 7", 0, false, false},
@@ -310,6 +322,8 @@ TEST_F(HeldRows, OurWriteIsReadRowByRowAndHoldsWhatAFullReadWould)
         {
             sqlite::Connection db = sqlite::Connection::open(doc);
             ASSERT_TRUE(db.exec("insert into varit(varikoodi, varinselitys) values('&cFF0000', 'Red')"));
+            if (c.before)
+                ASSERT_TRUE(db.exec(QString::fromLatin1(c.before)));
         }
         ui_text::appSettings().naytaLegendSivulla = true;
         FPkangas canvas;
@@ -321,6 +335,8 @@ TEST_F(HeldRows, OurWriteIsReadRowByRowAndHoldsWhatAFullReadWould)
         const int layouts = canvas.layoutPasses();
 
         writeOurs(doc, QString::fromLatin1(c.sql));
+        // A write of the publication row lays out once the events now running end.
+        QCoreApplication::processEvents();
         EXPECT_EQ(canvas.documentReads(), reads + (c.readsAll ? 1 : 0));
         EXPECT_EQ(canvas.pageRowsRead(), rows + c.rowsRead);
         EXPECT_EQ(canvas.layoutPasses() > layouts, c.laysOut);
@@ -330,6 +346,94 @@ TEST_F(HeldRows, OurWriteIsReadRowByRowAndHoldsWhatAFullReadWould)
         canvas.render(&image);
         EXPECT_EQ(canvas.documentReads(), reads + (c.readsAll ? 1 : 0));
     }
+}
+
+// The page counts are in the publication row, and the window gives the canvas the new ones right after
+// writing it: the canvas lays out once, for those counts. An event reaching the canvas before then
+// finds its cells laid out.
+TEST_F(HeldRows, APublicationWriteLaysOutOnceForTheCountsItsWriterGives)
+{
+    const char *const grow = "update julkaisu set arkin_sivumaara = 8, arkkien_kokonaismaara = 3;"
+                             "insert into sivut(sivunumero) values(16);insert into sivut(sivunumero) values(17);"
+                             "insert into sivut(sivunumero) values(18);insert into sivut(sivunumero) values(19);"
+                             "insert into sivut(sivunumero) values(20);insert into sivut(sivunumero) values(21);"
+                             "insert into sivut(sivunumero) values(22);insert into sivut(sivunumero) values(23)";
+    for (const bool eventFirst : {false, true}) {
+        SCOPED_TRACE(eventFirst ? "an event before the writer's counts" : "the writer's counts");
+        const QString doc = dir.path(QLatin1String(eventFirst ? "event.pstrdb" : "counts.pstrdb"));
+        ASSERT_TRUE(testsupport::createPlainDocument(doc, 16));
+        FPkangas canvas;
+        canvas.resize(714, 640);
+        prepare(canvas, doc);
+        canvas.Invalidate();
+        const int layouts = canvas.layoutPasses();
+
+        writeOurs(doc, QString::fromLatin1(grow));
+        EXPECT_EQ(canvas.layoutPasses(), layouts);
+        if (eventFirst) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(&canvas, &move);
+            EXPECT_EQ(canvas.layoutPasses(), layouts + 1);
+            EXPECT_EQ(canvas.SivuGridiJoukko.size(), 24);
+        } else {
+            canvas.Arkkimaara = 3;
+            canvas.Invalidate();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(canvas.layoutPasses(), layouts + 1);
+        EXPECT_EQ(canvas.SivuGridiJoukko.size(), 24);
+    }
+}
+
+// The rows' IDs by running index that a change of the page count may trust instead of reading every
+// row: those of the file while the held rows are its current state and numbered 0 .. n-1 each once.
+TEST_F(HeldRows, HeldPageNumbersAreTheFilesOrNone)
+{
+    const auto fileNumbers = [](const QString &file) {
+        sqlite::Connection db = sqlite::Connection::open(file);
+        QList<qint64> ids;
+        for (const sqlite::Row &row : db.query("select ID from sivut order by sivunumero"))
+            ids << row.integer("ID");
+        return ids;
+    };
+    struct Case
+    {
+        const char *what;
+        const char *sql; // our write after the canvas read the file
+        bool known;
+    };
+    const Case cases[] = {
+        {"as read", nullptr, true},
+        {"pages added by our write", "insert into sivut(sivunumero) values(16);insert into sivut(sivunumero) values(17)",
+         true},
+        {"the last pages removed by our write", "delete from sivut where sivunumero >= 14", true},
+        {"two pages on one number", "update sivut set sivunumero = 4 where ID = 4", false},
+        {"a gap in the numbers", "delete from sivut where sivunumero = 3", false},
+    };
+    int file = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString doc = dir.path(QStringLiteral("numbers%1.pstrdb").arg(++file));
+        ASSERT_TRUE(testsupport::createPlainDocument(doc, 16));
+        FPkangas canvas;
+        prepare(canvas, doc);
+        canvas.Invalidate();
+        if (c.sql)
+            writeOurs(doc, QString::fromLatin1(c.sql));
+        const std::optional<document::HeldPageNumbers> held = canvas.heldPageNumbers();
+        ASSERT_EQ(held.has_value(), c.known);
+        if (held)
+            EXPECT_EQ(held->idByNumber, fileNumbers(doc));
+    }
+
+    // Told that the document changed, the canvas no longer knows what the file holds.
+    FPkangas canvas;
+    prepare(canvas, path);
+    canvas.Invalidate();
+    ASSERT_TRUE(canvas.heldPageNumbers());
+    canvas.documentChanged();
+    EXPECT_FALSE(canvas.heldPageNumbers());
 }
 
 // Rows of another program's commit are never missed behind our own write: its commit before our write

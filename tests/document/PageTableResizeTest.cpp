@@ -1,6 +1,7 @@
 #include "document/PageTableResize.h"
 #include "document/ColourTable.h"
 #include "document/Dates.h"
+#include "document/FileIdentity.h"
 #include "document/PublicationSave.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
@@ -44,6 +45,22 @@ sqlite::Row publication(const QString &path)
 {
     Connection db = Connection::open(path);
     return db.query(QStringLiteral("SELECT * FROM julkaisu WHERE ID=1")).value(0);
+}
+
+// What a view holds of the file now: its rows' IDs by running index and the file's change counter.
+HeldPageNumbers heldOf(const QString &path)
+{
+    Connection db = Connection::open(path);
+    HeldPageNumbers held;
+    held.file = fileIdentity(path);
+    if (!db.exec(QStringLiteral("BEGIN")))
+        return held;
+    const QList<sqlite::Row> rows = db.query(QStringLiteral("SELECT ID, sivunumero FROM sivut ORDER BY sivunumero"));
+    for (const sqlite::Row &row : rows)
+        held.idByNumber << row.integer(QStringLiteral("ID"));
+    held.counter = db.fileChangeCounter().value_or(0);
+    db.rollback();
+    return held;
 }
 
 } // namespace
@@ -130,15 +147,28 @@ protected:
         testsupport::resetPlatform();
     }
 
-    PageTableResize::Result resize(qint64 target, int *asked = nullptr, bool answer = true)
+    // `held`: what a view of the file holds of it, passed as a window's page-count change passes it;
+    // the resize then runs inside a write transaction, as the window's does.
+    PageTableResize::Result resize(qint64 target, int *asked = nullptr, bool answer = true,
+                                   const std::optional<HeldPageNumbers> &held = std::nullopt)
     {
         Connection db = Connection::open(path);
+        if (held && !db.begin())
+            return PageTableResize::Result::Failed;
         PageTableResize r(db);
-        return r.resize(target, [&](qint64 n) {
-            if (asked)
-                *asked = int(n);
-            return answer;
-        });
+        const PageTableResize::Result result = r.resize(
+            target,
+            [&](qint64 n) {
+                if (asked)
+                    *asked = int(n);
+                return answer;
+            },
+            held ? &*held : nullptr);
+        if (held && result == PageTableResize::Result::Resized && !db.commit())
+            return PageTableResize::Result::Failed;
+        if (held && result != PageTableResize::Result::Resized)
+            db.rollback();
+        return result;
     }
 
     testsupport::TempDir dir;
@@ -206,18 +236,22 @@ TEST_F(PageTableResizeTest, EveryKindOfContentIsAskedAbout)
     const QString blank = dir.path(QStringLiteral("blank.pstrdb"));
     ASSERT_TRUE(testsupport::createPlainDocument(blank, 8));
     exec(blank, QStringLiteral("UPDATE sivut SET sivun_jakaminen=0"));
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.set);
-        QFile::remove(path);
-        ASSERT_TRUE(QFile::copy(blank, path));
-        exec(path, QStringLiteral("UPDATE sivut SET %1 WHERE sivunumero=6").arg(QLatin1String(c.set)));
-        int asked = -1;
-        EXPECT_EQ(resize(7, &asked, false), PageTableResize::Result::Resized);
-        EXPECT_EQ(asked, -1);
-        EXPECT_EQ(resize(4, &asked, false),
-                  c.content ? PageTableResize::Result::Declined : PageTableResize::Result::Resized);
-        EXPECT_EQ(asked, c.content ? 1 : -1);
-        EXPECT_EQ(numbers(path), range(0, c.content ? 7 : 4));
+    for (const bool held : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.set);
+            SCOPED_TRACE(held ? "from the rows a view holds" : "from a pass over the rows");
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(blank, path));
+            exec(path, QStringLiteral("UPDATE sivut SET %1 WHERE sivunumero=6").arg(QLatin1String(c.set)));
+            const auto view = [&]() { return held ? std::optional(heldOf(path)) : std::nullopt; };
+            int asked = -1;
+            EXPECT_EQ(resize(7, &asked, false, view()), PageTableResize::Result::Resized);
+            EXPECT_EQ(asked, -1);
+            EXPECT_EQ(resize(4, &asked, false, view()),
+                      c.content ? PageTableResize::Result::Declined : PageTableResize::Result::Resized);
+            EXPECT_EQ(asked, c.content ? 1 : -1);
+            EXPECT_EQ(numbers(path), range(0, c.content ? 7 : 4));
+        }
     }
 }
 
@@ -231,6 +265,63 @@ TEST_F(PageTableResizeTest, NewRowsFillTheLowestUnusedNumbers)
     exec(path, QStringLiteral("DELETE FROM sivut WHERE sivunumero IN (0,2)")); // 1 3 4 5
     EXPECT_EQ(resize(3), PageTableResize::Result::Resized);                    // 3 4 5 go, 0 2 come
     EXPECT_EQ(numbers(path), range(0, 3));
+}
+
+// What a view holds spares the resize its pass over the rows only while the file is what the view read:
+// a commit of another program since, or another file at the path, and the resize reads the file.
+TEST_F(PageTableResizeTest, HeldRowsAreTrustedOnlyWhileTheFileIsAsTheyWereRead)
+{
+    struct Case
+    {
+        const char *what;
+        const char *elsewhere; // another program's write after the view read the file
+        qint64 target;
+        int asked;     // pages with content the question counts; -1: no question
+        qint64 pages;  // rows after the resize, numbered 0 .. pages-1
+    };
+    const Case cases[] = {
+        {"nothing since: a shrink", nullptr, 6, 1, 6},
+        {"nothing since: a growth", nullptr, 10, -1, 10},
+        {"pages added since, with content",
+         "INSERT INTO sivut(sivunumero, sivu0_teksti) VALUES(8, 'a'), (9, 'b'), (10, 'c')", 6, 4, 6},
+        {"a page deleted since", "DELETE FROM sivut WHERE sivunumero=3", 8, -1, 8},
+        {"content put on a page since", "UPDATE sivut SET sivu0_teksti='late' WHERE sivunumero=7", 6, 2, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        ASSERT_TRUE(testsupport::createPlainDocument(path, 8));
+        exec(path, QStringLiteral("UPDATE sivut SET sivu1_teksti='x' WHERE sivunumero IN (2, 6)"));
+        const HeldPageNumbers held = heldOf(path);
+        if (c.elsewhere)
+            exec(path, QString::fromLatin1(c.elsewhere));
+        int asked = -1;
+        EXPECT_EQ(resize(c.target, &asked, true, held), PageTableResize::Result::Resized);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(numbers(path), range(0, c.pages));
+    }
+
+    // Another file renamed to the path, at the same change counter as the file the view read.
+    QFile::remove(path);
+    ASSERT_TRUE(testsupport::createPlainDocument(path, 8));
+    const QString other = dir.path(QStringLiteral("other.pstrdb"));
+    ASSERT_TRUE(QFile::copy(path, other));
+    exec(path, QStringLiteral("UPDATE julkaisu SET info='read by the view'"));
+    exec(other, QStringLiteral("INSERT INTO sivut(sivunumero, sivu0_teksti) VALUES(8, 'a'), (9, 'b')"));
+    PublicationEdit edit;
+    edit.pageRows = 8;
+    edit.heldPages = heldOf(path);
+    ASSERT_EQ(edit.heldPages->counter, heldOf(other).counter);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(other, path));
+    qint64 asked = -1;
+    const PublicationSaveResult result = savePublication(path, 1, edit, [&](qint64 n) {
+        asked = n;
+        return true;
+    });
+    EXPECT_EQ(result.status, PublicationSaveResult::Status::Saved);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(numbers(path), range(0, 8));
 }
 
 TEST_F(PageTableResizeTest, PlanNamesTheRowsWithoutWriting)
