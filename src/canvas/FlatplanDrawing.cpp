@@ -9,6 +9,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace canvas {
 
 using detail::fillLayoutInput;
@@ -66,14 +68,22 @@ void FlatplanModel::piirraNaytolle(render::PaintSurface &g, const FlatplanData &
     const QColor colour = style.defaultColour();
     drawTexts(g, layout.texts, colour, visible);
     const bool clipped = visible.isValid();
-    for (const PlacedPage &p : layout.pages) {
-        // The cell, its spread shift and a little room for texts that run past the frame.
-        if (clipped && !visible.intersects(QRectF(p.x - 10, p.y - 10, 140, 160))) {
-            if (p.runningIndex >= 0 && p.runningIndex < SivuGridiJoukko.size())
-                SivuGridiJoukko[p.runningIndex].LisaaTiedot_paikka(p.x, p.y);
+    // The cell, its spread shift and a little room for texts that run past the frame.
+    const auto area = [](const PlacedPage &p) { return QRectF(p.x - 10, p.y - 10, 140, 160); };
+    auto from = layout.pages.cbegin();
+    auto to = layout.pages.cend();
+    if (clipped && layout.pagesInYOrder && &layout == &m_layout) {
+        // The cells of the pages outside the strip already stand where this layout put them.
+        from = std::partition_point(from, to, [&](const PlacedPage &p) { return area(p).bottom() <= visible.top(); });
+        to = std::partition_point(from, to, [&](const PlacedPage &p) { return area(p).top() < visible.bottom(); });
+    }
+    for (auto p = from; p != to; ++p) {
+        if (clipped && !visible.intersects(area(*p))) {
+            if (p->runningIndex >= 0 && p->runningIndex < SivuGridiJoukko.size())
+                SivuGridiJoukko[p->runningIndex].LisaaTiedot_paikka(p->x, p->y);
             continue;
         }
-        piirraSivu(g, p.x, p.y, 1.0, 1.0, p.runningIndex, false, data.rows, style);
+        piirraSivu(g, p->x, p->y, 1.0, 1.0, p->runningIndex, false, data.rows, style);
     }
     const bool legendMeets = !clipped || (layout.legendY - 30 <= visible.bottom() &&
                                           layout.legendY + layout.legend.height + 30 >= visible.top());

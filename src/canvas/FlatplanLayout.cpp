@@ -278,6 +278,8 @@ ScreenLayout layoutScreen(const ScreenLayoutInput &in)
         out.legend = legend;
         out.legendShown = legend.drawn && out.legendY < finalHeight;
     }
+    out.pagesInYOrder = std::is_sorted(out.pages.cbegin(), out.pages.cend(),
+                                       [](const PlacedPage &a, const PlacedPage &b) { return a.y < b.y; });
     return out;
 }
 

@@ -138,6 +138,9 @@ struct ScreenLayout
     bool clamped = false; // the page counts needed a taller canvas than Qt can show
     QList<PlacedText> texts;
     QList<PlacedPage> pages;
+    // Every page's y at least that of the page before it: a paint finds the pages of its strip by
+    // halving instead of looking at every page.
+    bool pagesInYOrder = false;
     bool legendShown = false;
     double legendY = 0;
     LegendLayout legend;

@@ -453,4 +453,52 @@ TEST_F(ScreenPaint, AClippedPaintDrawsOnlyThePagesItShowsButRecordsEveryCell)
     EXPECT_EQ(m.renderer().pictures().decodeCount(), 1);      // page 20 was never drawn
 }
 
+// A clipped paint finds the pages of its strip without looking at every page: each strip, also one
+// that cuts through a row of pages or holds the cover section, shows what the whole paint shows there.
+TEST_F(ScreenPaint, AClippedStripShowsWhatTheWholePaintShowsThere)
+{
+    const QString path = dir.path("strips.pstrdb");
+    QList<testsupport::FixturePage> pages(68);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        pages[i].colours = {QString::number(1 + i % 2)};
+        pages[i].texts = {QStringLiteral("Page %1").arg(i)};
+    }
+    ASSERT_TRUE(testsupport::createFixtureDocument(
+        path, 16, 4, true, pages,
+        {{QStringLiteral("&cFF0000"), QStringLiteral("Ads")}, {QStringLiteral("&c0000FF"), QStringLiteral("News")}}));
+    FlatplanModel m;
+    m.tietokantatiedosto = path;
+    m.KansisivutErikseen = true;
+    QImage whole(714, 2600, QImage::Format_ARGB32);
+    whole.fill(Qt::white);
+    {
+        QPainter p(&whole);
+        m.PiirraSivutArkeittain(p, 16, 4, true, false);
+    }
+    const ScreenLayout layout = m.lastLayout();
+    ASSERT_TRUE(layout.pagesInYOrder);
+    ASSERT_EQ(layout.pages.size(), 68);
+    // Strips that begin or end inside a row of pages, or hold the cover row or the legend.
+    const auto rowAt = [&](int page) { return int(layout.pages.at(page).y); };
+    const QRect strips[] = {QRect(0, 0, 714, rowAt(0) + 30), QRect(0, rowAt(4) + 50, 714, 90),
+                            QRect(0, rowAt(20) - 40, 714, 60), QRect(0, rowAt(40) + 95, 714, 200),
+                            QRect(0, rowAt(67) + 20, 714, 2600 - rowAt(67) - 20)};
+    for (const QRect &strip : strips) {
+        SCOPED_TRACE(strip.top());
+        QImage part(whole.size(), QImage::Format_ARGB32);
+        part.fill(Qt::white);
+        {
+            QPainter p(&part);
+            p.setClipRect(strip);
+            m.PiirraSivutArkeittain(p, 16, 4, true, false);
+        }
+        int differing = 0;
+        for (int y = strip.top(); y <= strip.bottom(); ++y) {
+            for (int x = strip.left(); x <= strip.right(); ++x)
+                differing += part.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 } // namespace
