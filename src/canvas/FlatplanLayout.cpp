@@ -235,6 +235,9 @@ ScreenLayout layoutScreen(const ScreenLayoutInput &in)
         col = 0;
     }
 
+    // Every page gets a place unless the canvas is clamped; the label's words are the same in every section.
+    out.pages.reserve(in.cellCount >= 0 ? qsizetype(std::min<qint64>(in.cellCount, 1 << 20)) : 0);
+    const QString sectionWord = printSectionText() + QLatin1Char(' ');
     double sectionTop = 0;
     for (qint64 i = 1; i <= A; ++i) {
         sectionTop = double(i - 1) * sectionHeight + rowsPerSection;
@@ -248,8 +251,7 @@ ScreenLayout layoutScreen(const ScreenLayoutInput &in)
             const double x = 40 + 100 * col;
             const double y = 40 + 120 * row + sectionTop + coverOffset;
             if (j == F && A > 1) {
-                out.texts.append({PlacedText::Role::SectionLabel,
-                                  printSectionText() + QLatin1Char(' ') + QString::number(i), x, y - 40,
+                out.texts.append({PlacedText::Role::SectionLabel, sectionWord + QString::number(i), x, y - 40,
                                   in.fonts.sectionLabel, in.fonts.sectionLabelSize});
             }
             if (!(in.coversSeparate && j == F)) {
