@@ -13,9 +13,7 @@ std::optional<QString> pageKeyColumn(const QString &name)
     return std::nullopt;
 }
 
-namespace {
-
-BoundStatement selectByKeys(const QString &columns, const QString &keyColumn, const QList<qint64> &keys)
+BoundStatement keyList(const QList<qint64> &keys)
 {
     BoundStatement out;
     QStringList markers;
@@ -23,8 +21,16 @@ BoundStatement selectByKeys(const QString &columns, const QString &keyColumn, co
         out.values << QVariant::fromValue<qint64>(key);
         markers << QStringLiteral("?%1").arg(out.values.size());
     }
-    out.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-                  .arg(columns, PageTable::name(), keyColumn, markers.join(QStringLiteral(", ")));
+    out.sql = markers.join(QStringLiteral(", "));
+    return out;
+}
+
+namespace {
+
+BoundStatement selectByKeys(const QString &columns, const QString &keyColumn, const QList<qint64> &keys)
+{
+    BoundStatement out = keyList(keys);
+    out.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)").arg(columns, PageTable::name(), keyColumn, out.sql);
     return out;
 }
 

@@ -24,4 +24,8 @@ BoundStatement selectNumbersByIdsSql(const QList<qint64> &ids);
 // Keys bound in one select: below the smallest limit of bound parameters SQLite is built with.
 inline constexpr qsizetype kKeysPerSelect = 999;
 
+// The list "?1, ..., ?n" of an "IN (...)" over `keys` (at most kKeysPerSelect), the keys bound as
+// integers.
+BoundStatement keyList(const QList<qint64> &keys);
+
 } // namespace document

@@ -1,5 +1,6 @@
 #include "document/PageRows.h"
 
+#include "document/PageKeys.h"
 #include "document/Sqlite.h"
 
 namespace document {
@@ -137,20 +138,11 @@ std::optional<QList<ColourRow>> readColourRows(sqlite::Connection &db, QString *
 
 std::optional<QList<PageRow>> readPageRowsById(sqlite::Connection &db, const QList<qint64> &ids, QString *error)
 {
-    // Within SQLite's smallest limit of bound values per statement.
-    constexpr qsizetype kChunk = 999;
     QList<PageRow> rows;
-    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
-        const QList<qint64> chunk = ids.mid(from, kChunk);
-        QString marks;
-        QVariantList values;
-        values.reserve(chunk.size());
-        for (qint64 id : chunk) {
-            values << id;
-            marks += (marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?")) + QString::number(values.size());
-        }
-        sqlite::Statement s = db.prepare(QStringLiteral("SELECT * FROM sivut WHERE ID IN (%1)").arg(marks));
-        s.bindAll(values);
+    for (qsizetype from = 0; from < ids.size(); from += kKeysPerSelect) {
+        const BoundStatement chunk = keyList(ids.mid(from, kKeysPerSelect));
+        sqlite::Statement s = db.prepare(QStringLiteral("SELECT * FROM sivut WHERE ID IN (%1)").arg(chunk.sql));
+        s.bindAll(chunk.values);
         if (!readPageRows(s, rows, error))
             return std::nullopt;
     }

@@ -3,8 +3,6 @@
 #include "document/ColourIds.h"
 #include "document/PageKeys.h"
 
-#include <algorithm>
-
 namespace document {
 
 namespace {
@@ -193,20 +191,13 @@ const char *const kHoldsContent =
     " OR COALESCE(info,'')<>''"
     " OR length(COALESCE(sivun_kuva,''))>0 OR COALESCE(tekstivara1,'')<>'')";
 
-// `run` for each chunk of `ids` SQLite can bind at once, with the chunk's marks "?1,...,?n".
+// `run` for each chunk of `ids` SQLite can bind at once, with the chunk's list of marks and its values.
 bool eachIdChunk(const QList<qint64> &ids,
                  const std::function<bool(const QString &marks, const QVariantList &values)> &run)
 {
     for (qsizetype from = 0; from < ids.size(); from += kKeysPerSelect) {
-        const qsizetype n = std::min(kKeysPerSelect, ids.size() - from);
-        QString marks;
-        QVariantList values;
-        values.reserve(n);
-        for (qsizetype i = 0; i < n; ++i) {
-            values << ids.at(from + i);
-            marks += (i == 0 ? QStringLiteral("?") : QStringLiteral(",?")) + QString::number(i + 1);
-        }
-        if (!run(marks, values))
+        const BoundStatement chunk = keyList(ids.mid(from, kKeysPerSelect));
+        if (!run(chunk.sql, chunk.values))
             return false;
     }
     return true;
