@@ -126,8 +126,8 @@ public:
     bool takeOurWrite(const document::RowChanges &changes);
     const FlatplanData &heldData() const { return m_data; }
     // The held rows' IDs by running index, for a resize of the page table to trust while the file is
-    // still in the state they were read from; none when they are not known to be current or not
-    // numbered 0 .. n-1 each once.
+    // still in the state they were read from; none when they are not known to be current, not laid out
+    // in the grid yet, or not numbered 0 .. n-1 each once.
     std::optional<document::HeldPageNumbers> heldPageNumbers();
     // How often the whole document was read for the held rows, and how many page rows were read in
     // all, by those reads and by our writes' rows (for tests of the refresh).

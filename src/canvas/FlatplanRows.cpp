@@ -295,26 +295,16 @@ bool FlatplanModel::takeRows(const document::RowChanges &changes)
 
 std::optional<document::HeldPageNumbers> FlatplanModel::heldPageNumbers()
 {
-    if (m_rowsStale || !m_heldCounter || !m_data.opened || !m_data.rows.ok || !readerCurrent())
+    // An intact grid of the held rows' cells says it already: cell i holds the row numbered i.
+    if (m_rowsStale || !m_heldCounter || !m_data.opened || !m_data.rows.ok || !m_cellsCurrent || !m_gridIntact ||
+        !readerCurrent())
         return std::nullopt;
-    const QList<document::PageRow> &pages = m_data.rows.pages;
     document::HeldPageNumbers held;
     held.file = m_readerIdentity;
     held.counter = *m_heldCounter;
-    if (m_cellsCurrent && m_gridIntact) {
-        // Cell i holds the row numbered i: the grid is the answer, and far smaller than the rows.
-        held.idByNumber.reserve(SivuGridiJoukko.size());
-        for (const SivuGridiLuokka &cell : std::as_const(SivuGridiJoukko))
-            held.idByNumber.append(cell.IDnumero);
-        return held;
-    }
-    held.idByNumber.fill(0, pages.size());
-    for (const document::PageRow &row : pages) {
-        if (row.sivunumero < 0 || row.sivunumero >= pages.size() || held.idByNumber.at(row.sivunumero) != 0 ||
-            row.ID == 0)
-            return std::nullopt;
-        held.idByNumber[row.sivunumero] = row.ID;
-    }
+    held.idByNumber.reserve(SivuGridiJoukko.size());
+    for (const SivuGridiLuokka &cell : std::as_const(SivuGridiJoukko))
+        held.idByNumber.append(cell.IDnumero);
     return held;
 }
 
