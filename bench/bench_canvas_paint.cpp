@@ -12,6 +12,7 @@
 #include "render/PictureCodec.h"
 #include "support/PaintCounter.h"
 #include "ui_text/AppSettings.h"
+#include "support/WindowSupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -142,14 +143,10 @@ std::unique_ptr<Window1> openWindow(const QString &path, QObject *canvasFilter =
         std::fprintf(stderr, "not a document: %s\n", qPrintable(message));
         std::abort();
     }
-    auto w = std::make_unique<Window1>();
+    auto w = testsupport::openDocumentWindow(path);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     if (canvasFilter)
         w->Canvas1()->installEventFilter(canvasFilter);
-    w->latr_tietokantaTiedosto(path);
-    w->haeJulkaisunID();
-    w->nimeaIkkuna();
-    w->HaeJulkaisunPerustiedot();
     w->show();
     return w;
 }

@@ -7,6 +7,7 @@
 #include "document_window/CanvasGesture.h"
 #include "document_window/Window1.h"
 #include "render/PaintSurface.h"
+#include "support/WindowSupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -52,9 +53,7 @@ struct DragWindow
     explicit DragWindow(const QString &path)
     {
         window.setAttribute(Qt::WA_DeleteOnClose, false);
-        window.latr_tietokantaTiedosto(path);
-        window.haeJulkaisunID();
-        window.HaeJulkaisunPerustiedot();
+        testsupport::loadDocument(window, path);
         window.show();
         QApplication::processEvents();
         window.PaivitaScrollbar();

@@ -9,6 +9,7 @@
 #include "document_window/TextField.h"
 #include "document_window/Window1.h"
 #include "tools_panel/ContainerControlTyokalut.h"
+#include "support/WindowSupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -60,10 +61,7 @@ struct EditWindow
     EditWindow(const QTemporaryDir &dir, int pages) : pages(pages), path(makeDocument(dir, pages))
     {
         window.setAttribute(Qt::WA_DeleteOnClose, false);
-        window.latr_tietokantaTiedosto(path);
-        window.haeJulkaisunID();
-        window.nimeaIkkuna();
-        window.HaeJulkaisunPerustiedot();
+        testsupport::loadDocument(window, path);
         window.show();
         window.AvattuKokonaan = true; // as after its first activation: the panel saves typed counts
         settle();

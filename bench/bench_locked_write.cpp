@@ -8,6 +8,7 @@
 #include "document/Sqlite.h"
 #include "document_window/Window1.h"
 #include "support/PaintCounter.h"
+#include "support/WindowSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,9 +40,7 @@ struct LockedWindow
     explicit LockedWindow(const QString &file) : path(file)
     {
         window.setAttribute(Qt::WA_DeleteOnClose, false);
-        window.latr_tietokantaTiedosto(path);
-        window.haeJulkaisunID();
-        window.HaeJulkaisunPerustiedot();
+        testsupport::loadDocument(window, path);
         window.show();
         QApplication::processEvents();
         window.Canvas1()->installEventFilter(&painted);

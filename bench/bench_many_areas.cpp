@@ -11,6 +11,7 @@
 #include "render/PageRenderer.h"
 #include "render/PaintSurface.h"
 #include "ui_text/AppSettings.h"
+#include "support/WindowSupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -66,12 +67,8 @@ const QString &documentWith(int areas)
 
 std::unique_ptr<Window1> openWindow(const QString &path)
 {
-    auto w = std::make_unique<Window1>();
+    auto w = testsupport::openDocumentWindow(path);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->latr_tietokantaTiedosto(path);
-    w->haeJulkaisunID();
-    w->nimeaIkkuna();
-    w->HaeJulkaisunPerustiedot();
     w->show();
     return w;
 }

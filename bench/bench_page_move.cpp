@@ -7,6 +7,7 @@
 #include "document_window/PageMove.h"
 #include "document_window/UndoJournal.h"
 #include "document_window/Window1.h"
+#include "support/WindowSupport.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -52,9 +53,7 @@ FPkangas *openLaidOut(Window1 &window, const QString &path)
         sqlite::Connection db = sqlite::Connection::open(path);
         db.exec("update julkaisu set arkin_sivumaara = 16, arkkien_kokonaismaara = 32");
     }
-    window.latr_tietokantaTiedosto(path);
-    window.haeJulkaisunID();
-    window.HaeJulkaisunPerustiedot();
+    testsupport::loadDocument(window, path);
     FPkangas *canvas = window.Canvas1();
     canvas->paivitaAsettelu();
     return canvas;

@@ -7,6 +7,7 @@
 #include "document/Sqlite.h"
 #include "document_window/Window1.h"
 #include "render/PictureCodec.h"
+#include "support/WindowSupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -70,11 +71,7 @@ void BM_Window_PrintToPdf(benchmark::State &state)
     const int pages = int(state.range(0));
     QTemporaryDir dir;
     const QString path = printDocument(dir, pages);
-    auto w = std::make_unique<Window1>();
-    w->latr_tietokantaTiedosto(path);
-    w->haeJulkaisunID();
-    w->nimeaIkkuna();
-    w->HaeJulkaisunPerustiedot();
+    auto w = testsupport::openDocumentWindow(path);
     w->show();
     QApplication::processEvents();
     w->Canvas1()->repaint();

@@ -5,6 +5,7 @@
 #include "document/Sqlite.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
+#include "support/WindowSupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -44,10 +45,7 @@ TEST(CanvasGestureWindow, MouseMoveOnSampleIssueAndUndoRestoresEveryRow)
             movedId = row.integer("ID");
 
     Window1 window;
-    window.latr_tietokantaTiedosto(path);
-    window.haeJulkaisunID();
-    window.nimeaIkkuna();
-    window.HaeJulkaisunPerustiedot();
+    testsupport::loadDocument(window, path);
     window.show();
     FPkangas *canvas = window.Canvas1();
     canvas->paivitaAsettelu();

@@ -7,6 +7,7 @@
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 #include "ui_text/AppSettings.h"
+#include "support/WindowSupport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -91,9 +92,7 @@ protected:
     {
         const QString path = dir.path(QStringLiteral("doc.pstrdb"));
         ASSERT_TRUE(testsupport::createFixtureDocument(path, 8, 3, false, QList<testsupport::FixturePage>(24)));
-        w.latr_tietokantaTiedosto(path);
-        w.haeJulkaisunID();
-        w.HaeJulkaisunPerustiedot();
+        testsupport::loadDocument(w, path);
         w.show();
     }
 
@@ -292,9 +291,7 @@ TEST_F(PrintTest, SampleIssuePrintsDrawnSheetsAndClicksStillHitTheScreen)
 {
     const QString path = dir.copySample(QStringLiteral("sample-issue.pstrdb"));
     Window1 w;
-    w.latr_tietokantaTiedosto(path);
-    w.haeJulkaisunID();
-    w.HaeJulkaisunPerustiedot();
+    testsupport::loadDocument(w, path);
     w.show();
     FPkangas *canvas = w.Canvas1();
     canvas->paivitaAsettelu();

@@ -16,15 +16,21 @@ inline void settle()
         QApplication::processEvents();
 }
 
-// A document window on `path`, loaded as File > Open loads one: its file, publication ID, title and
-// the publication and colours in its canvas and panel. Not shown.
+// Loads `path` into `w` as File > Open loads a document: its file, publication ID, title and the
+// publication and colours in its canvas and panel. Does not show it.
+inline void loadDocument(Window1 &w, const QString &path)
+{
+    w.latr_tietokantaTiedosto(path);
+    w.haeJulkaisunID();
+    w.nimeaIkkuna();
+    w.HaeJulkaisunPerustiedot();
+}
+
+// A new document window on `path`, loaded as above. Not shown.
 inline std::unique_ptr<Window1> openDocumentWindow(const QString &path)
 {
     auto w = std::make_unique<Window1>();
-    w->latr_tietokantaTiedosto(path);
-    w->haeJulkaisunID();
-    w->nimeaIkkuna();
-    w->HaeJulkaisunPerustiedot();
+    loadDocument(*w, path);
     return w;
 }
 
