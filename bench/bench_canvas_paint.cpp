@@ -11,8 +11,8 @@
 #include "document_window/Window1.h"
 #include "render/PictureCodec.h"
 #include "support/PaintCounter.h"
-#include "ui_text/AppSettings.h"
 #include "support/WindowSupport.h"
+#include "ui_text/AppSettings.h"
 
 #include <QApplication>
 #include <QFile>

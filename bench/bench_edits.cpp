@@ -8,8 +8,8 @@
 #include "document_window/CanvasGesture.h"
 #include "document_window/TextField.h"
 #include "document_window/Window1.h"
-#include "tools_panel/ContainerControlTyokalut.h"
 #include "support/WindowSupport.h"
+#include "tools_panel/ContainerControlTyokalut.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -10,8 +10,8 @@
 #include "document_window/Window1.h"
 #include "render/PageRenderer.h"
 #include "render/PaintSurface.h"
-#include "ui_text/AppSettings.h"
 #include "support/WindowSupport.h"
+#include "ui_text/AppSettings.h"
 
 #include <QApplication>
 #include <QImage>

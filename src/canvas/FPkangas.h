@@ -15,9 +15,9 @@ class PrinterSetup;
 // events through CanvasHost::canvasEvent. The canvas holds its document's rows and their layout: our
 // own writes' change notification, a resize and Invalidate refresh them at once (one read, one layout
 // pass, the new height; a write of the publication row lays out once its writer has given the canvas
-// the page counts it holds now); a paint first looks whether another connection wrote to the file (one pragma)
-// and then only draws the exposed part from what is held, so scrolling and exposing read nothing and a
-// paint never resizes the widget.
+// the page counts it holds now); a paint first looks whether another connection wrote to the file (one
+// pragma) and then only draws the exposed part from what is held, so scrolling and exposing read nothing and
+// a paint never resizes the widget.
 class FPkangas : public QWidget, public canvas::FlatplanModel
 {
     Q_OBJECT

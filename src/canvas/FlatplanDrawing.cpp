@@ -74,8 +74,10 @@ void FlatplanModel::piirraNaytolle(render::PaintSurface &g, const FlatplanData &
     auto to = layout.pages.cend();
     if (clipped && layout.pagesInYOrder && &layout == &m_layout) {
         // The cells of the pages outside the strip already stand where this layout put them.
-        from = std::partition_point(from, to, [&](const PlacedPage &p) { return area(p).bottom() <= visible.top(); });
-        to = std::partition_point(from, to, [&](const PlacedPage &p) { return area(p).top() < visible.bottom(); });
+        from = std::partition_point(from, to,
+                                    [&](const PlacedPage &p) { return area(p).bottom() <= visible.top(); });
+        to = std::partition_point(from, to,
+                                  [&](const PlacedPage &p) { return area(p).top() < visible.bottom(); });
     }
     for (auto p = from; p != to; ++p) {
         if (clipped && !visible.intersects(area(*p))) {

@@ -230,7 +230,9 @@ bool FlatplanModel::takeRows(const document::RowChanges &changes)
             gridFollows = held.pages.at(held.pageIndexById.value(*id)).sivunumero >= stay;
         QList<document::PageRow> byNumber = added;
         std::sort(byNumber.begin(), byNumber.end(),
-                  [](const document::PageRow &a, const document::PageRow &b) { return a.sivunumero < b.sivunumero; });
+                  [](const document::PageRow &a, const document::PageRow &b) {
+                      return a.sivunumero < b.sivunumero;
+                  });
         for (qsizetype i = 0; gridFollows && i < byNumber.size(); ++i)
             gridFollows = byNumber.at(i).sivunumero == stay + i;
         if (gridFollows) {
@@ -296,8 +298,8 @@ bool FlatplanModel::takeRows(const document::RowChanges &changes)
 std::optional<document::HeldPageNumbers> FlatplanModel::heldPageNumbers()
 {
     // An intact grid of the held rows' cells says it already: cell i holds the row numbered i.
-    if (m_rowsStale || !m_heldCounter || !m_data.opened || !m_data.rows.ok || !m_cellsCurrent || !m_gridIntact ||
-        !readerCurrent())
+    if (m_rowsStale || !m_heldCounter || !m_data.opened || !m_data.rows.ok || !m_cellsCurrent ||
+        !m_gridIntact || !readerCurrent())
         return std::nullopt;
     document::HeldPageNumbers held;
     held.file = m_readerIdentity;

@@ -30,7 +30,8 @@ namespace {
 BoundStatement selectByKeys(const QString &columns, const QString &keyColumn, const QList<qint64> &keys)
 {
     BoundStatement out = keyList(keys);
-    out.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)").arg(columns, PageTable::name(), keyColumn, out.sql);
+    out.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                  .arg(columns, PageTable::name(), keyColumn, out.sql);
     return out;
 }
 

@@ -141,7 +141,8 @@ std::optional<QList<PageRow>> readPageRowsById(sqlite::Connection &db, const QLi
     QList<PageRow> rows;
     for (qsizetype from = 0; from < ids.size(); from += kKeysPerSelect) {
         const BoundStatement chunk = keyList(ids.mid(from, kKeysPerSelect));
-        sqlite::Statement s = db.prepare(QStringLiteral("SELECT * FROM sivut WHERE ID IN (%1)").arg(chunk.sql));
+        sqlite::Statement s =
+            db.prepare(QStringLiteral("SELECT * FROM sivut WHERE ID IN (%1)").arg(chunk.sql));
         s.bindAll(chunk.values);
         if (!readPageRows(s, rows, error))
             return std::nullopt;

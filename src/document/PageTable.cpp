@@ -178,18 +178,17 @@ bool PageTable::updateColumns(const QString &path, qint64 id, const Assignments 
 namespace {
 
 // True for a row holding anything a user put there; one expression for every question about content.
-const char *const kHoldsContent =
-    "(CAST(COALESCE(sivun_jakaminen,0) AS INTEGER)<>0"
-    " OR COALESCE(CAST(sivu0_vari AS TEXT),'') NOT IN ('','0')"
-    " OR COALESCE(CAST(sivu1_vari AS TEXT),'') NOT IN ('','0')"
-    " OR COALESCE(CAST(sivu2_vari AS TEXT),'') NOT IN ('','0')"
-    " OR COALESCE(CAST(sivu3_vari AS TEXT),'') NOT IN ('','0')"
-    " OR COALESCE(sivu0_teksti,'')<>'' OR COALESCE(sivu1_teksti,'')<>''"
-    " OR COALESCE(sivu2_teksti,'')<>'' OR COALESCE(sivu3_teksti,'')<>''"
-    " OR COALESCE(sivu0_info,'')<>'' OR COALESCE(sivu1_info,'')<>''"
-    " OR COALESCE(sivu2_info,'')<>'' OR COALESCE(sivu3_info,'')<>''"
-    " OR COALESCE(info,'')<>''"
-    " OR length(COALESCE(sivun_kuva,''))>0 OR COALESCE(tekstivara1,'')<>'')";
+const char *const kHoldsContent = "(CAST(COALESCE(sivun_jakaminen,0) AS INTEGER)<>0"
+                                  " OR COALESCE(CAST(sivu0_vari AS TEXT),'') NOT IN ('','0')"
+                                  " OR COALESCE(CAST(sivu1_vari AS TEXT),'') NOT IN ('','0')"
+                                  " OR COALESCE(CAST(sivu2_vari AS TEXT),'') NOT IN ('','0')"
+                                  " OR COALESCE(CAST(sivu3_vari AS TEXT),'') NOT IN ('','0')"
+                                  " OR COALESCE(sivu0_teksti,'')<>'' OR COALESCE(sivu1_teksti,'')<>''"
+                                  " OR COALESCE(sivu2_teksti,'')<>'' OR COALESCE(sivu3_teksti,'')<>''"
+                                  " OR COALESCE(sivu0_info,'')<>'' OR COALESCE(sivu1_info,'')<>''"
+                                  " OR COALESCE(sivu2_info,'')<>'' OR COALESCE(sivu3_info,'')<>''"
+                                  " OR COALESCE(info,'')<>''"
+                                  " OR length(COALESCE(sivun_kuva,''))>0 OR COALESCE(tekstivara1,'')<>'')";
 
 // `run` for each chunk of `ids` SQLite can bind at once, with the chunk's list of marks and its values.
 bool eachIdChunk(const QList<qint64> &ids,
@@ -230,10 +229,10 @@ std::optional<qint64> PageTable::countWithContent(const QList<qint64> &ids)
     qint64 count = 0;
     const bool read = eachIdChunk(ids, [&](const QString &marks, const QVariantList &values) {
         bool done = false;
-        const QList<sqlite::Row> rows = m_db.query(
-            QStringLiteral("SELECT count(*) AS n FROM sivut WHERE ID IN (%1) AND %2")
-                .arg(marks, QLatin1String(kHoldsContent)),
-            values, &done);
+        const QList<sqlite::Row> rows =
+            m_db.query(QStringLiteral("SELECT count(*) AS n FROM sivut WHERE ID IN (%1) AND %2")
+                           .arg(marks, QLatin1String(kHoldsContent)),
+                       values, &done);
         if (!done || rows.isEmpty())
             return false;
         count += rows.first().integer(QStringLiteral("n"));

@@ -12,8 +12,8 @@
 #include "support/TempDir.h"
 #include "ui_text/AppSettings.h"
 
-#include <QFile>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -294,20 +294,22 @@ TEST_F(HeldRows, OurWriteIsReadRowByRowAndHoldsWhatAFullReadWould)
         {"one page's text", "update sivut set sivu0_teksti = 'new' where ID = 5", 1, false, false},
         // Running 2 to after running 7, as a move writes it: rows 3 to 8 take each other's numbers.
         {"a move among its own numbers",
-         "update sivut set sivunumero = case ID when 3 then 7 else sivunumero - 1 end where ID between 3 and 8",
+         "update sivut set sivunumero = case ID when 3 then 7 else sivunumero - 1 end where ID between 3 and "
+         "8",
          6, false, false},
         {"two pages on one number", "update sivut set sivunumero = 4 where ID = 4", 1, true, false},
         {"a number past the last page", "update sivut set sivunumero = 40 where ID = 2", 1, true, false},
         {"a page added", "insert into sivut(sivunumero, sivun_jakaminen) values(16, 0)", 1, true, false},
         {"the last page removed", "delete from sivut where ID = 16", 0, true, false},
-        {"the last numbers removed, rows of the first IDs", "delete from sivut where sivunumero >= 13", 0, true,
-         false, reversed},
+        {"the last numbers removed, rows of the first IDs", "delete from sivut where sivunumero >= 13", 0,
+         true, false, reversed},
         {"pages added after rows in reverse order",
          "insert into sivut(sivunumero) values(16);insert into sivut(sivunumero) values(17)", 2, true, false,
          reversed},
         {"a page added on a number in use", "insert into sivut(sivunumero) values(3)", 1, true, false},
         {"a page in the middle removed", "delete from sivut where ID = 5", 0, true, false},
-        {"a colour", "insert into varit(varikoodi, varinselitys) values('&c00FF00', 'Green')", 0, true, false},
+        {"a colour", "insert into varit(varikoodi, varinselitys) values('&c00FF00', 'Green')", 0, true,
+         false},
         {"the title", "update julkaisu set julkaisun_nimi = 'Renamed'", 0, true, false},
         {"another table", "update versionumero set bugversion = 7", 0, false, false},
         // SQLite empties the table without telling the hook: only the page added would be told.
@@ -353,11 +355,12 @@ TEST_F(HeldRows, OurWriteIsReadRowByRowAndHoldsWhatAFullReadWould)
 // finds its cells laid out.
 TEST_F(HeldRows, APublicationWriteLaysOutOnceForTheCountsItsWriterGives)
 {
-    const char *const grow = "update julkaisu set arkin_sivumaara = 8, arkkien_kokonaismaara = 3;"
-                             "insert into sivut(sivunumero) values(16);insert into sivut(sivunumero) values(17);"
-                             "insert into sivut(sivunumero) values(18);insert into sivut(sivunumero) values(19);"
-                             "insert into sivut(sivunumero) values(20);insert into sivut(sivunumero) values(21);"
-                             "insert into sivut(sivunumero) values(22);insert into sivut(sivunumero) values(23)";
+    const char *const grow =
+        "update julkaisu set arkin_sivumaara = 8, arkkien_kokonaismaara = 3;"
+        "insert into sivut(sivunumero) values(16);insert into sivut(sivunumero) values(17);"
+        "insert into sivut(sivunumero) values(18);insert into sivut(sivunumero) values(19);"
+        "insert into sivut(sivunumero) values(20);insert into sivut(sivunumero) values(21);"
+        "insert into sivut(sivunumero) values(22);insert into sivut(sivunumero) values(23)";
     for (const bool eventFirst : {false, true}) {
         SCOPED_TRACE(eventFirst ? "an event before the writer's counts" : "the writer's counts");
         const QString doc = dir.path(QLatin1String(eventFirst ? "event.pstrdb" : "counts.pstrdb"));
@@ -405,8 +408,8 @@ TEST_F(HeldRows, HeldPageNumbersAreTheFilesOrNone)
     };
     const Case cases[] = {
         {"as read", nullptr, true},
-        {"pages added by our write", "insert into sivut(sivunumero) values(16);insert into sivut(sivunumero) values(17)",
-         true},
+        {"pages added by our write",
+         "insert into sivut(sivunumero) values(16);insert into sivut(sivunumero) values(17)", true},
         {"the last pages removed by our write", "delete from sivut where sivunumero >= 14", true},
         {"two pages on one number", "update sivut set sivunumero = 4 where ID = 4", false},
         {"a gap in the numbers", "delete from sivut where sivunumero = 3", false},

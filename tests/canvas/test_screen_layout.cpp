@@ -463,9 +463,9 @@ TEST_F(ScreenPaint, AClippedStripShowsWhatTheWholePaintShowsThere)
         pages[i].colours = {QString::number(1 + i % 2)};
         pages[i].texts = {QStringLiteral("Page %1").arg(i)};
     }
-    ASSERT_TRUE(testsupport::createFixtureDocument(
-        path, 16, 4, true, pages,
-        {{QStringLiteral("&cFF0000"), QStringLiteral("Ads")}, {QStringLiteral("&c0000FF"), QStringLiteral("News")}}));
+    ASSERT_TRUE(testsupport::createFixtureDocument(path, 16, 4, true, pages,
+                                                   {{QStringLiteral("&cFF0000"), QStringLiteral("Ads")},
+                                                    {QStringLiteral("&c0000FF"), QStringLiteral("News")}}));
     FlatplanModel m;
     m.tietokantatiedosto = path;
     m.KansisivutErikseen = true;

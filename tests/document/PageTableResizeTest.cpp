@@ -55,7 +55,8 @@ HeldPageNumbers heldOf(const QString &path)
     held.file = fileIdentity(path);
     if (!db.exec(QStringLiteral("BEGIN")))
         return held;
-    const QList<sqlite::Row> rows = db.query(QStringLiteral("SELECT ID, sivunumero FROM sivut ORDER BY sivunumero"));
+    const QList<sqlite::Row> rows =
+        db.query(QStringLiteral("SELECT ID, sivunumero FROM sivut ORDER BY sivunumero"));
     for (const sqlite::Row &row : rows)
         held.idByNumber << row.integer(QStringLiteral("ID"));
     held.counter = db.fileChangeCounter().value_or(0);
@@ -276,8 +277,8 @@ TEST_F(PageTableResizeTest, HeldRowsAreTrustedOnlyWhileTheFileIsAsTheyWereRead)
         const char *what;
         const char *elsewhere; // another program's write after the view read the file
         qint64 target;
-        int asked;     // pages with content the question counts; -1: no question
-        qint64 pages;  // rows after the resize, numbered 0 .. pages-1
+        int asked;    // pages with content the question counts; -1: no question
+        qint64 pages; // rows after the resize, numbered 0 .. pages-1
     };
     const Case cases[] = {
         {"nothing since: a shrink", nullptr, 6, 1, 6},

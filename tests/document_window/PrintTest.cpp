@@ -6,8 +6,8 @@
 #include "support/FakePlatform.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
-#include "ui_text/AppSettings.h"
 #include "support/WindowSupport.h"
+#include "ui_text/AppSettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
