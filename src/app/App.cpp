@@ -8,6 +8,7 @@
 #include "document/Sivurakenneluokka.h"
 #include "document_window/Window1.h"
 #include "menus/MainMenuBar.h"
+#include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
 #include "ui_text/AppSettings.h"
 #include "ui_text/Text.h"
@@ -151,6 +152,13 @@ QString App::kUusiKohdeAvoinna()
         "\"%1\" is open in a window. Close it first, or choose another name for the new document.");
 }
 
+QString App::kPreferenssitEiTallentuneet()
+{
+    return ui_text::text("App.kPreferenssitEiTallentuneet",
+                         "The preferences could not be saved in \"%1\": %2. The recent documents, fonts "
+                         "and window positions of this session will not be there at the next launch.");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Start-up and quit
 
@@ -254,8 +262,13 @@ void App::Event_Close()
         qWarning("Palstora: the preference file was not read at launch; it is left as it is");
         return;
     }
-    if (!tallennaPreferenssit())
-        qWarning("Palstora: the preference file could not be written: %s", qPrintable(m_preferenceFile));
+    QString reason;
+    if (tallennaPreferenssit(&reason))
+        return;
+    qWarning("Palstora: the preference file could not be written: %s", qPrintable(m_preferenceFile));
+    // Told, not asked: the quit goes on whatever the answer.
+    platform::dialogs().caution(
+        kPreferenssitEiTallentuneet().arg(QDir::toNativeSeparators(m_preferenceFile), reason));
 }
 
 void App::showStartWindow()
@@ -339,11 +352,11 @@ void App::luePreferenssit()
     m_preferencesLoaded = true;
 }
 
-bool App::tallennaPreferenssit()
+bool App::tallennaPreferenssit(QString *error)
 {
     const QString text =
         buildPreferenceText({&settings, &viimeksiAvattuDokumentti, &kirjoitinasetukset, RecentItems});
-    return preferenssimoduli::keraaPrefTiedot(m_preferenceFile, text);
+    return preferenssimoduli::keraaPrefTiedot(m_preferenceFile, text, error);
 }
 
 void App::viimeksiKaytettyFolderItemina(const QString &value)

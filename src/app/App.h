@@ -92,12 +92,14 @@ public:
     static QString latr_avaa_vanha_tiedosto();
     static QString latr_nimeton_oletusnimi();
     static QString kUusiKohdeAvoinna(); // File > New onto a document that is open
+    static QString kPreferenssitEiTallentuneet(); // %1 the preference file, %2 the system's reason
 
     // --- events ----------------------------------------------------------------------------
     // The opening sequence; each step runs even when an earlier one failed (the failure is logged).
     void Event_Open();
     void Event_EnableMenuItems() {}
-    // Writes the preference file, unless reading it at launch failed.
+    // Writes the preference file, unless reading it at launch failed; a file that cannot be written is
+    // told in a caution, and the quit goes on.
     void Event_Close();
     void Event_OpenDocument(const QString &path);
     // Documents handed over by the system or a second launch; held until start-up has finished.
@@ -139,7 +141,7 @@ public:
 
     // --- preference file -------------------------------------------------------------------
     void luePreferenssit();
-    bool tallennaPreferenssit();
+    bool tallennaPreferenssit(QString *error = nullptr);
     bool preferencesLoaded() const { return m_preferencesLoaded; }
     void viimeksiKaytettyFolderItemina(const QString &value);
     QString viimeksiKaytettyStringina() const;

@@ -33,18 +33,26 @@ QString pref_lue_mac_preferenssit(const QString &path, bool *ok)
     return QString::fromUtf8(bytes);
 }
 
-bool pref_tallenna_mac_preferenssit(const QString &path, const QString &text)
+bool pref_tallenna_mac_preferenssit(const QString &path, const QString &text, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto fail = [&file, error] {
+        if (error)
+            *error = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size()) {
+        fail();
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return fail();
+    return true;
 }
 
 QString sijoitaPrefTiedot(const QString &path, bool *ok)
@@ -52,9 +60,9 @@ QString sijoitaPrefTiedot(const QString &path, bool *ok)
     return pref_lue_mac_preferenssit(path, ok);
 }
 
-bool keraaPrefTiedot(const QString &path, const QString &text)
+bool keraaPrefTiedot(const QString &path, const QString &text, QString *error)
 {
-    return pref_tallenna_mac_preferenssit(path, text);
+    return pref_tallenna_mac_preferenssit(path, text, error);
 }
 
 } // namespace preferenssimoduli

@@ -32,11 +32,12 @@ QString preferenceFilePath();
 // that cannot be read or is no regular file (a FIFO is never opened), so that the caller knows its
 // settings were not loaded.
 QString pref_lue_mac_preferenssit(const QString &path, bool *ok = nullptr);
-// Replaces the file atomically; false when it could not be written (the old file then stays).
-bool pref_tallenna_mac_preferenssit(const QString &path, const QString &text);
+// Replaces the file atomically; false when it could not be written (the old file then stays), with the
+// system's reason in `error`.
+bool pref_tallenna_mac_preferenssit(const QString &path, const QString &text, QString *error = nullptr);
 
 QString sijoitaPrefTiedot(const QString &path, bool *ok = nullptr);
-bool keraaPrefTiedot(const QString &path, const QString &text);
+bool keraaPrefTiedot(const QString &path, const QString &text, QString *error = nullptr);
 
 } // namespace preferenssimoduli
 

@@ -120,6 +120,33 @@ TEST_F(AppStartup, APreferenceFileThatCannotBeReadIsNeverOverwrittenWithDefaults
     EXPECT_FALSE(QFileInfo::exists(prefPath()));
 }
 
+// The folder of the file turns unwritable during the run (here: a plain file takes its name, which
+// fails for root too): the quit tells which file and why, and goes on.
+TEST_F(AppStartup, APreferenceFileThatCannotBeWrittenAtQuitIsToldWithItsNameAndReason)
+{
+    const QString path = dir.path("cfg/PalstoraPref");
+    app->setPreferenceFilePath(path);
+    app->Event_Open();
+    ASSERT_TRUE(app->preferencesLoaded()) << "no file yet is the first launch";
+    apptest::writeFile(dir.path("cfg"), "not a folder");
+
+    app->Event_Close();
+    ASSERT_EQ(testsupport::dialogs().cautions.size(), 1);
+    const QString caution = testsupport::dialogs().cautions.first();
+    EXPECT_TRUE(caution.contains(QDir::toNativeSeparators(path))) << caution.toStdString();
+    QString reason;
+    EXPECT_FALSE(preferenssimoduli::keraaPrefTiedot(path, QStringLiteral("x,1"), &reason));
+    ASSERT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(caution.contains(reason)) << caution.toStdString();
+    EXPECT_TRUE(testsupport::dialogs().questions.isEmpty()) << "told, never asked: the quit goes on";
+
+    testsupport::dialogs().clear();
+    ASSERT_TRUE(QFile::remove(dir.path("cfg")));
+    app->Event_Close();
+    EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty()) << "a file that is written says nothing";
+    EXPECT_TRUE(QFileInfo(path).isFile());
+}
+
 TEST_F(AppStartup, PrinterSetupFromTheSystemSettings)
 {
     AsetusModuuli::writePrinterSetup(QString());

@@ -328,6 +328,8 @@ TEST(PreferenceFile, UnwritableTargetFailsAndKeepsNothingHalfWritten)
     bool ok = true;
     EXPECT_EQ(preferenssimoduli::sijoitaPrefTiedot(path, &ok), QString());
     EXPECT_FALSE(ok);
-    EXPECT_FALSE(preferenssimoduli::keraaPrefTiedot(path, QStringLiteral("x,1")));
+    QString reason;
+    EXPECT_FALSE(preferenssimoduli::keraaPrefTiedot(path, QStringLiteral("x,1"), &reason));
+    EXPECT_FALSE(reason.isEmpty()) << "the caution at quit gives the system's reason";
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
