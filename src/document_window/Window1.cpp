@@ -146,6 +146,8 @@ void Window1::latr_tietokantaTiedosto(const QString &path, document::DocumentSto
         return;
     if (m_store.latr_tietokantaTiedosto(path, check))
         canvasSetDocument(m_store.dbFile());
+    m_panel->setDocumentOpen(!documentPath().isEmpty());
+    refreshMenus();
 }
 
 document::QueryResult Window1::latr_kysyTietokannasta(const QString &sql, const QVariantList &values)
@@ -197,6 +199,7 @@ void Window1::Event_Open()
 {
     m_panel->IsantaIkkuna = this;
     m_canvas->Isantaikkuna = this;
+    m_panel->setDocumentOpen(false);
     closeStartWindows();
     resize(kOpenedWidth, height());
 }

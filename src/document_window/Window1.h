@@ -139,6 +139,8 @@ public:
     bool documentGone() const { return !documentPath().isEmpty() && latr_tietokantaTiedosto().isEmpty(); }
     // Tells the user, naming the file, that changes cannot be saved.
     void tellDocumentGone();
+    // Shown on the canvas of a window that was never given a document.
+    static QString kNoDocumentOpen();
     // For every edit: true (after telling the user) when the document is gone and the edit is refused.
     bool refuseEditOfGoneDocument();
     void PaivitaScrollbar();

@@ -22,6 +22,18 @@
 #include <QTabWidget>
 #include <QWheelEvent>
 
+namespace {
+
+// The band at the top of an empty window's canvas that holds the note.
+constexpr int kNoDocumentNoteHeight = 120;
+
+} // namespace
+
+QString Window1::kNoDocumentOpen()
+{
+    return ui_text::text("Window1.kEiDokumenttia", "No document is open: use File > New or File > Open.");
+}
+
 WindowArea::WindowArea(Window1 *window) : QWidget(window), m_window(window) {}
 
 void WindowArea::paintEvent(QPaintEvent *)
@@ -132,9 +144,14 @@ bool Window1::canvasEvent(FPkangas *, QEvent *event)
 
 bool Window1::paintCanvas(FPkangas *, QPainter &painter)
 {
-    // A window that was never given a document has no flatplan to draw (and nothing to beep about).
-    if (documentPath().isEmpty())
+    // A window that was never given a document has no flatplan to draw (and nothing to beep about);
+    // it says how to get one, since its panel and commands are disabled.
+    if (documentPath().isEmpty()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRect(0, 0, m_canvas->width(), kNoDocumentNoteHeight), Qt::AlignCenter | Qt::TextWordWrap,
+                         kNoDocumentOpen());
         return true;
+    }
     m_gesture->paint(painter);
     return true;
 }

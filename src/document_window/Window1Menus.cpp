@@ -29,8 +29,11 @@ QString Window1::undoItemText()
 void Window1::AddMenuHandlers()
 {
     auto &bar = menus::MainMenuBar::instance();
+    // A window that was never given a document has nothing to print, copy or import into.
+    const auto hasDocument = [this] { return !documentPath().isEmpty(); };
     bar.bind(this, QStringLiteral("FileCloseWindow"), [this] { return _FileCloseWindow_Action(); });
-    bar.bind(this, QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
+    bar.bind(
+        this, QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); }, hasDocument);
     bar.bind(this, QStringLiteral("Menu_WindowMenuTextJulkaisunTiedot"),
              [this] { return _Menu_WindowMenuTextJulkaisunTiedot_Action(); });
     bar.bind(this, QStringLiteral("Menu_WindowMenuTextVarit"),
@@ -38,13 +41,18 @@ void Window1::AddMenuHandlers()
     bar.bind(
         this, QStringLiteral("EditUndo"), [this] { return _EditUndo_Action(); },
         [this] { return !tekstikentallaFocus && m_journal.hasSteps(); });
-    bar.bind(this, QStringLiteral("Edit_lataaJulkaisuJaVariTiedot"),
-             [this] { return _Edit_lataaJulkaisuJaVariTiedot_Action(); });
-    bar.bind(this, QStringLiteral("Edit_LataaJulkaisuTiedot"),
-             [this] { return _Edit_LataaJulkaisuTiedot_Action(); });
-    bar.bind(this, QStringLiteral("Edit_LataaVarit"), [this] { return _Edit_LataaVarit_Action(); });
+    bar.bind(
+        this, QStringLiteral("Edit_lataaJulkaisuJaVariTiedot"),
+        [this] { return _Edit_lataaJulkaisuJaVariTiedot_Action(); }, hasDocument);
+    bar.bind(
+        this, QStringLiteral("Edit_LataaJulkaisuTiedot"), [this] { return _Edit_LataaJulkaisuTiedot_Action(); },
+        hasDocument);
+    bar.bind(
+        this, QStringLiteral("Edit_LataaVarit"), [this] { return _Edit_LataaVarit_Action(); }, hasDocument);
     bar.bind(this, QStringLiteral("FilePageSetUp"), [this] { return _FilePageSetUp_Action(); });
-    bar.bind(this, QStringLiteral("FileTallennauutena"), [this] { return _FileTallennauutena_Action(); });
+    bar.bind(
+        this, QStringLiteral("FileTallennauutena"), [this] { return _FileTallennauutena_Action(); },
+        hasDocument);
     bar.setMenuEnabler(this, [this] { Event_EnableMenuItems(); });
 }
 

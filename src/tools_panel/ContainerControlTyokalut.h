@@ -145,6 +145,10 @@ public:
     QWidget *VariKangas() const { return m_swatch; }
     int colourCount() const;
 
+    // Without a document nothing the panel's controls take could go anywhere: both pages and the import
+    // commands are disabled; the tabs and the toggle button stay usable.
+    void setDocumentOpen(bool open);
+
     // ---- Showing and hiding
     void CCnakyviin();
     void CCpoisNakyvista();

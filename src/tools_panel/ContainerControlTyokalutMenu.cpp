@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTabWidget>
 #include <QUrl>
 
 // ---- Texts
@@ -35,6 +36,14 @@ QString ContainerControlTyokalut::kCloseWithRefusedEdit()
     return ui_text::text("ContainerControlTyokalut.kCloseWithRefusedEdit",
                          "Some publication data you typed could not be saved. Close the window anyway? "
                          "The typed values are then lost.");
+}
+
+void ContainerControlTyokalut::setDocumentOpen(bool open)
+{
+    for (int i = 0; i < m_tabs->count(); ++i)
+        m_tabs->widget(i)->setEnabled(open);
+    for (QAction *a : m_importActions)
+        a->setEnabled(open);
 }
 
 // ---- Showing and hiding

@@ -11,6 +11,10 @@
 #include "support/WindowSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
@@ -174,6 +178,61 @@ TEST_F(WindowTest, AnEmptyWindowNeverBeeps)
     settle();
     EXPECT_EQ(testsupport::sound().beeps, 0);
     EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+// A window that was never given a document (start window off, no last document) takes nothing it
+// would drop: the panel's pages, its import commands and the document's menu commands are disabled
+// and the canvas says how to get a document. Given one, everything is enabled again.
+TEST_F(WindowTest, AWindowWithoutADocumentOffersNoControlThatDropsInput)
+{
+    Window1 w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    settle();
+    ContainerControlTyokalut *panel = w.ContainerControlTyokalut1();
+    auto &bar = menus::MainMenuBar::instance();
+    const QList<QWidget *> inputs = {panel->kentta(0),     panel->kentta(9),      panel->kentta(10),
+                                     panel->kentta(3),     panel->CB_Kansisivut_erikseen(),
+                                     panel->variKentta(0), panel->variKentta(1),  panel->VariLista(),
+                                     panel->VariKangas(),  panel->PolkuOtsikk()};
+    struct Entry
+    {
+        const char *name;
+        bool withoutDocument;
+    };
+    const Entry entries[] = {{"FilePrint", false},          {"FileTallennauutena", false},
+                             {"Edit_LataaJulkaisuTiedot", false}, {"Edit_LataaVarit", false},
+                             {"Edit_lataaJulkaisuJaVariTiedot", false}, {"FilePageSetUp", true},
+                             {"FileCloseWindow", true}};
+    auto expectOpen = [&](bool open) {
+        SCOPED_TRACE(open ? "with a document" : "without a document");
+        for (QWidget *input : inputs)
+            EXPECT_EQ(input->isEnabled(), open) << input->objectName().toStdString();
+        for (QAction *a : panel->importActions())
+            EXPECT_EQ(a->isEnabled(), open) << a->text().toStdString();
+        EXPECT_TRUE(panel->TabPanel1()->tabBar()->isEnabled()) << "the pages can still be looked at";
+        EXPECT_TRUE(panel->toggleButton()->isEnabled());
+        bar.refreshEnabled();
+        for (const Entry &e : entries)
+            EXPECT_EQ(bar.action(QString::fromLatin1(e.name))->isEnabled(), open || e.withoutDocument) << e.name;
+    };
+    expectOpen(false);
+    // The note at the top of the canvas: something is drawn there, nothing below it.
+    const QImage canvas = w.Canvas1()->grab().toImage();
+    auto inks = [&canvas](int top, int bottom) {
+        const QColor ground = canvas.pixelColor(2, canvas.height() - 2);
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                n += canvas.pixelColor(x, y) != ground ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(inks(0, 120), 0);
+    EXPECT_EQ(inks(120, canvas.height()), 0);
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+
+    testsupport::loadDocument(w, path);
+    expectOpen(true);
 }
 
 TEST_F(WindowTest, PanelBackgroundFollowsTheAppearance)
