@@ -142,6 +142,7 @@ YksittaissivunEditointi::YksittaissivunEditointi(QWidget *parent) : QMainWindow(
     connect(&document::DocumentChanges::instance(), &document::DocumentChanges::changed, this,
             [this](const QString &key) { documentChanged(key); });
     Event_Open();
+    m_save->setEnabled(false); // until a document window hosts the editor
     // The window cannot be resized: its content is 200 x 242 under its own menu bar.
     adjustSize();
     setFixedSize(sizeHint());
@@ -165,9 +166,14 @@ void YksittaissivunEditointi::setHost(PageEditorHost *host)
         disconnect(m_hostObject, &QObject::destroyed, this, nullptr);
     m_host = host;
     m_hostObject = host ? host->pageEditorHostObject() : nullptr;
-    // The page gives way to the notice that the window is gone as soon as it is, not at the next paint.
+    // The page gives way to the notice that the window is gone as soon as it is, not at the next paint,
+    // and Save is disabled (the guarded pointer is cleared only after this signal).
     if (m_hostObject)
-        connect(m_hostObject, &QObject::destroyed, this, [this] { m_canvas->update(); });
+        connect(m_hostObject, &QObject::destroyed, this, [this] {
+            m_canvas->update();
+            m_save->setEnabled(false);
+        });
+    m_save->setEnabled(hostAlive());
 }
 
 PageEditorHost *YksittaissivunEditointi::IsantaIkkuna() const
@@ -384,6 +390,9 @@ void YksittaissivunEditointi::Canvas1_ConstructContextualMenu(QMenu *base, int x
     }
     base->addAction(ui_text::text("kielet.FP_muokkaaTekstia", "Edit Text"))
         ->setProperty(kCommand, int(EditorCommand::EditText));
+    // Without its document window nothing can be changed: the entries show, disabled.
+    for (QAction *a : base->actions())
+        a->setEnabled(hostAlive());
 }
 
 void YksittaissivunEditointi::Canvas1_ContextualMenuAction(QAction *chosen)

@@ -306,6 +306,32 @@ TEST_F(PageEditorWindowTest, AfterTheDocumentWindowClosesNothingIsWritten)
     EXPECT_NE(page.pixelColor(5 * 20 + 3, 5 * 22 + 3), QColor(0x2E, 0xCC, 0x71));
 }
 
+// What would write is enabled only while the document window is open: Save and every entry of the
+// context menu (Colors, the text directions of a vertical area, Edit Text).
+TEST_F(PageEditorWindowTest, AfterTheDocumentWindowClosesSaveAndTheContextMenuAreDisabled)
+{
+    YksittaissivunEditointi *e = open(13);
+    const QPoint sidebar(5 * 20 + 10, 5 * 22 + 10);
+    auto expectEditable = [&](bool editable) {
+        SCOPED_TRACE(editable ? "window open" : "window closed");
+        EXPECT_EQ(e->PushButtonTallenna()->isEnabled(), editable);
+        EXPECT_TRUE(e->PushButtonSuljeIkkuna()->isEnabled());
+        QMenu menu;
+        e->Canvas1_ConstructContextualMenu(&menu, sidebar.x(), sidebar.y());
+        QStringList entries;
+        for (QAction *a : menu.actions()) {
+            if (a->isSeparator())
+                continue;
+            entries << a->text();
+            EXPECT_EQ(a->isEnabled(), editable) << a->text().toStdString();
+        }
+        EXPECT_EQ(entries, (QStringList{"Colors", "Horizontal Text", "Vertical Text", "Edit Text"}));
+    };
+    expectEditable(true);
+    window.reset();
+    expectEditable(false);
+}
+
 // Colour meanings are the user's text: "&" shows as itself and a line break as a blank, as in the
 // flatplan's menu, and the entry still colours the area.
 TEST_F(PageEditorWindowTest, ColourNamesShowAsTyped)
