@@ -186,6 +186,8 @@ public:
     std::optional<QList<document::ColourRow>> pageEditorColours() override;
     PageEditorNumbering pageEditorNumbering() const override;
     void pageEditorRepaintFlatplan() override;
+    QString pageEditorUndoName() const override;
+    void pageEditorUndo() override { _EditUndo_Action(); }
 
     // ---- Tools panel host
     QWidget *panelHostArea() override { return contentArea(); }

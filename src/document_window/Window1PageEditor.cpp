@@ -14,6 +14,9 @@ YksittaissivunEditointi *Window1::openPageEditor(qint64 pageId, double kerroinH,
     editor->kerroinV = kerroinV;
     editor->Tietokantatiedosto = latr_tietokantaTiedosto();
     editor->show();
+    // It takes the keyboard at once: the first Cmd+W is meant for it, not for the window behind.
+    editor->raise();
+    editor->activateWindow();
     // Loaded now, should the window manager never activate the new window.
     editor->Event_Activate();
     editor->Canvas1()->update();
@@ -44,6 +47,11 @@ PageEditorNumbering Window1::pageEditorNumbering() const
     numbering.coversSeparate = m_canvas->KansisivutErikseen;
     numbering.coversCounted = m_canvas->KansisivutMukanaNumeroinnissa;
     return numbering;
+}
+
+QString Window1::pageEditorUndoName() const
+{
+    return tekstikentallaFocus ? QString() : m_journal.newestName();
 }
 
 void Window1::pageEditorRepaintFlatplan()

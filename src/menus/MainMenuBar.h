@@ -91,7 +91,8 @@ public:
     void setMenuEnabler(QObject *owner, std::function<void()> enabler);
 
     // Entry text and check mark, as a window's menu-enabling sets them (Undo's text, the check marks
-    // of the Publication and Colors entries).
+    // of the Publication and Colors entries). A refresh for a front window without an enabler puts the
+    // entries' own texts back.
     void setEntryText(const QString &entryName, const QString &text);
     QString entryText(const QString &entryName) const;
     void setEntryChecked(const QString &entryName, bool checked);
@@ -158,6 +159,7 @@ private:
     std::vector<WindowBar> m_bars;
     QList<QPointer<QAction>> m_recent;
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_enablers;
+    QHash<QString, QString> m_ownTexts; // texts as built, of the entries an enabler has set
     bool m_refreshing = false;
     bool m_refreshPending = false;
     QList<QPointer<QWidget>> m_activation; // most recently activated first

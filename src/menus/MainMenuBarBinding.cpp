@@ -247,9 +247,15 @@ void MainMenuBar::refreshEnabled()
             if (w && w->window() == front)
                 enabler = fn;
         }
-        if (enabler)
+        if (enabler) {
             enabler();
+            m_refreshing = false;
+            return;
+        }
     }
+    // No enabler speaks for the front window: a text set for another window does not stay behind.
+    for (auto it = m_ownTexts.constBegin(); it != m_ownTexts.constEnd(); ++it)
+        setEntryText(it.key(), it.value());
     m_refreshing = false;
 }
 
@@ -258,6 +264,8 @@ void MainMenuBar::setEntryText(const QString &entryName, const QString &text)
     QAction *a = action(entryName);
     if (!a)
         return;
+    if (!m_ownTexts.contains(entryName))
+        m_ownTexts.insert(entryName, a->text());
     a->setText(text);
     for (const WindowBar &wb : m_bars) {
         if (QMenu *m = wb.menus.value(entryName))

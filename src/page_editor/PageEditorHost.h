@@ -31,4 +31,9 @@ public:
     virtual PageEditorNumbering pageEditorNumbering() const = 0;
     // The window's flatplan shows the page's new state.
     virtual void pageEditorRepaintFlatplan() = 0;
+    // The name of the newest step of the window's undo journal (where the editor records its own);
+    // empty when there is none or it cannot be undone now.
+    virtual QString pageEditorUndoName() const = 0;
+    // Undoes that step as the window's Edit > Undo does.
+    virtual void pageEditorUndo() = 0;
 };

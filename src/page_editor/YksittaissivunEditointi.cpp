@@ -137,8 +137,11 @@ YksittaissivunEditointi::YksittaissivunEditointi(QWidget *parent) : QMainWindow(
         b->setAutoDefault(false);
     }
 
-    menus::MainMenuBar::instance().bind(this, QStringLiteral("FileCloseWindow"),
-                                        [this] { return _FileCloseWindow_Action(); });
+    auto &bar = menus::MainMenuBar::instance();
+    bar.bind(this, QStringLiteral("FileCloseWindow"), [this] { return _FileCloseWindow_Action(); });
+    bar.bind(
+        this, QStringLiteral("EditUndo"), [this] { return _EditUndo_Action(); }, [this] { return canUndo(); });
+    bar.setMenuEnabler(this, [this] { Event_EnableMenuItems(); });
     connect(&document::DocumentChanges::instance(), &document::DocumentChanges::changed, this,
             [this](const QString &key) { documentChanged(key); });
     Event_Open();
@@ -249,6 +252,25 @@ bool YksittaissivunEditointi::_FileCloseWindow_Action()
     return true;
 }
 
+bool YksittaissivunEditointi::canUndo() const
+{
+    return hostAlive() && !m_target && !m_host->pageEditorUndoName().isEmpty();
+}
+
+bool YksittaissivunEditointi::_EditUndo_Action()
+{
+    if (canUndo())
+        m_host->pageEditorUndo();
+    return true;
+}
+
+void YksittaissivunEditointi::Event_EnableMenuItems()
+{
+    const QString undo = ui_text::text("kielet.Menu_EditUndo_ItemText", "Undo");
+    menus::MainMenuBar::instance().setEntryText(
+        QStringLiteral("EditUndo"), canUndo() ? undo + QLatin1Char(' ') + m_host->pageEditorUndoName() : undo);
+}
+
 void YksittaissivunEditointi::Canvas1_Paint(QPainter &g)
 {
     if (!hostAlive()) {
@@ -277,6 +299,7 @@ void YksittaissivunEditointi::openField(const PageEditorModel::FieldTarget &targ
     m_field->setPlainText(target.text);
     m_field->show();
     m_field->raise();
+    menus::MainMenuBar::instance().refreshEnabled();
 }
 
 void YksittaissivunEditointi::Canvas1_DoubleClick(int x, int y)
@@ -292,6 +315,7 @@ void YksittaissivunEditointi::PiilotaSyottokentta()
 {
     m_target.reset();
     m_field->setGeometry(kFieldHiddenRect);
+    menus::MainMenuBar::instance().refreshEnabled();
 }
 
 bool YksittaissivunEditointi::showResult(const PageEditorModel::Result &result)

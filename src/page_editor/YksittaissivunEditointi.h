@@ -56,6 +56,10 @@ public:
     // The first activation (or the opener, when the window manager never activates it) loads the page.
     void Event_Activate();
     bool _FileCloseWindow_Action();
+    // Edit > Undo while the editor is in front undoes the newest step of its document window's journal,
+    // which holds the editor's own steps; not while the field is open.
+    bool _EditUndo_Action();
+    void Event_EnableMenuItems();
     void Canvas1_Paint(QPainter &g);
     void Canvas1_DoubleClick(int x, int y);
     void Canvas1_ConstructContextualMenu(QMenu *base, int x, int y);
@@ -88,6 +92,7 @@ protected:
 
 private:
     bool hostAlive() const;
+    bool canUndo() const;
     void openField(const PageEditorModel::FieldTarget &target);
     void commitField();
     // Shows what a write came to; true when the field should be put away (written, or nothing to write).

@@ -126,6 +126,60 @@ TEST_F(PageEditorWindowTest, CtrlWClosesOnlyTheEditor)
     EXPECT_TRUE(window->isVisible());
 }
 
+// Opened from the document window in front, the editor has the keyboard: the first Ctrl+W, typed as a
+// key, closes it and leaves the document window open.
+TEST_F(PageEditorWindowTest, OpeningTakesTheKeyboardSoTheFirstCtrlWClosesOnlyTheEditor)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QPointer<YksittaissivunEditointi> e = open(13);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e.data()));
+    EXPECT_EQ(QApplication::activeWindow(), e.data());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), e.data());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(e.isNull() || !e->isVisible());
+    EXPECT_TRUE(window->isVisible());
+}
+
+// While the editor is in front, Edit > Undo names and undoes the newest step of the journal its writes
+// go to, never a name left from the document window; with its field open or its window closed it is off.
+TEST_F(PageEditorWindowTest, EditUndoInFrontOfTheEditorFollowsItsSteps)
+{
+    auto &bar = menus::MainMenuBar::instance();
+    ASSERT_TRUE(window->TeeUndoTapahtumaKirjaus(QStringLiteral("Page Arrangement"), QStringLiteral("sivut"),
+                                                QStringLiteral("ID"), qint64(2)));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    bar.refreshEnabled();
+    ASSERT_EQ(bar.entryText(QStringLiteral("EditUndo")), QStringLiteral("Undo Page Arrangement"));
+
+    YksittaissivunEditointi *e = open(13);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    type(e, QPoint(10, 10), QStringLiteral("Opener changed"));
+    bar.refreshEnabled();
+    EXPECT_EQ(bar.entryText(QStringLiteral("EditUndo")), QStringLiteral("Undo Typing"));
+    EXPECT_TRUE(bar.trigger(QStringLiteral("EditUndo")));
+    settle();
+    EXPECT_EQ(areaTexts(13).value(0), QStringLiteral("Feature opener"));
+    EXPECT_EQ(window->undoJournal().steps().size(), 1);
+    EXPECT_EQ(bar.entryText(QStringLiteral("EditUndo")), QStringLiteral("Undo Page Arrangement"));
+
+    QTest::mouseDClick(e->Canvas1(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    ASSERT_TRUE(e->isFieldOpen());
+    EXPECT_FALSE(bar.action(QStringLiteral("EditUndo"))->isEnabled()) << "the open field keeps its row";
+    EXPECT_EQ(bar.entryText(QStringLiteral("EditUndo")), QStringLiteral("Undo"));
+    e->PiilotaSyottokentta();
+    EXPECT_TRUE(bar.action(QStringLiteral("EditUndo"))->isEnabled());
+
+    window.reset();
+    settle();
+    bar.refreshEnabled();
+    EXPECT_FALSE(bar.action(QStringLiteral("EditUndo"))->isEnabled());
+    EXPECT_EQ(bar.entryText(QStringLiteral("EditUndo")), QStringLiteral("Undo"));
+}
+
 TEST_F(PageEditorWindowTest, DrawsTheHeldRowAtDoubleSize)
 {
     YksittaissivunEditointi *e = open(13);

@@ -415,6 +415,13 @@ TEST_F(MenuBar, FrontWindowsEnablerSetsTextsAndCheckMarks)
     EXPECT_GE(calls, 1);
     EXPECT_EQ(bar().entryText("EditUndo"), "Undo Typing");
     EXPECT_TRUE(bar().action("Menu_WindowMenuTextJulkaisunTiedot")->isChecked());
+    // A window without an enabler in front shows the entry's own text, not the other window's.
+    activate(other.get());
+    bar().refreshEnabled();
+    EXPECT_EQ(bar().entryText("EditUndo"), "Undo");
+    activate(doc.get());
+    bar().refreshEnabled();
+    EXPECT_EQ(bar().entryText("EditUndo"), "Undo Typing");
 
     doc.reset();
     bar().setEntryText("EditUndo", "Undo");
