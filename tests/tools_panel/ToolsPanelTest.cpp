@@ -16,11 +16,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLocale>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -440,6 +442,44 @@ TEST_F(ToolsPanelTest, ColourButtonsFollowTheFieldsAndTheSelection)
     EXPECT_EQ(panel.VariLista()->topLevelItem(2)->text(4), QStringLiteral("&c12ABEF"));
     EXPECT_EQ(panel.variKentta(0)->toPlainText(), QStringLiteral("Ink"))
         << "New with no row keeps the fields";
+}
+
+// The real colour dialog, closed with Escape as a user would: an existing code stays as it was, but
+// marked, so the next Update writes it again; an empty code becomes black. Nothing is written.
+TEST_F(ToolsPanelTest, TheRealColourDialogClosedWithEscapeKeepsTheCodeAndMarksIt)
+{
+    openFixture(8, 1, false, {}, {{"&cFF0000", "Red"}, {"", "No code"}});
+    showColours();
+    platform::setColourPicker(nullptr);
+    QStringList titles;
+    QTimer escape;
+    escape.setInterval(5);
+    QObject::connect(&escape, &QTimer::timeout, [&titles] {
+        auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        titles << dialog->windowTitle();
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+    });
+    escape.start();
+    const QString before = rowsText(QStringLiteral("SELECT * FROM varit ORDER BY ID"));
+
+    struct Case
+    {
+        int row;
+        const char *code;
+    };
+    for (const Case &c : {Case{0, "&cFF0000"}, Case{1, "&c000000"}}) {
+        SCOPED_TRACE(c.code);
+        panel.VariLista()->setCurrentItem(panel.VariLista()->topLevelItem(c.row));
+        panel.varikenttaamuutettu = {};
+        QTest::mouseClick(panel.VariKangas(), Qt::LeftButton);
+        EXPECT_EQ(panel.variKentta(2)->toPlainText(), QString::fromLatin1(c.code));
+        EXPECT_EQ(panel.varikenttaamuutettu, (std::array<bool, 3>{false, false, true}));
+        EXPECT_EQ(panel.VariLista()->currentItem(), panel.VariLista()->topLevelItem(c.row));
+    }
+    EXPECT_EQ(titles, (QStringList{"Select color", "Select color"})) << "each dialog seen once";
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT * FROM varit ORDER BY ID")), before);
 }
 
 TEST_F(ToolsPanelTest, RemovingTheLastColourNeverHandsItsIdToTheNextOne)
