@@ -148,8 +148,8 @@ bool Window1::paintCanvas(FPkangas *, QPainter &painter)
     // it says how to get one, since its panel and commands are disabled.
     if (documentPath().isEmpty()) {
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(QRect(0, 0, m_canvas->width(), kNoDocumentNoteHeight), Qt::AlignCenter | Qt::TextWordWrap,
-                         kNoDocumentOpen());
+        painter.drawText(QRect(0, 0, m_canvas->width(), kNoDocumentNoteHeight),
+                         Qt::AlignCenter | Qt::TextWordWrap, kNoDocumentOpen());
         return true;
     }
     m_gesture->paint(painter);

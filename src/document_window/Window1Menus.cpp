@@ -45,8 +45,8 @@ void Window1::AddMenuHandlers()
         this, QStringLiteral("Edit_lataaJulkaisuJaVariTiedot"),
         [this] { return _Edit_lataaJulkaisuJaVariTiedot_Action(); }, hasDocument);
     bar.bind(
-        this, QStringLiteral("Edit_LataaJulkaisuTiedot"), [this] { return _Edit_LataaJulkaisuTiedot_Action(); },
-        hasDocument);
+        this, QStringLiteral("Edit_LataaJulkaisuTiedot"),
+        [this] { return _Edit_LataaJulkaisuTiedot_Action(); }, hasDocument);
     bar.bind(
         this, QStringLiteral("Edit_LataaVarit"), [this] { return _Edit_LataaVarit_Action(); }, hasDocument);
     bar.bind(this, QStringLiteral("FilePageSetUp"), [this] { return _FilePageSetUp_Action(); });

@@ -140,7 +140,8 @@ YksittaissivunEditointi::YksittaissivunEditointi(QWidget *parent) : QMainWindow(
     auto &bar = menus::MainMenuBar::instance();
     bar.bind(this, QStringLiteral("FileCloseWindow"), [this] { return _FileCloseWindow_Action(); });
     bar.bind(
-        this, QStringLiteral("EditUndo"), [this] { return _EditUndo_Action(); }, [this] { return canUndo(); });
+        this, QStringLiteral("EditUndo"), [this] { return _EditUndo_Action(); },
+        [this] { return canUndo(); });
     bar.setMenuEnabler(this, [this] { Event_EnableMenuItems(); });
     connect(&document::DocumentChanges::instance(), &document::DocumentChanges::changed, this,
             [this](const QString &key) { documentChanged(key); });
@@ -268,7 +269,8 @@ void YksittaissivunEditointi::Event_EnableMenuItems()
 {
     const QString undo = ui_text::text("kielet.Menu_EditUndo_ItemText", "Undo");
     menus::MainMenuBar::instance().setEntryText(
-        QStringLiteral("EditUndo"), canUndo() ? undo + QLatin1Char(' ') + m_host->pageEditorUndoName() : undo);
+        QStringLiteral("EditUndo"),
+        canUndo() ? undo + QLatin1Char(' ') + m_host->pageEditorUndoName() : undo);
 }
 
 void YksittaissivunEditointi::Canvas1_Paint(QPainter &g)

@@ -11,14 +11,14 @@
 #include "support/WindowSupport.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTreeWidget>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -191,18 +191,27 @@ TEST_F(WindowTest, AWindowWithoutADocumentOffersNoControlThatDropsInput)
     settle();
     ContainerControlTyokalut *panel = w.ContainerControlTyokalut1();
     auto &bar = menus::MainMenuBar::instance();
-    const QList<QWidget *> inputs = {panel->kentta(0),     panel->kentta(9),      panel->kentta(10),
-                                     panel->kentta(3),     panel->CB_Kansisivut_erikseen(),
-                                     panel->variKentta(0), panel->variKentta(1),  panel->VariLista(),
-                                     panel->VariKangas(),  panel->PolkuOtsikk()};
+    const QList<QWidget *> inputs = {panel->kentta(0),
+                                     panel->kentta(9),
+                                     panel->kentta(10),
+                                     panel->kentta(3),
+                                     panel->CB_Kansisivut_erikseen(),
+                                     panel->variKentta(0),
+                                     panel->variKentta(1),
+                                     panel->VariLista(),
+                                     panel->VariKangas(),
+                                     panel->PolkuOtsikk()};
     struct Entry
     {
         const char *name;
         bool withoutDocument;
     };
-    const Entry entries[] = {{"FilePrint", false},          {"FileTallennauutena", false},
-                             {"Edit_LataaJulkaisuTiedot", false}, {"Edit_LataaVarit", false},
-                             {"Edit_lataaJulkaisuJaVariTiedot", false}, {"FilePageSetUp", true},
+    const Entry entries[] = {{"FilePrint", false},
+                             {"FileTallennauutena", false},
+                             {"Edit_LataaJulkaisuTiedot", false},
+                             {"Edit_LataaVarit", false},
+                             {"Edit_lataaJulkaisuJaVariTiedot", false},
+                             {"FilePageSetUp", true},
                              {"FileCloseWindow", true}};
     auto expectOpen = [&](bool open) {
         SCOPED_TRACE(open ? "with a document" : "without a document");
@@ -214,7 +223,8 @@ TEST_F(WindowTest, AWindowWithoutADocumentOffersNoControlThatDropsInput)
         EXPECT_TRUE(panel->toggleButton()->isEnabled());
         bar.refreshEnabled();
         for (const Entry &e : entries)
-            EXPECT_EQ(bar.action(QString::fromLatin1(e.name))->isEnabled(), open || e.withoutDocument) << e.name;
+            EXPECT_EQ(bar.action(QString::fromLatin1(e.name))->isEnabled(), open || e.withoutDocument)
+                << e.name;
     };
     expectOpen(false);
     // The note at the top of the canvas: something is drawn there, nothing below it.
