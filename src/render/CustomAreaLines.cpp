@@ -1,7 +1,6 @@
 #include "render/CustomAreaLines.h"
 
 #include "ui_text/Globaalit.h"
-#include "ui_text/Zplit.h"
 
 #include <QRegularExpression>
 
@@ -26,14 +25,58 @@ QColor CustomAreaLine::textColor() const
     return colourFromText(textColour);
 }
 
+namespace {
+
+// Calls `line(start, end)` for each line of `text` (CR and LF each end one; the piece after a final line
+// end is a line, so an empty text is one empty line) until it returns false.
+template <typename Line> void forEachAreaLine(const QString &text, Line &&line)
+{
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r'))
+            ++end;
+        if (!line(start, end))
+            return;
+        start = end + 1;
+    }
+}
+
+// Start and length of each field of one line, split at the separator matched without regard to case.
+QList<std::pair<qsizetype, qsizetype>> areaFieldSpans(const QString &line)
+{
+    const QString &separator = areaFieldSeparator();
+    QList<std::pair<qsizetype, qsizetype>> spans;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = line.indexOf(separator, from, Qt::CaseInsensitive);
+        if (at < 0) {
+            spans.append({from, line.size() - from});
+            return spans;
+        }
+        spans.append({from, at - from});
+        from = at + separator.size();
+    }
+}
+
+} // namespace
+
 QStringList splitAreaText(const QString &text)
 {
-    return laiterekisteriKyselyt_vajaa::Zplit(globaalit::KorjaaEndofline(text), QStringLiteral("\n"));
+    QStringList lines;
+    forEachAreaLine(text, [&](qsizetype start, qsizetype end) {
+        lines << text.mid(start, end - start);
+        return true;
+    });
+    return lines;
 }
 
 QStringList splitAreaFields(const QString &line)
 {
-    return laiterekisteriKyselyt_vajaa::Zplit(line, areaFieldSeparator());
+    QStringList fields;
+    for (const auto &[start, length] : areaFieldSpans(line))
+        fields << line.mid(start, length);
+    return fields;
 }
 
 double readAreaNumber(const QString &text)
@@ -78,15 +121,11 @@ QList<CustomAreaLine> parseCustomAreaLines(const QString &text)
     // Line by line, as splitAreaText splits (CR and LF each end a line), and no further than the areas
     // that are shown: a text of tens of thousands of lines costs no more than its first ones.
     QList<CustomAreaLine> areas;
-    qsizetype start = 0;
-    while (start <= text.size() && areas.size() < kMostShownAreas) {
-        qsizetype end = start;
-        while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r'))
-            ++end;
+    forEachAreaLine(text, [&](qsizetype start, qsizetype end) {
         if (auto area = parseCustomAreaLine(text.sliced(start, end - start)))
             areas.append(std::move(*area));
-        start = end + 1;
-    }
+        return areas.size() < kMostShownAreas;
+    });
     return areas;
 }
 
@@ -101,47 +140,32 @@ std::optional<QString> setCustomAreaFields(const QString &text, int areaIndex,
     }
     const QString &separator = areaFieldSeparator();
     int area = 0;
-    qsizetype start = 0;
-    while (start <= text.size()) {
-        // A line ends at the next CR or LF, as splitAreaText reads it.
-        qsizetype end = start;
-        while (end < text.size() && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
-            ++end;
+    std::optional<QString> result;
+    forEachAreaLine(text, [&](qsizetype start, qsizetype end) {
         const QString line = text.mid(start, end - start);
-        if (splitAreaFields(line).size() >= kMinimumAreaFields && area++ == areaIndex) {
-            // Field spans of the line, found as splitAreaFields finds them.
-            QList<std::pair<qsizetype, qsizetype>> spans;
-            qsizetype from = 0;
-            for (;;) {
-                const qsizetype at = line.indexOf(separator, from, Qt::CaseInsensitive);
-                if (at < 0) {
-                    spans.append({from, line.size() - from});
-                    break;
-                }
-                spans.append({from, at - from});
-                from = at + separator.size();
-            }
-            QString changed = line;
-            if (spans.size() == kMinimumAreaFields) {
-                changed += separator + QStringLiteral("0");
-                spans.append({changed.size() - 1, 1});
-            }
-            QList<std::pair<int, QString>> ordered = fields;
-            // From the last field back, so earlier spans keep their places.
-            std::stable_sort(ordered.begin(), ordered.end(),
-                             [](const auto &a, const auto &b) { return a.first > b.first; });
-            int previous = -1;
-            for (const auto &[number, value] : ordered) {
-                if (number == previous)
-                    continue; // the first value given for a field wins
-                previous = number;
-                changed.replace(spans.at(number).first, spans.at(number).second, cleanAreaText(value));
-            }
-            return text.left(start) + changed + text.mid(end);
+        QList<std::pair<qsizetype, qsizetype>> spans = areaFieldSpans(line);
+        if (spans.size() < kMinimumAreaFields || area++ != areaIndex)
+            return true;
+        QString changed = line;
+        if (spans.size() == kMinimumAreaFields) {
+            changed += separator + QStringLiteral("0");
+            spans.append({changed.size() - 1, 1});
         }
-        start = end + 1;
-    }
-    return std::nullopt;
+        QList<std::pair<int, QString>> ordered = fields;
+        // From the last field back, so earlier spans keep their places.
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        int previous = -1;
+        for (const auto &[number, value] : ordered) {
+            if (number == previous)
+                continue; // the first value given for a field wins
+            previous = number;
+            changed.replace(spans.at(number).first, spans.at(number).second, cleanAreaText(value));
+        }
+        result = text.left(start) + changed + text.mid(end);
+        return false;
+    });
+    return result;
 }
 
 std::optional<QString> setCustomAreaLineFields(const QString &line,
