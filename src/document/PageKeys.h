@@ -24,6 +24,17 @@ BoundStatement selectNumbersByIdsSql(const QList<qint64> &ids);
 // Keys bound in one select: below the smallest limit of bound parameters SQLite is built with.
 inline constexpr qsizetype kKeysPerSelect = 999;
 
+// Calls `run` with `keys` in runs of at most kKeysPerSelect, in order, until a run returns false;
+// whether every run returned true.
+template <typename Run> bool forEachKeyChunk(const QList<qint64> &keys, Run &&run)
+{
+    for (qsizetype from = 0; from < keys.size(); from += kKeysPerSelect) {
+        if (!run(keys.mid(from, kKeysPerSelect)))
+            return false;
+    }
+    return true;
+}
+
 // The list "?1, ..., ?n" of an "IN (...)" over `keys` (at most kKeysPerSelect), the keys bound as
 // integers.
 BoundStatement keyList(const QList<qint64> &keys);

@@ -139,14 +139,15 @@ std::optional<QList<ColourRow>> readColourRows(sqlite::Connection &db, QString *
 std::optional<QList<PageRow>> readPageRowsById(sqlite::Connection &db, const QList<qint64> &ids, QString *error)
 {
     QList<PageRow> rows;
-    for (qsizetype from = 0; from < ids.size(); from += kKeysPerSelect) {
-        const BoundStatement chunk = keyList(ids.mid(from, kKeysPerSelect));
+    const bool read = forEachKeyChunk(ids, [&](const QList<qint64> &chunk) {
+        const BoundStatement list = keyList(chunk);
         sqlite::Statement s =
-            db.prepare(QStringLiteral("SELECT * FROM sivut WHERE ID IN (%1)").arg(chunk.sql));
-        s.bindAll(chunk.values);
-        if (!readPageRows(s, rows, error))
-            return std::nullopt;
-    }
+            db.prepare(QStringLiteral("SELECT * FROM sivut WHERE ID IN (%1)").arg(list.sql));
+        s.bindAll(list.values);
+        return readPageRows(s, rows, error);
+    });
+    if (!read)
+        return std::nullopt;
     return rows;
 }
 

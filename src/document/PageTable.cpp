@@ -194,12 +194,10 @@ const char *const kHoldsContent = "(CAST(COALESCE(sivun_jakaminen,0) AS INTEGER)
 bool eachIdChunk(const QList<qint64> &ids,
                  const std::function<bool(const QString &marks, const QVariantList &values)> &run)
 {
-    for (qsizetype from = 0; from < ids.size(); from += kKeysPerSelect) {
-        const BoundStatement chunk = keyList(ids.mid(from, kKeysPerSelect));
-        if (!run(chunk.sql, chunk.values))
-            return false;
-    }
-    return true;
+    return forEachKeyChunk(ids, [&](const QList<qint64> &chunk) {
+        const BoundStatement list = keyList(chunk);
+        return run(list.sql, list.values);
+    });
 }
 
 } // namespace

@@ -63,14 +63,14 @@ std::optional<QHash<qint64, StoredImage>> readStoredImages(sqlite::Connection &d
                                                            const QStringList &columns, int *selects)
 {
     QHash<qint64, StoredImage> images;
-    for (qsizetype start = 0; start < ids.size(); start += kKeysPerSelect) {
-        const BoundStatement select = selectPagesByKeysSql(QStringLiteral("ID"), ids.mid(start, kKeysPerSelect));
+    const bool read = forEachKeyChunk(ids, [&](const QList<qint64> &chunk) {
+        const BoundStatement select = selectPagesByKeysSql(QStringLiteral("ID"), chunk);
         sqlite::Statement s = db.prepare(select.sql);
         s.bindAll(select.values);
         if (selects)
             ++*selects;
         if (!s.isValid())
-            return std::nullopt;
+            return false;
         // The columns are found by name once per select, not on each row.
         QList<int> positions;
         int idAt = -1;
@@ -89,9 +89,10 @@ std::optional<QHash<qint64, StoredImage>> readStoredImages(sqlite::Connection &d
                 values << s.valueAt(position);
             images.insert(s.integerAt(idAt), {storedDigest(values), s.valueAt(numberAt)});
         }
-        if (s.failed())
-            return std::nullopt;
-    }
+        return !s.failed();
+    });
+    if (!read)
+        return std::nullopt;
     return images;
 }
 
