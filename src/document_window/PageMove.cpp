@@ -132,14 +132,16 @@ std::optional<bool> standWhereExpected(sqlite::Connection &db, const QHash<qint6
 {
     const QList<qint64> ids = expected.keys();
     qsizetype found = 0;
-    for (qsizetype start = 0; start < ids.size(); start += document::kKeysPerSelect) {
-        const document::BoundStatement select =
-            document::selectNumbersByIdsSql(ids.mid(start, document::kKeysPerSelect));
+    bool readAll = true;
+    const bool standing = document::forEachKeyChunk(ids, [&](const QList<qint64> &chunk) {
+        const document::BoundStatement select = document::selectNumbersByIdsSql(chunk);
         bool ok = false;
         const QList<sqlite::Row> rows = db.query(select.sql, select.values, &ok);
         ++*statements;
-        if (!ok)
-            return std::nullopt;
+        if (!ok) {
+            readAll = false;
+            return false;
+        }
         for (const sqlite::Row &row : rows) {
             const QVariant number = row.value(QStringLiteral("sivunumero"));
             const auto want = expected.constFind(row.integer(QStringLiteral("ID")));
@@ -148,7 +150,12 @@ std::optional<bool> standWhereExpected(sqlite::Connection &db, const QHash<qint6
                 return false;
             ++found;
         }
-    }
+        return true;
+    });
+    if (!readAll)
+        return std::nullopt;
+    if (!standing)
+        return false;
     return found == expected.size();
 }
 

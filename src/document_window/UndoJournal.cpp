@@ -124,8 +124,6 @@ std::optional<QString> UndoJournal::acceptedKeyColumn(const QString &table, cons
 
 namespace {
 
-using document::kKeysPerSelect;
-
 // The key a row holds in its key column when that is an integer; any other value is matched by SQL.
 std::optional<qint64> integerKey(const QVariant &value)
 {
@@ -186,8 +184,10 @@ UndoJournal::KeyedRows UndoJournal::readByKeys(const QString &column, const QLis
             distinct << key;
         }
     }
-    for (qsizetype start = 0; start < distinct.size(); start += kKeysPerSelect)
-        readChunk(column, distinct.mid(start, kKeysPerSelect), out);
+    document::forEachKeyChunk(distinct, [&](const QList<qint64> &chunk) {
+        readChunk(column, chunk, out);
+        return true;
+    });
     return out;
 }
 
