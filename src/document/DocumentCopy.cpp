@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 namespace document {
 
@@ -38,9 +37,14 @@ struct Source
     sqlite::Connection db;
     QString message;
     bool ok() const { return message.isEmpty(); }
+    // Why a read of the source failed: another program's lock, or the database's own words.
+    QString readError(const QString &path) const
+    {
+        return sqlite::isInUse(db.errorCode()) ? DocumentFileTexts::kInUseNotCopied().arg(nameOf(path)) : db.error();
+    }
 };
 
-Source openSource(const QString &path, const QList<QPair<QString, QStringList>> &needed)
+Source openSource(const QString &path, const TableColumns &needed)
 {
     Source s;
     const QString name = nameOf(path);
@@ -56,25 +60,15 @@ Source openSource(const QString &path, const QList<QPair<QString, QStringList>> 
     }
     file.close();
     s.db = sqlite::Connection::openReadOnly(path);
-    if (!s.db.isOpen() || !s.db.isDatabase()) {
-        s.message = DocumentFileTexts::kNotADatabase().arg(name);
-        return s;
-    }
-    for (const auto &[table, columns] : needed) {
-        bool ok = false;
-        const QList<sqlite::Row> rows =
-            s.db.query(QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {table}, &ok);
-        QSet<QString> present;
-        for (const sqlite::Row &row : rows)
-            present.insert(row.textAt(0).toLower());
-        bool complete = ok && !present.isEmpty();
-        for (const QString &column : columns)
-            complete = complete && present.contains(column.toLower());
-        if (!complete) {
-            s.message = DocumentFileTexts::kNotADocument().arg(name);
-            return s;
-        }
-    }
+    // A read that gave up on another program's lock says nothing of what the file holds.
+    const auto refuse = [&](const QString &text) {
+        s.message = sqlite::isInUse(s.db.errorCode()) ? s.readError(path) : text.arg(name);
+        return std::move(s);
+    };
+    if (!s.db.isOpen() || !s.db.isDatabase())
+        return refuse(DocumentFileTexts::kNotADatabase());
+    if (holdsColumns(s.db, needed) != true)
+        return refuse(DocumentFileTexts::kNotADocument());
     return s;
 }
 
@@ -200,7 +194,7 @@ bool saveAsNewDocument(const QString &source, const QString &target, QString *er
         colours = s.db.query(QStringLiteral("SELECT * FROM varit"), {}, &ok2);
         pages = s.db.query(QStringLiteral("SELECT * FROM sivut"), {}, &ok3);
         if (!ok1 || !ok2 || !ok3)
-            return fail(s.db.error());
+            return fail(s.readError(source));
     }
 
     QString reason;
@@ -248,7 +242,7 @@ ImportResult importFromDocument(const QString &target, qint64 publicationId, con
     }
 
     // Everything is read and checked before the target is opened for writing.
-    QList<QPair<QString, QStringList>> needed = {{PublicationTable::name(), importedPublicationColumns()}};
+    TableColumns needed = {{PublicationTable::name(), importedPublicationColumns()}};
     if (withColours)
         needed.append({QStringLiteral("varit"), colourImportColumns()});
     sqlite::Row publication;
@@ -264,7 +258,7 @@ ImportResult importFromDocument(const QString &target, qint64 publicationId, con
         bool ok = false;
         const QList<sqlite::Row> rows = s.db.query(QStringLiteral("SELECT * FROM julkaisu"), {}, &ok);
         if (!ok) {
-            result.message = s.db.error();
+            result.message = s.readError(source);
             return result;
         }
         if (rows.isEmpty()) {
@@ -292,7 +286,7 @@ ImportResult importFromDocument(const QString &target, qint64 publicationId, con
         if (withColours) {
             colours = s.db.query(QStringLiteral("SELECT * FROM varit"), {}, &ok);
             if (!ok) {
-                result.message = s.db.error();
+                result.message = s.readError(source);
                 return result;
             }
         }

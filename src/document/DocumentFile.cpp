@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -136,6 +137,46 @@ const QStringList &documentCreateStatements()
         PageTable::createSql(),
     };
     return statements;
+}
+
+const TableColumns &documentTableColumns()
+{
+    // Read back from the create statements themselves, so that the check and File > New cannot part.
+    static const TableColumns tables = [] {
+        TableColumns found;
+        sqlite::Connection db = sqlite::Connection::create(QStringLiteral(":memory:"));
+        runAll(db, documentCreateStatements());
+        for (const QString &table : {PublicationTable::name(), QStringLiteral("varit"), PageTable::name()}) {
+            QStringList columns;
+            for (const sqlite::Row &row :
+                 db.query(QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {table}))
+                columns << row.textAt(0);
+            found.append({table, columns});
+        }
+        return found;
+    }();
+    return tables;
+}
+
+std::optional<bool> holdsColumns(sqlite::Connection &db, const TableColumns &needed)
+{
+    for (const auto &[table, columns] : needed) {
+        bool ok = false;
+        const QList<sqlite::Row> rows =
+            db.query(QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {table}, &ok);
+        if (!ok)
+            return std::nullopt;
+        QSet<QString> present;
+        for (const sqlite::Row &row : rows)
+            present.insert(row.textAt(0).toLower());
+        if (present.isEmpty())
+            return false;
+        for (const QString &column : columns) {
+            if (!present.contains(column.toLower()))
+                return false;
+        }
+    }
+    return true;
 }
 
 const QStringList &libraryTables()
@@ -264,50 +305,49 @@ bool checkDocumentFile(const QString &path, QString *message)
         return false;
     }
     sqlite::Connection db = sqlite::Connection::openReadOnly(path);
+    // Each refusal below may come of a read that gave up on another program's lock, which says
+    // nothing of what the file holds.
+    const auto refuse = [&](const QString &text, int code) {
+        setError(message, (sqlite::isInUse(code) ? DocumentFileTexts::kInUseNotOpened() : text).arg(name));
+        return false;
+    };
     // A read-only connection cannot roll back the journal an interrupted write left behind; such a
     // document is still ours, so it is looked at read-write, which lets SQLite restore its last commit.
     const bool unfinishedChange = QFileInfo::exists(path + QStringLiteral("-journal"));
-    if (db.isOpen() && !db.isDatabase() && unfinishedChange)
+    if (db.isOpen() && !db.isDatabase() && unfinishedChange && !sqlite::isInUse(db.errorCode()))
         db = sqlite::Connection::open(path);
     if (!db.isOpen() || !db.isDatabase()) {
         // The roll-back needs to write the file and to remove the journal beside it.
         const int primary = db.errorCode() & 0xff;
         const bool cannotRollBack = unfinishedChange && (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
                                                           db.errorCode() == SQLITE_IOERR_DELETE);
-        setError(message, (cannotRollBack ? DocumentFileTexts::kUnfinishedChangeReadOnly()
-                                          : DocumentFileTexts::kNotADatabase())
-                              .arg(name));
-        return false;
+        return refuse(cannotRollBack ? DocumentFileTexts::kUnfinishedChangeReadOnly()
+                                     : DocumentFileTexts::kNotADatabase(),
+                      db.errorCode());
     }
-    for (const char *table : {"julkaisu", "varit", "sivut"}) {
-        if (!db.hasTable(QString::fromLatin1(table))) {
-            setError(message, DocumentFileTexts::kNotADocument().arg(name));
-            return false;
-        }
-    }
+    const std::optional<bool> holds = holdsColumns(db, documentTableColumns());
+    if (holds != true)
+        return refuse(DocumentFileTexts::kNotADocument(), holds ? 0 : db.errorCode());
     // Our documents never hold triggers or views. One found in a file was put there by someone else and
     // would run its own SQL inside our statements, so such a file is not taken.
     bool ok = false;
     const QList<sqlite::Row> crafted =
         db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('trigger','view')"), {}, &ok);
-    if (!ok || !crafted.isEmpty()) {
-        setError(message, DocumentFileTexts::kCraftedSchema().arg(name));
-        return false;
-    }
+    if (!ok || !crafted.isEmpty())
+        return refuse(DocumentFileTexts::kCraftedSchema(), ok ? 0 : db.errorCode());
     // A damaged file would show as an empty or partial flatplan and take writes over the damage.
     const QList<sqlite::Row> integrity = db.query(QStringLiteral("PRAGMA integrity_check"), {}, &ok);
-    bool sound = ok && integrity.size() == 1 && integrity.first().fieldCount() > 0 &&
-                 integrity.first().textAt(0) == QLatin1String("ok");
-    for (const char *table : {"julkaisu", "varit", "sivut"}) {
-        if (!sound)
-            break;
-        // Table names from the fixed list above. Stepping reads every column of every row (a damaged
-        // page fails here) without copying the rows: the canvas reads them once it is shown.
-        sound = db.prepare(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table))).exec();
-    }
-    if (!sound) {
-        setError(message, DocumentFileTexts::kDamaged().arg(name));
-        return false;
+    if (!ok)
+        return refuse(DocumentFileTexts::kDamaged(), db.errorCode());
+    if (integrity.size() != 1 || integrity.first().fieldCount() == 0 ||
+        integrity.first().textAt(0) != QLatin1String("ok"))
+        return refuse(DocumentFileTexts::kDamaged(), 0);
+    for (const auto &table : documentTableColumns()) {
+        // Table names from the fixed list. Stepping reads every column of every row (a damaged page
+        // fails here) without copying the rows: the canvas reads them once it is shown.
+        sqlite::Statement all = db.prepare(QStringLiteral("SELECT * FROM %1").arg(table.first));
+        if (!all.exec())
+            return refuse(DocumentFileTexts::kDamaged(), all.errorCode());
     }
     return true;
 }
@@ -327,8 +367,8 @@ QString DocumentFileTexts::kNotADatabase()
 QString DocumentFileTexts::kNotADocument()
 {
     return ui_text::text("DocumentFileTexts.kNotADocument",
-                         "\"%1\" is not a Palstora document: it lacks the tables of a flatplan. It was left "
-                         "unchanged.");
+                         "\"%1\" is not a Palstora document: it lacks the tables or columns of a flatplan. It "
+                         "was left unchanged.");
 }
 
 QString DocumentFileTexts::kDamaged()
@@ -357,6 +397,20 @@ QString DocumentFileTexts::kUnfinishedChangeReadOnly()
                          "\"%1\" holds a change that was interrupted and cannot be rolled back, because the "
                          "document or its folder is read-only. Make both writable and open it again. It was "
                          "left unchanged.");
+}
+
+QString DocumentFileTexts::kInUseNotOpened()
+{
+    return ui_text::text("DocumentFileTexts.kInUseNotOpened",
+                         "The document \"%1\" is in use by another program, so it was not opened. Try again "
+                         "when that program is done with it. It was left unchanged.");
+}
+
+QString DocumentFileTexts::kInUseNotCopied()
+{
+    return ui_text::text("DocumentFileTexts.kInUseNotCopied",
+                         "The document \"%1\" is in use by another program, so nothing was copied from it. "
+                         "Try again when that program is done with it. It was left unchanged.");
 }
 
 QString DocumentFileTexts::kDocumentGone()

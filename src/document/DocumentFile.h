@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace sqlite {
 class Connection;
@@ -15,6 +18,14 @@ namespace document {
 const QStringList &documentTables();
 // The create statements of the document's tables, exactly as run, in the order of documentTables().
 const QStringList &documentCreateStatements();
+
+// The tables a flatplan window reads and writes (julkaisu, varit, sivut), each with every column its
+// create statement gives it.
+using TableColumns = QList<QPair<QString, QStringList>>;
+const TableColumns &documentTableColumns();
+// Whether `db` holds each of the tables with at least its columns (names in any letter case);
+// std::nullopt when the schema could not be read (db.errorCode() tells why).
+std::optional<bool> holdsColumns(sqlite::Connection &db, const TableColumns &needed);
 
 // The tables of the custom-page library and their create statements, in creation order.
 const QStringList &libraryTables();
@@ -55,9 +66,10 @@ bool createCustomPageLibraryFile(const QString &path, QString *error = nullptr);
 bool isBlankLibraryFile(const QString &path);
 
 // Tells whether `path` can be opened as a flatplan document: it must exist, be an SQLite database, hold
-// the tables the window reads (julkaisu, varit, sivut) and no triggers or views, pass SQLite's integrity
+// the tables the window reads with their columns (documentTableColumns) and no triggers or views, pass SQLite's integrity
 // check and have those tables read whole without an error. Opens the file read-only
-// and never changes it. On refusal returns false with a message for the user in `message`.
+// and never changes it. A file another program holds locked is refused as in use, not as foreign.
+// On refusal returns false with a message for the user in `message`.
 bool checkDocumentFile(const QString &path, QString *message = nullptr);
 
 // The texts of this module that the user sees.
@@ -72,6 +84,8 @@ struct DocumentFileTexts
     static QString kDocumentGone();   // %1: the file name; an open document's file was moved or deleted
     static QString kPathTooLong();    // %1: the file name, %2: the longest path SQLite takes
     static QString kUnfinishedChangeReadOnly(); // %1: the file name
+    static QString kInUseNotOpened();           // %1: the file name
+    static QString kInUseNotCopied();           // %1: the file name
 };
 
 } // namespace document

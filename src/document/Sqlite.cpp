@@ -100,6 +100,11 @@ StatementFault &statementFault()
 
 } // namespace
 
+bool isInUse(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
 QString failureText(sqlite3 *db, int code)
 {
     if ((code & 0xff) == SQLITE_BUSY) {

@@ -185,6 +185,8 @@ private:
 // The text of every failure of a statement that found the file locked by another connection (after
 // the short wait of an ordinary connection): what the user is told when a change was refused.
 QString inUseMessage();
+// Whether SQLite result code `code` means another connection held the file (SQLITE_BUSY, SQLITE_LOCKED).
+bool isInUse(int code);
 // How many statements of this thread have failed so far because the file was in use. Compared
 // before and after a step, it tells a locked file from other failures where no message comes back.
 quint64 inUseFailures();

@@ -3,6 +3,7 @@
 #include "app/AsetusModuuli.h"
 #include "app/PreferenceFile.h"
 #include "app/RecentItems.h"
+#include "document/DocumentFile.h"
 #include "document_window/Window1.h"
 #include "menus/MainMenuBar.h"
 #include "support/DocumentFixture.h"
@@ -242,6 +243,50 @@ TEST_F(AppReopen, ALastDocumentThatIsAFolderOpensNothing)
     for (Window1 *w : windowsOf<Window1>())
         EXPECT_TRUE(w->documentPath().isEmpty());
     EXPECT_EQ(testsupport::dialogs().total(), 0);
+}
+
+// A last document that another program holds locked is in use, not foreign: the reopen at start-up,
+// File > Open and the open-document event all say so, open nothing and keep the document listed.
+TEST_F(AppReopen, ALockedDocumentIsCalledInUseByEveryWayOfOpening)
+{
+    const QString doc = dir.path("Held.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 8));
+    storeSettings(true, true, doc);
+    const int previousWait = sqlite::testing::setBusyTimeout(100);
+    const QStringList inUse{document::DocumentFileTexts::kInUseNotOpened().arg("Held.pstrdb")};
+    struct Case
+    {
+        const char *name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"reopen at start-up", [&] { app->Event_Open(); }},
+        {"File > Open", [&] { app->latr_avaaPaikallinenTietokanta(doc); }},
+        {"open-document event", [&] { app->Event_OpenDocument(doc); }},
+    };
+    {
+        testsupport::OtherProgramLock lock(doc);
+        ASSERT_TRUE(lock.holds());
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            testsupport::resetPlatform();
+            sqlite::testing::forgetRefusal();
+            c.open();
+            EXPECT_EQ(testsupport::dialogs().cautions, inUse);
+            for (Window1 *w : windowsOf<Window1>())
+                EXPECT_TRUE(w->documentPath().isEmpty());
+        }
+    }
+    EXPECT_EQ(app->viimeksiAvattuDokumentti, QFileInfo(doc).absoluteFilePath()) << "still the one to reopen";
+    sqlite::testing::setBusyTimeout(previousWait);
+    sqlite::testing::forgetRefusal();
+    testsupport::resetPlatform();
+    app->latr_avaaPaikallinenTietokanta(doc);
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+    int showing = 0;
+    for (Window1 *w : windowsOf<Window1>())
+        showing += w->documentPath() == QFileInfo(doc).absoluteFilePath() ? 1 : 0;
+    EXPECT_EQ(showing, 1);
 }
 
 TEST_F(AppStartup, DocumentsHandedOverBeforeStartUpOpenAfterIt)

@@ -1,3 +1,4 @@
+#include "document/DocumentCopy.h"
 #include "document/DocumentFile.h"
 #include "document/Sqlite.h"
 #include "support/DocumentFixture.h"
@@ -438,4 +439,109 @@ TEST_F(DocumentFileTest, RefusalsNameAPathTooLongAndAChangeThatCannotBeRolledBac
     EXPECT_FALSE(document::checkDocumentFile(path, &message));
     sqlite::testing::setStatementFault(nullptr);
     EXPECT_EQ(message, document::DocumentFileTexts::kNotADatabase().arg("live.pstrdb"));
+}
+
+// A file with the tables' names but not their columns would open as an empty flatplan and fail at the
+// first edit with the database's words: every column the window reads and writes must be there.
+TEST_F(DocumentFileTest, ATableWithoutItsColumnsIsNoDocument)
+{
+    const QString lookalike = dir.path("lookalike.pstrdb");
+    {
+        Connection db = Connection::create(lookalike);
+        for (const char *table : {"julkaisu", "varit", "sivut"})
+            ASSERT_TRUE(db.exec(QStringLiteral("create table %1(ID integer NOT NULL PRIMARY KEY)").arg(table)));
+        ASSERT_TRUE(db.exec("insert into julkaisu(ID) values(1)"));
+    }
+    QString message;
+    EXPECT_FALSE(document::checkDocumentFile(lookalike, &message));
+    EXPECT_EQ(message, document::DocumentFileTexts::kNotADocument().arg("lookalike.pstrdb"));
+
+    // One column short in each table, and a column named in another letter case, which still counts.
+    const std::pair<const char *, const char *> cases[] = {
+        {"julkaisu", "julkaisun_nimi"}, {"julkaisu", "muuttaja"}, {"varit", "varikoodi"},
+        {"sivut", "sivu3_teksti"},      {"sivut", "sivun_kuva"},
+    };
+    for (const auto &[table, column] : cases) {
+        SCOPED_TRACE(std::string(table) + "." + column);
+        const QString path = dir.path(QStringLiteral("without_%1.pstrdb").arg(column));
+        ASSERT_TRUE(testsupport::createPlainDocument(path, 4));
+        {
+            Connection db = Connection::open(path);
+            ASSERT_TRUE(db.exec(QStringLiteral("alter table %1 drop column %2").arg(table, column)));
+        }
+        const QByteArray before = readAll(path);
+        EXPECT_FALSE(document::checkDocumentFile(path, &message));
+        EXPECT_EQ(message, document::DocumentFileTexts::kNotADocument().arg(QFileInfo(path).fileName()));
+        EXPECT_EQ(readAll(path), before);
+    }
+    const QString upper = dir.path("upper.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(upper, 4));
+    {
+        Connection db = Connection::open(upper);
+        ASSERT_TRUE(db.exec("alter table sivut rename column sivu0_teksti to SIVU0_TEKSTI"));
+    }
+    EXPECT_TRUE(document::checkDocumentFile(upper, &message)) << message.toStdString();
+    EXPECT_TRUE(document::checkDocumentFile(testsupport::samplePath("sample-issue.pstrdb")));
+}
+
+// A document another program holds locked is in use, not foreign: each way of reading it says so
+// (opening, copying it as new, importing from it), and once the lock is gone each works.
+TEST_F(DocumentFileTest, ALockedDocumentIsInUseNotForeign)
+{
+    const QString path = dir.copySample("sample-issue.pstrdb");
+    const QString other = dir.path("other.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(other, 8));
+    const QString copy = dir.path("copy.pstrdb");
+    const int previousWait = sqlite::testing::setBusyTimeout(100);
+    const QString name = QFileInfo(path).fileName();
+    const QString notOpened = document::DocumentFileTexts::kInUseNotOpened().arg(name);
+    const QString notCopied = document::DocumentFileTexts::kInUseNotCopied().arg(name);
+    struct Case
+    {
+        const char *name;
+        std::function<QString()> read; // the refusal's message; empty when it worked
+        QString expected;
+    };
+    const auto import = [&](document::ImportMode mode) {
+        const document::ImportResult r = document::importFromDocument(other, 1, path, mode, nullptr);
+        return r.status == document::ImportResult::Status::Imported ? QString() : r.message;
+    };
+    const Case cases[] = {
+        {"open",
+         [&] {
+             QString m;
+             return document::checkDocumentFile(path, &m) ? QString() : m;
+         },
+         notOpened},
+        {"save as new",
+         [&] {
+             QString m;
+             const bool saved = document::saveAsNewDocument(path, copy, &m);
+             QFile::remove(copy);
+             return saved ? QString() : m;
+         },
+         notCopied},
+        {"import colours", [&] { return import(document::ImportMode::Colours); }, notCopied},
+        {"import publication", [&] { return import(document::ImportMode::Publication); }, notCopied},
+    };
+    const QByteArray otherBefore = readAll(other);
+    {
+        testsupport::OtherProgramLock lock(path);
+        ASSERT_TRUE(lock.holds());
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            sqlite::testing::forgetRefusal();
+            EXPECT_EQ(c.read(), c.expected);
+            EXPECT_FALSE(QFile::exists(copy));
+        }
+        EXPECT_EQ(readAll(other), otherBefore) << "the import wrote nothing";
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sqlite::testing::forgetRefusal();
+        EXPECT_EQ(c.read(), QString()) << "the lock is gone";
+    }
+    sqlite::testing::setBusyTimeout(previousWait);
+    sqlite::testing::forgetRefusal();
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 namespace {
@@ -77,6 +80,55 @@ bool createFixtureDocument(const QString &path, int pagesPerSection, int section
 bool createPlainDocument(const QString &path, int count)
 {
     return createFixtureDocument(path, count, 1, false, QList<FixturePage>(count));
+}
+
+OtherProgramLock::OtherProgramLock(const QString &path)
+{
+    int held[2], release[2];
+    if (::pipe(held) != 0)
+        return;
+    if (::pipe(release) != 0) {
+        ::close(held[0]);
+        ::close(held[1]);
+        return;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(held[0]);
+        ::close(release[1]);
+        sqlite::Connection db = sqlite::Connection::open(path);
+        const char ok = db.exec(QStringLiteral("BEGIN EXCLUSIVE")) ? 'y' : 'n';
+        (void)!::write(held[1], &ok, 1);
+        char go = 0;
+        (void)!::read(release[0], &go, 1);
+        ::_exit(0);
+    }
+    ::close(held[1]);
+    ::close(release[0]);
+    m_child = child;
+    m_release = release[1];
+    char answer = 0;
+    m_holds = child > 0 && ::read(held[0], &answer, 1) == 1 && answer == 'y';
+    ::close(held[0]);
+    EXPECT_TRUE(m_holds) << "the other program could not lock " << path.toStdString();
+}
+
+OtherProgramLock::~OtherProgramLock()
+{
+    release();
+}
+
+void OtherProgramLock::release()
+{
+    if (m_release >= 0) {
+        ::close(m_release);
+        m_release = -1;
+    }
+    if (m_child > 0) {
+        ::waitpid(m_child, nullptr, 0);
+        m_child = -1;
+    }
+    m_holds = false;
 }
 
 } // namespace testsupport

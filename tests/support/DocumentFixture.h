@@ -30,4 +30,24 @@ bool createFixtureDocument(const QString &path, int pagesPerSection, int section
 // As above with `count` plain pages (whole, no colour) whose sivunumero is their 0-based index.
 bool createPlainDocument(const QString &path, int count);
 
+// Another program holding `path` under an exclusive lock (BEGIN EXCLUSIVE) from construction until
+// release() or destruction. It is a child process: a lock of this process would be dropped as soon as
+// any descriptor of this process on the file is closed, as the header checks do.
+class OtherProgramLock
+{
+public:
+    explicit OtherProgramLock(const QString &path);
+    ~OtherProgramLock();
+    OtherProgramLock(const OtherProgramLock &) = delete;
+    OtherProgramLock &operator=(const OtherProgramLock &) = delete;
+
+    bool holds() const { return m_holds; }
+    void release();
+
+private:
+    int m_child = -1;
+    int m_release = -1; // write end: a byte (or its closing) lets the child go
+    bool m_holds = false;
+};
+
 } // namespace testsupport
