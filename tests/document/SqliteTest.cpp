@@ -1,6 +1,8 @@
 #include "document/Sqlite.h"
+#include "support/DocumentFixture.h"
 #include "support/TempDir.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <sqlite3.h>
 
@@ -290,4 +292,28 @@ TEST(Sqlite, AFullDiskSaysThatNothingWasChanged)
     // Other failures keep the database's own message.
     EXPECT_FALSE(db.exec("insert into missing values(1)"));
     EXPECT_EQ(db.error(), QStringLiteral("no such table: missing"));
+}
+
+// With the program's own wait (no test bound): a write under another program's exclusive lock waits
+// for it a little, then is refused in words well before the window could be taken for frozen.
+TEST(Sqlite, AWriteUnderAnotherProgramsLockIsRefusedWithinTheProgramsWait)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.path("held.db");
+    {
+        Connection c = Connection::create(path);
+        ASSERT_TRUE(c.exec("create table t(x)"));
+    }
+    testsupport::OtherProgramLock lock(path);
+    ASSERT_TRUE(lock.holds());
+    sqlite::testing::forgetRefusal();
+    Connection db = Connection::open(path);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(db.exec("insert into t values(1)"));
+    const qint64 ms = waited.elapsed();
+    EXPECT_EQ(db.error(), sqlite::inUseMessage());
+    EXPECT_GE(ms, 100) << "it waited for the lock";
+    EXPECT_LT(ms, 3000) << "refused within a short, fixed wait";
+    sqlite::testing::forgetRefusal();
 }
