@@ -7,6 +7,9 @@
 #include "ui_text/Text.h"
 
 #include <QCoreApplication>
+#include <QDir>
+
+#include <sqlite3.h>
 
 namespace document {
 
@@ -92,6 +95,18 @@ document::QueryResult latr_kysyCustomPageTietokannasta(const QString &sql, const
 
 namespace {
 
+// What the user reads of a failed write to the library: the database's words, except for a file that is
+// no database at all, which they alone would not name.
+QString writeFailure(const sqlite::Connection &db, const QString &path)
+{
+    if ((db.errorCode() & 0xff) != SQLITE_NOTADB)
+        return db.error();
+    return ui_text::text("laiterekisteriKyselyt_vajaa.kLibraryNotADatabase",
+                         "The custom-page library %1 is not a database file, so nothing could be written to "
+                         "it. Nothing was changed.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 // One write to the library the application holds. With `oneRow` it is committed only when it changed
 // exactly one row; otherwise the transaction rolls back as it goes out of scope.
 RowWrite writeLibrary(const QString &sql, const QVariantList &values, bool oneRow)
@@ -104,13 +119,13 @@ RowWrite writeLibrary(const QString &sql, const QVariantList &values, bool oneRo
     }
     sqlite::Transaction transaction(db);
     if (!transaction.isActive() || !db.exec(sql, values)) {
-        platform::dialogs().caution(db.error());
+        platform::dialogs().caution(writeFailure(db, path));
         return RowWrite::Failed;
     }
     if (oneRow && db.changes() != 1)
         return db.changes() == 0 ? RowWrite::NoRow : RowWrite::SeveralRows;
     if (!transaction.commit()) {
-        platform::dialogs().caution(db.error());
+        platform::dialogs().caution(writeFailure(db, path));
         return RowWrite::Failed;
     }
     return RowWrite::Written;

@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 #include "ui_text/AppSettings.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,32 @@ TEST_F(LibraryTest, WithoutALibraryNothingIsWritten)
     EXPECT_EQ(testsupport::sound().beeps, 1);
     EXPECT_EQ(testsupport::dialogs().cautions, QStringList{"Tiedostoa ei voitu avata."});
     EXPECT_FALSE(QFile::exists(library));
+}
+
+// A library file that is no database is named, with what is wrong with it, at the first write; it is
+// left as it was.
+TEST_F(LibraryTest, ALibraryThatIsNoDatabaseIsNamedAtAWrite)
+{
+    const QByteArray contents[] = {QByteArray("someone's notes, not a library\n"),
+                                   QByteArray("SQLite format 3\0", 16) + QByteArray(2048, 'x')};
+    for (const QByteArray &content : contents) {
+        testsupport::resetPlatform();
+        {
+            QFile f(library);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        }
+        ui_text::appSettings().CustomPageTietokantaTiedosto = library;
+        EXPECT_FALSE(lk::latr_lisaaCustomPageTietokantaan(
+            "insert into customsivut(nimi,sivun_sisalto) values(?1,?2)", {"Half ad", "a"}));
+        EXPECT_EQ(testsupport::dialogs().cautions,
+                  QStringList{QStringLiteral("The custom-page library %1 is not a database file, so nothing "
+                                             "could be written to it. Nothing was changed.")
+                                  .arg(QDir::toNativeSeparators(library))});
+        QFile f(library);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), content);
+    }
 }
 
 TEST(ConnectionReports, RemoteTimeOutAsksWhetherToQuit)
