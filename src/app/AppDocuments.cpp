@@ -84,6 +84,10 @@ Window1 *App::openWindowFor(const QString &path, bool loadPublication, bool addT
     w->show();
     w->raise();
     w->activateWindow();
+    // Told once here, over the document; each refused change then says why again.
+    const QString readOnly = document::readOnlyNotice(path);
+    if (!readOnly.isEmpty())
+        platform::dialogs().caution(readOnly, {}, w);
     return w;
 }
 

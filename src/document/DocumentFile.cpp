@@ -18,6 +18,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <functional>
 
 namespace document {
@@ -352,6 +355,22 @@ bool checkDocumentFile(const QString &path, QString *message)
     return true;
 }
 
+QString readOnlyNotice(const QString &path)
+{
+    const sqlite::Connection db = sqlite::Connection::open(path);
+    if (!db.isOpen())
+        return {};
+    const QFileInfo info(path);
+    if (db.isReadOnly())
+        return DocumentFileTexts::kReadOnlyFile().arg(info.fileName());
+    // As the process may, not as the mode bits say: the superuser writes in any folder but one on a
+    // read-only file system.
+    const QString folder = info.absolutePath();
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return DocumentFileTexts::kReadOnlyFolder().arg(QDir::toNativeSeparators(folder), info.fileName());
+    return {};
+}
+
 QString DocumentFileTexts::kFileMissing()
 {
     return ui_text::text("DocumentFileTexts.kFileMissing", "The document \"%1\" cannot be found.");
@@ -411,6 +430,20 @@ QString DocumentFileTexts::kInUseNotCopied()
     return ui_text::text("DocumentFileTexts.kInUseNotCopied",
                          "The document \"%1\" is in use by another program, so nothing was copied from it. "
                          "Try again when that program is done with it. It was left unchanged.");
+}
+
+QString DocumentFileTexts::kReadOnlyFile()
+{
+    return ui_text::text("DocumentFileTexts.kReadOnlyFile",
+                         "\"%1\" is read-only, so it cannot be changed: it is shown as it is, and every change "
+                         "to it will be refused.");
+}
+
+QString DocumentFileTexts::kReadOnlyFolder()
+{
+    return ui_text::text("DocumentFileTexts.kReadOnlyFolder",
+                         "The folder %1 is read-only, so \"%2\" cannot be changed: it is shown as it is, and "
+                         "every change to it will be refused.");
 }
 
 QString DocumentFileTexts::kDocumentGone()

@@ -72,6 +72,11 @@ bool isBlankLibraryFile(const QString &path);
 // On refusal returns false with a message for the user in `message`.
 bool checkDocumentFile(const QString &path, QString *message = nullptr);
 
+// What the user is told once when `path` opens as a document that cannot be changed: the file is read-only
+// (its mode, a read-only file system) or its folder is, where every write must make its journal. Empty
+// when the document can be written (or cannot be opened at all, which the open check tells).
+QString readOnlyNotice(const QString &path);
+
 // The texts of this module that the user sees.
 struct DocumentFileTexts
 {
@@ -86,6 +91,8 @@ struct DocumentFileTexts
     static QString kUnfinishedChangeReadOnly(); // %1: the file name
     static QString kInUseNotOpened();           // %1: the file name
     static QString kInUseNotCopied();           // %1: the file name
+    static QString kReadOnlyFile();             // %1: the file name
+    static QString kReadOnlyFolder();           // %1: the folder, %2: the file name
 };
 
 } // namespace document

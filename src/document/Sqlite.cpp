@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
@@ -98,6 +99,18 @@ StatementFault &statementFault()
     return fault;
 }
 
+std::function<bool(const QString &)> &openedReadOnly()
+{
+    static std::function<bool(const QString &)> readOnly;
+    return readOnly;
+}
+
+QFileInfo mainFile(sqlite3 *db)
+{
+    const char *file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return file ? QFileInfo(QString::fromUtf8(file)) : QFileInfo();
+}
+
 } // namespace
 
 bool isInUse(int code)
@@ -114,6 +127,19 @@ QString failureText(sqlite3 *db, int code)
     if ((code & 0xff) == SQLITE_FULL)
         return ui_text::text("sqlite.kDiskFull",
                              "The disk is full, so the change could not be written. Nothing was changed.");
+    // A file moved away under its connection is told by the window, which knows the document is gone.
+    if ((code & 0xff) == SQLITE_READONLY && code != SQLITE_READONLY_DBMOVED) {
+        const QFileInfo file = mainFile(db);
+        // Without its folder SQLite cannot make the journal every write starts with.
+        if (code == SQLITE_READONLY_DIRECTORY)
+            return ui_text::text("sqlite.kReadOnlyFolder",
+                                 "The folder %1 is read-only, so the change to \"%2\" could not be written. "
+                                 "Nothing was changed.")
+                .arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName());
+        return ui_text::text("sqlite.kReadOnlyFile",
+                             "\"%1\" is read-only, so the change could not be written. Nothing was changed.")
+            .arg(file.fileName());
+    }
     if (db && sqlite3_extended_errcode(db) == code)
         return QString::fromUtf8(sqlite3_errmsg(db));
     return QString::fromUtf8(sqlite3_errstr(code));
@@ -164,7 +190,8 @@ Connection Connection::open(const QString &path)
         c.m_errorCode = SQLITE_CANTOPEN;
         return c;
     }
-    return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    const bool readOnly = openedReadOnly() && openedReadOnly()(path);
+    return openWith(path, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX);
 }
 
 Connection Connection::openReadOnly(const QString &path)
@@ -220,7 +247,7 @@ Statement Connection::prepare(const QString &sql)
     if (statementFault().applies && statementFault().applies(sql)) {
         const int code = statementFault().code;
         m_errorCode = code;
-        m_error = code == SQLITE_ERROR ? QStringLiteral("injected fault") : failureText(nullptr, code);
+        m_error = code == SQLITE_ERROR ? QStringLiteral("injected fault") : failureText(m_db, code);
         return Statement(m_db, nullptr, m_error, code);
     }
     sqlite3_stmt *stmt = nullptr;
@@ -293,6 +320,11 @@ void Connection::rollback()
 {
     if (m_db && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool Connection::isReadOnly() const
+{
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
 }
 
 qint64 Connection::lastInsertId() const
@@ -436,6 +468,11 @@ void setBusyWaitObserver(std::function<void(int attempt)> observer)
 void setStatementFault(std::function<bool(const QString &sql)> fault, int code)
 {
     statementFault() = {std::move(fault), code};
+}
+
+void setOpenedReadOnly(std::function<bool(const QString &path)> readOnly)
+{
+    openedReadOnly() = std::move(readOnly);
 }
 } // namespace testing
 

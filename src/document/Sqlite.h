@@ -127,6 +127,9 @@ public:
     // SQLite's extended result code of the last failure (open, prepare or step); 0 when none is known.
     int errorCode() const { return m_errorCode; }
     QString path() const { return m_path; }
+    // True when the file is open read-only: opened so, or taken read-only by SQLite because the file
+    // may not be written (its mode, a read-only file system).
+    bool isReadOnly() const;
 
     // Prepares a statement; an invalid statement carries the database's message in error().
     Statement prepare(const QString &sql);
@@ -210,7 +213,8 @@ private:
 };
 
 // What the user reads of a failure with SQLite result code `code` on `db`: the database's message; for
-// a full disk, words saying that nothing was changed (every write is one transaction, rolled back).
+// a full disk, a read-only file or a read-only folder, words naming the cause and saying that nothing
+// was changed (every write is one transaction, rolled back).
 QString failureText(sqlite3 *db, int code);
 // The longest absolute path, in bytes of the file system's encoding, that SQLite opens.
 int maxPathBytes();
@@ -229,6 +233,9 @@ void setBusyWaitObserver(std::function<void(int attempt)> observer);
 // prepared and returns true to make it fail as the database would, with the result code `code`
 // (1 is SQLite's plain error). Pass nullptr to remove it.
 void setStatementFault(std::function<bool(const QString &sql)> fault, int code = 1);
+// While set, Connection::open opens each file for which `readOnly` returns true read-only, as SQLite
+// does on its own with a file it may not write. Pass nullptr to remove it.
+void setOpenedReadOnly(std::function<bool(const QString &path)> readOnly);
 } // namespace testing
 
 } // namespace sqlite

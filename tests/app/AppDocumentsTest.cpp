@@ -437,3 +437,37 @@ TEST_F(AppDocuments, NewDocumentStoresTheNameAndVolumeTypedIntoItsPanel)
     EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
     EXPECT_FALSE(panel->hasPendingEdits());
 }
+
+// A document that cannot be written opens, says so once, and each change typed into it is refused in
+// words that name the file and say that nothing was changed; the typed text stays in its field.
+TEST_F(AppDocuments, AReadOnlyDocumentIsToldOnceAndEachChangeIsRefusedInWords)
+{
+    const QString path = dir.path("Shelved.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(path, 8));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    // As SQLite takes a file it may not write (its mode, a read-only file system): the superuser of CI
+    // writes every file.
+    sqlite::testing::setOpenedReadOnly([&](const QString &p) { return QFileInfo(p) == QFileInfo(path); });
+    shell.openAnswers << path;
+    app->_FileOpen_Action();
+    ASSERT_EQ(windowsOf<Window1>().size(), 1);
+    EXPECT_EQ(testsupport::dialogs().cautions,
+              QStringList{document::DocumentFileTexts::kReadOnlyFile().arg("Shelved.pstrdb")});
+
+    ContainerControlTyokalut *panel = windowsOf<Window1>().first()->ContainerControlTyokalut1();
+    panel->kentta(0)->setFocus();
+    QTest::keyClick(panel->kentta(0), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(panel->kentta(0), QStringLiteral("Winter"));
+    QTest::keyClick(panel->kentta(0), Qt::Key_Return);
+    sqlite::testing::setOpenedReadOnly(nullptr);
+    EXPECT_EQ(testsupport::dialogs().cautions.value(1),
+              QStringLiteral("\"Shelved.pstrdb\" is read-only, so the change could not be written. Nothing was "
+                             "changed."));
+    EXPECT_EQ(testsupport::dialogs().cautions.size(), 2);
+    EXPECT_EQ(panel->kentta(0)->toPlainText(), QStringLiteral("Winter"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}

@@ -545,3 +545,16 @@ TEST_F(DocumentFileTest, ALockedDocumentIsInUseNotForeign)
     sqlite::testing::forgetRefusal();
     EXPECT_EQ(testsupport::dialogs().total(), 0);
 }
+
+// A document that opens but cannot be changed is told at open, naming the file.
+TEST_F(DocumentFileTest, AReadOnlyDocumentIsToldAtOpen)
+{
+    const QString path = dir.copySample("sample-issue.pstrdb");
+    EXPECT_EQ(document::readOnlyNotice(path), QString());
+    EXPECT_EQ(document::readOnlyNotice(dir.path("missing.pstrdb")), QString()) << "the open check tells that";
+    sqlite::testing::setOpenedReadOnly([&](const QString &p) { return p == path; });
+    const QString notice = document::readOnlyNotice(path);
+    sqlite::testing::setOpenedReadOnly(nullptr);
+    EXPECT_EQ(notice, document::DocumentFileTexts::kReadOnlyFile().arg("sample-issue.pstrdb"));
+    EXPECT_TRUE(document::checkDocumentFile(path)) << "a read-only document still opens";
+}

@@ -2,8 +2,10 @@
 #include "support/DocumentFixture.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
@@ -218,7 +220,8 @@ TEST(Sqlite, ReadOnlyConnectionsNeverWrite)
     EXPECT_TRUE(c.isDatabase());
     EXPECT_TRUE(c.hasTable("T"));
     EXPECT_FALSE(c.exec("insert into t(ID) values(1)"));
-    EXPECT_TRUE(c.error().contains("readonly"));
+    EXPECT_EQ(c.errorCode() & 0xff, SQLITE_READONLY);
+    EXPECT_TRUE(c.error().contains("read-only")) << c.error().toStdString();
 }
 
 TEST(Sqlite, DataVersionMovesOnlyForOtherConnectionsCommits)
@@ -316,4 +319,54 @@ TEST(Sqlite, AWriteUnderAnotherProgramsLockIsRefusedWithinTheProgramsWait)
     EXPECT_GE(ms, 100) << "it waited for the lock";
     EXPECT_LT(ms, 3000) << "refused within a short, fixed wait";
     sqlite::testing::forgetRefusal();
+}
+
+// A document that cannot be written (a read-only file, as SQLite takes one it may not write, or a
+// read-only folder where no journal can be made) refuses each write in words that name the file or
+// the folder and say that nothing was changed.
+TEST(Sqlite, ReadOnlyFilesAndFoldersRefuseWritesInWords)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.path("ro.db");
+    {
+        Connection c = Connection::create(path);
+        ASSERT_TRUE(c.exec("create table t(x)"));
+        ASSERT_TRUE(c.exec("insert into t values('before')"));
+        EXPECT_FALSE(c.isReadOnly());
+    }
+    const QString fileWords =
+        QStringLiteral("\"ro.db\" is read-only, so the change could not be written. Nothing was changed.");
+    sqlite::testing::setOpenedReadOnly([&](const QString &p) { return p == path; });
+    {
+        Connection db = Connection::open(path);
+        sqlite::testing::setOpenedReadOnly(nullptr);
+        EXPECT_TRUE(db.isReadOnly());
+        EXPECT_FALSE(db.exec("insert into t values('after')"));
+        EXPECT_EQ(db.errorCode() & 0xff, SQLITE_READONLY);
+        EXPECT_EQ(db.error(), fileWords);
+        EXPECT_EQ(db.query("select x from t").size(), 1);
+    }
+    struct Case
+    {
+        int code;
+        QString words; // empty: the database's own
+    };
+    const Case cases[] = {
+        {SQLITE_READONLY, fileWords},
+        {SQLITE_READONLY_ROLLBACK, fileWords},
+        {SQLITE_READONLY_DIRECTORY, QStringLiteral("The folder %1 is read-only, so the change to \"ro.db\" could "
+                                                   "not be written. Nothing was changed.")
+                                        .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()))},
+        {SQLITE_READONLY_DBMOVED, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY_DBMOVED))},
+    };
+    Connection db = Connection::open(path);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        sqlite::testing::setStatementFault([](const QString &sql) { return sql.startsWith(QLatin1String("insert")); },
+                                           c.code);
+        EXPECT_FALSE(db.exec("insert into t values(1)"));
+        sqlite::testing::setStatementFault(nullptr);
+        EXPECT_EQ(db.error(), c.words);
+    }
+    EXPECT_EQ(db.query("select x from t").size(), 1);
 }
