@@ -40,7 +40,8 @@ struct Source
     // Why a read of the source failed: another program's lock, or the database's own words.
     QString readError(const QString &path) const
     {
-        return sqlite::isInUse(db.errorCode()) ? DocumentFileTexts::kInUseNotCopied().arg(nameOf(path)) : db.error();
+        return sqlite::isInUse(db.errorCode()) ? DocumentFileTexts::kInUseNotCopied().arg(nameOf(path))
+                                               : db.error();
     }
 };
 

@@ -385,9 +385,10 @@ QString DocumentFileTexts::kNotADatabase()
 
 QString DocumentFileTexts::kNotADocument()
 {
-    return ui_text::text("DocumentFileTexts.kNotADocument",
-                         "\"%1\" is not a Palstora document: it lacks the tables or columns of a flatplan. It "
-                         "was left unchanged.");
+    return ui_text::text(
+        "DocumentFileTexts.kNotADocument",
+        "\"%1\" is not a Palstora document: it lacks the tables or columns of a flatplan. It "
+        "was left unchanged.");
 }
 
 QString DocumentFileTexts::kDamaged()
@@ -434,9 +435,10 @@ QString DocumentFileTexts::kInUseNotCopied()
 
 QString DocumentFileTexts::kReadOnlyFile()
 {
-    return ui_text::text("DocumentFileTexts.kReadOnlyFile",
-                         "\"%1\" is read-only, so it cannot be changed: it is shown as it is, and every change "
-                         "to it will be refused.");
+    return ui_text::text(
+        "DocumentFileTexts.kReadOnlyFile",
+        "\"%1\" is read-only, so it cannot be changed: it is shown as it is, and every change "
+        "to it will be refused.");
 }
 
 QString DocumentFileTexts::kReadOnlyFolder()

@@ -66,10 +66,10 @@ bool createCustomPageLibraryFile(const QString &path, QString *error = nullptr);
 bool isBlankLibraryFile(const QString &path);
 
 // Tells whether `path` can be opened as a flatplan document: it must exist, be an SQLite database, hold
-// the tables the window reads with their columns (documentTableColumns) and no triggers or views, pass SQLite's integrity
-// check and have those tables read whole without an error. Opens the file read-only
-// and never changes it. A file another program holds locked is refused as in use, not as foreign.
-// On refusal returns false with a message for the user in `message`.
+// the tables the window reads with their columns (documentTableColumns) and no triggers or views, pass
+// SQLite's integrity check and have those tables read whole without an error. Opens the file read-only and
+// never changes it. A file another program holds locked is refused as in use, not as foreign. On refusal
+// returns false with a message for the user in `message`.
 bool checkDocumentFile(const QString &path, QString *message = nullptr);
 
 // What the user is told once when `path` opens as a document that cannot be changed: the file is read-only

@@ -3,9 +3,9 @@
 #include "ui_text/Text.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 

@@ -463,9 +463,10 @@ TEST_F(AppDocuments, AReadOnlyDocumentIsToldOnceAndEachChangeIsRefusedInWords)
     QTest::keyClicks(panel->kentta(0), QStringLiteral("Winter"));
     QTest::keyClick(panel->kentta(0), Qt::Key_Return);
     sqlite::testing::setOpenedReadOnly(nullptr);
-    EXPECT_EQ(testsupport::dialogs().cautions.value(1),
-              QStringLiteral("\"Shelved.pstrdb\" is read-only, so the change could not be written. Nothing was "
-                             "changed."));
+    EXPECT_EQ(
+        testsupport::dialogs().cautions.value(1),
+        QStringLiteral("\"Shelved.pstrdb\" is read-only, so the change could not be written. Nothing was "
+                       "changed."));
     EXPECT_EQ(testsupport::dialogs().cautions.size(), 2);
     EXPECT_EQ(panel->kentta(0)->toPlainText(), QStringLiteral("Winter"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,5 +1,5 @@
-#include "document/DocumentCopy.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentCopy.h"
 #include "document/Sqlite.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
@@ -449,7 +449,8 @@ TEST_F(DocumentFileTest, ATableWithoutItsColumnsIsNoDocument)
     {
         Connection db = Connection::create(lookalike);
         for (const char *table : {"julkaisu", "varit", "sivut"})
-            ASSERT_TRUE(db.exec(QStringLiteral("create table %1(ID integer NOT NULL PRIMARY KEY)").arg(table)));
+            ASSERT_TRUE(
+                db.exec(QStringLiteral("create table %1(ID integer NOT NULL PRIMARY KEY)").arg(table)));
         ASSERT_TRUE(db.exec("insert into julkaisu(ID) values(1)"));
     }
     QString message;

@@ -354,16 +354,17 @@ TEST(Sqlite, ReadOnlyFilesAndFoldersRefuseWritesInWords)
     const Case cases[] = {
         {SQLITE_READONLY, fileWords},
         {SQLITE_READONLY_ROLLBACK, fileWords},
-        {SQLITE_READONLY_DIRECTORY, QStringLiteral("The folder %1 is read-only, so the change to \"ro.db\" could "
-                                                   "not be written. Nothing was changed.")
-                                        .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()))},
+        {SQLITE_READONLY_DIRECTORY,
+         QStringLiteral("The folder %1 is read-only, so the change to \"ro.db\" could "
+                        "not be written. Nothing was changed.")
+             .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()))},
         {SQLITE_READONLY_DBMOVED, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY_DBMOVED))},
     };
     Connection db = Connection::open(path);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
-        sqlite::testing::setStatementFault([](const QString &sql) { return sql.startsWith(QLatin1String("insert")); },
-                                           c.code);
+        sqlite::testing::setStatementFault(
+            [](const QString &sql) { return sql.startsWith(QLatin1String("insert")); }, c.code);
         EXPECT_FALSE(db.exec("insert into t values(1)"));
         sqlite::testing::setStatementFault(nullptr);
         EXPECT_EQ(db.error(), c.words);
