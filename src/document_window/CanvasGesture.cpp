@@ -55,9 +55,23 @@ int CanvasGesture::wheelDeltaY(const QPoint &pixelDelta, const QPoint &angleDelt
 
 bool CanvasGesture::press(const QPoint &point, Qt::MouseButton button)
 {
-    if (button == Qt::RightButton)
+    if (button != m_claimedButton && claimHeld())
+        return false; // the gesture goes on and ends with its own button's release
+    if (button == Qt::RightButton) {
+        if (m_pressTaken) {
+            // The gesture's release went elsewhere (a modal box): that gesture ends here, unfinished.
+            m_pressTaken = false;
+            m_state.siirtoMenossa = false;
+            m_state.raahausMenossa = false;
+            m_pointerMoved = false;
+            m_host.setCanvasCursor(Qt::ArrowCursor);
+            m_host.repaintCanvas();
+        }
         return false;
+    }
     m_pressTaken = true;
+    m_claimedButton = button;
+    m_held |= button;
     m_pointerMoved = false;
     m_dragPainted = false;
     // A release can get lost (a modal box during the press takes it): a press never inherits the
@@ -122,9 +136,10 @@ void CanvasGesture::drag(const QPoint &point)
 
 void CanvasGesture::release(const QPoint &point, Qt::MouseButton button)
 {
-    if (button == Qt::RightButton || !m_pressTaken)
+    if (!m_pressTaken || button != m_claimedButton)
         return;
     m_pressTaken = false;
+    m_held &= ~Qt::MouseButtons(button);
     m_host.pruneUnchangedUndoSteps();
     const int cells = m_host.gridCellCount();
 
@@ -168,6 +183,9 @@ void CanvasGesture::runPageMove()
 
 void CanvasGesture::contextMenu(const QPoint &point)
 {
+    // Its menu's grab would take the release that ends the gesture.
+    if (claimHeld())
+        return;
     m_host.showContextMenu(point);
 }
 

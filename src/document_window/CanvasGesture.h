@@ -36,6 +36,7 @@ public:
     // Canvas1_MouseWheel: scrolls by deltaY canvas units (positive downwards); never handled.
     bool wheel(int deltaY);
     // Canvas1_MouseDown. False for a contextual click (the right button): no drag and no release follow.
+    // Another button pressed while the one that began a gesture is held is ignored, and so is its menu.
     bool press(const QPoint &point, Qt::MouseButton button);
     // The second press of a double-click: the press, then the mark that makes the next release quiet,
     // then the text entry over the point.
@@ -46,8 +47,10 @@ public:
     void move(const QPoint &) {}
     // Canvas1_MouseUp.
     void release(const QPoint &point, Qt::MouseButton button);
-    // The context-menu event (right button or the context-menu key).
+    // The context-menu event (right button or the context-menu key): none while a gesture's button is held.
     void contextMenu(const QPoint &point);
+    // The buttons a mouse event says are held, so a claim whose release went elsewhere is not kept.
+    void noteHeldButtons(Qt::MouseButtons held) { m_held = held; }
 
     // Canvas1_DragEnter: whether a drag from outside may be dropped on the canvas.
     bool acceptsDrag(const QMimeData *data) const;
@@ -69,6 +72,7 @@ public:
 
 private:
     void runPageMove();
+    bool claimHeld() const { return m_pressTaken && (m_held & m_claimedButton); }
 
     CanvasGestureHost &m_host;
     CanvasGestureState m_state;
@@ -76,6 +80,8 @@ private:
     bool m_pointerMoved = false; // the pointer was dragged since the press
     bool m_dragPainted = false;  // a paint of this drag has run
     bool m_pressTaken = false;
+    Qt::MouseButton m_claimedButton = Qt::NoButton; // the button of the taken press
+    Qt::MouseButtons m_held;                         // as the last mouse event said
     pagemove::Writer m_writer;
     pagemove::Result m_lastMove;
 };

@@ -166,6 +166,8 @@ void FlatplanGestureHost::setCanvasCursor(Qt::CursorShape shape)
 
 bool dispatchCanvasGestureEvent(CanvasGesture &gesture, QEvent *event)
 {
+    if (const auto *mouse = dynamic_cast<const QMouseEvent *>(event))
+        gesture.noteHeldButtons(mouse->buttons());
     switch (event->type()) {
     // Every press on the canvas ends here, also one the gesture leaves alone (the contextual button,
     // whose menu comes with the context-menu event): passed on, it would reach the window's background,

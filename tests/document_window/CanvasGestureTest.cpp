@@ -330,6 +330,22 @@ TEST_F(CanvasGestureTest, PressAfterALostReleaseStartsAfresh)
     EXPECT_EQ(gesture.lastMove().outcome, pagemove::Outcome::NothingMoved);
 }
 
+// A right press whose event says the left button is up: the move's release was lost, and the
+// menu comes as for any right press, with the move no longer armed.
+TEST_F(CanvasGestureTest, RightPressAfterALostReleaseBringsTheMenu)
+{
+    host.selection = {6};
+    gesture.press(at(6), Qt::LeftButton);
+    gesture.drag(at(2));
+    ASSERT_TRUE(gesture.state().siirtoMenossa);
+    gesture.noteHeldButtons(Qt::RightButton);
+    EXPECT_FALSE(gesture.press(at(4), Qt::RightButton));
+    EXPECT_FALSE(gesture.state().siirtoMenossa);
+    host.log.clear();
+    gesture.contextMenu(at(4));
+    EXPECT_EQ(host.log, QStringList{"menu"});
+}
+
 TEST_F(CanvasGestureTest, ReleaseWithoutTakenPressDoesNothing)
 {
     gesture.press(at(3), Qt::RightButton);

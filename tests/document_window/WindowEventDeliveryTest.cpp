@@ -3,6 +3,7 @@
 // to whichever widget holds the focus and shortcuts are matched as they are for a user.
 #define QTEST_QPA_MOUSE_HANDLING
 
+#include "document_window/CanvasGesture.h"
 #include "document_window/ContextMenu.h"
 #include "document_window/Window1.h"
 
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -198,3 +200,126 @@ TEST_F(WindowEventDeliveryTest, AClickOnTheFlatplanTakesTheFocusFromThePanelSoSh
     EXPECT_EQ(name->toPlainText(), typed) << "and not the typing in the field";
     EXPECT_EQ(testsupport::dialogs().total(), 0);
 }
+
+namespace {
+
+enum class Gesture { PageMove, RubberBand };
+enum class RightRelease { BeforeTheLeft, AfterTheLeft };
+
+struct SecondButtonCase
+{
+    Gesture gesture;
+    RightRelease release;
+};
+
+class SecondButtonDuringAGesture : public WindowEventDeliveryTest,
+                                   public ::testing::WithParamInterface<SecondButtonCase>
+{
+protected:
+    // Page 14 dragged towards page 2, or a band from page 3 to page 6; with `rightPress` the right
+    // button goes down half-way and comes up as the case says. Returns the menus that popped up.
+    int runGesture(bool rightPress)
+    {
+        const bool move = GetParam().gesture == Gesture::PageMove;
+        if (move)
+            click(14);
+        const QPoint from = centre(move ? 14 : 3), to = centre(move ? 2 : 6), half = (from + to) / 2;
+        const bool rightFirst = rightPress && GetParam().release == RightRelease::BeforeTheLeft;
+        bool finished = false;
+        auto finish = [&] {
+            finished = true;
+            if (rightFirst)
+                QTest::mouseRelease(canvas, Qt::RightButton, Qt::NoModifier, half);
+            QTest::mouseMove(canvas, to);
+            QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+            if (rightPress && !rightFirst)
+                QTest::mouseRelease(canvas, Qt::RightButton, Qt::NoModifier, to);
+        };
+        // A menu that pops up gets the rest of the gesture as the user would give it, then Escape.
+        int menus = 0;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                ++menus;
+                if (!finished)
+                    finish();
+                QTest::keyClick(popup, Qt::Key_Escape);
+            }
+        });
+        timer.start();
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(canvas, (from + half) / 2);
+        QTest::mouseMove(canvas, half);
+        if (rightPress)
+            QTest::mousePress(canvas, Qt::RightButton, Qt::NoModifier, half);
+        QTest::qWait(20);
+        if (!finished)
+            finish();
+        QTest::qWait(20);
+        while (QWidget *popup = QApplication::activePopupWidget()) {
+            ++menus;
+            popup->close();
+        }
+        return menus;
+    }
+    QList<qint64> runningIndexes() const
+    {
+        QList<qint64> indexes;
+        sqlite::Connection db = sqlite::Connection::open(path);
+        for (const sqlite::Row &row : db.query("select sivunumero from sivut order by ID"))
+            indexes << row.integer("sivunumero");
+        return indexes;
+    }
+    struct Outcome
+    {
+        QList<qint64> rows, selection;
+        QImage canvas;
+    };
+    Outcome outcome()
+    {
+        QCoreApplication::processEvents();
+        return {runningIndexes(), selection(), canvas->grab().toImage()};
+    }
+};
+
+} // namespace
+
+// A right press while the left button holds a gesture opens no menu and leaves the gesture to end
+// as it would have, with nothing of it left drawn.
+TEST_P(SecondButtonDuringAGesture, IsIgnoredAndTheGestureEndsAsAPlainOne)
+{
+    const QList<qint64> before = runningIndexes();
+    ASSERT_EQ(runGesture(false), 0);
+    const Outcome plain = outcome();
+    ASSERT_EQ(plain.rows == before, GetParam().gesture == Gesture::RubberBand);
+
+    window.reset();
+    path = dir.path("second.pstrdb");
+    ASSERT_TRUE(QFile::copy(testsupport::samplePath("sample-issue.pstrdb"), path));
+    window = testsupport::openDocumentWindow(path);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    canvas = window->Canvas1();
+    canvas->paivitaAsettelu();
+
+    EXPECT_EQ(runGesture(true), 0);
+    const Outcome pressed = outcome();
+    EXPECT_EQ(pressed.rows, plain.rows);
+    EXPECT_EQ(pressed.selection, plain.selection);
+    EXPECT_TRUE(pressed.canvas == plain.canvas) << "the canvas shows what a plain gesture leaves";
+    EXPECT_FALSE(window->canvasGesture().state().siirtoMenossa);
+    EXPECT_FALSE(window->canvasGesture().state().raahausMenossa);
+
+    // The right button alone still brings the menu.
+    bool menuShown = false;
+    rightClick(8, [&](QMenu *) { return menuShown = true; });
+    EXPECT_TRUE(menuShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SecondButtonDuringAGesture,
+                         ::testing::Values(SecondButtonCase{Gesture::PageMove, RightRelease::BeforeTheLeft},
+                                           SecondButtonCase{Gesture::PageMove, RightRelease::AfterTheLeft},
+                                           SecondButtonCase{Gesture::RubberBand, RightRelease::BeforeTheLeft},
+                                           SecondButtonCase{Gesture::RubberBand, RightRelease::AfterTheLeft}));
