@@ -4,6 +4,7 @@
 #include "custom_pages/CustomPageValintakangas.h"
 #include "custom_pages/DesignLibrary.h"
 #include "platform/Dialogs.h"
+#include "platform/Localization.h"
 #include "render/CustomAreaLines.h"
 
 #include <QKeyEvent>
@@ -25,7 +26,7 @@ public:
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
         if (column == 0)
             return custompages::compareIds(text(0), other.text(0)) < 0;
-        return custompages::compareNames(text(column), other.text(column)) < 0;
+        return platform::compareNames(text(column), other.text(column)) < 0;
     }
 };
 

@@ -5,7 +5,6 @@
 #include "ui_text/Catalogue.h"
 #include "ui_text/Text.h"
 
-#include <QCollator>
 
 #include <cmath>
 
@@ -113,23 +112,6 @@ int compareIds(const QString &a, const QString &b)
     const qint64 x = a.toLongLong();
     const qint64 y = b.toLongLong();
     return x < y ? -1 : (x > y ? 1 : 0);
-}
-
-int compareNames(const QString &a, const QString &b, const QLocale &locale)
-{
-    // Building a collator costs far more than a comparison; a sort makes many with one locale.
-    thread_local QCollator collator;
-    thread_local QString collatorLocale;
-    if (collatorLocale.isEmpty() || collatorLocale != locale.bcp47Name()) {
-        collator = QCollator(locale);
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        collatorLocale = locale.bcp47Name();
-    }
-    const int c = collator.compare(a, b);
-    if (c != 0)
-        return c < 0 ? -1 : 1;
-    const int exact = a.compare(b);
-    return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
 }
 
 SaveHighlight saveHighlight(bool designChanged, bool idEmpty, bool areaTextChanged)

@@ -3,7 +3,6 @@
 #include "document/laiterekisteriKyselyt_vajaa.h"
 
 #include <QList>
-#include <QLocale>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -62,9 +61,6 @@ SortStep sortStep(int state);
 
 // Rows compared by ID as numbers: -1, 0 or 1 (equal IDs compare equal).
 int compareIds(const QString &a, const QString &b);
-// Names compared as the user's language orders words, letter case aside (ties by the exact text):
-// -1, 0 or 1.
-int compareNames(const QString &a, const QString &b, const QLocale &locale = QLocale());
 
 enum class SaveHighlight { Hidden, AtAdd, AtUpdate };
 // Where the red frame stands: at Add while a new design (no ID) has changes, at Update while a stored

@@ -1,4 +1,5 @@
 #include "platform/Fonts.h"
+#include "platform/Localization.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -71,7 +72,7 @@ public:
         }
         // Fontconfig's own order follows its caches; users look for names alphabetically.
         std::sort(out.begin(), out.end(),
-                  [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+                  [](const QString &a, const QString &b) { return compareNames(a, b) < 0; });
         return out;
     }
 

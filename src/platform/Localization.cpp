@@ -1,5 +1,6 @@
 #include "platform/Localization.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 #include <QTranslator>
 
@@ -12,6 +13,25 @@ std::optional<QString> localizedString(const char *key)
     if (translated.isEmpty() || translated == QLatin1String(key))
         return std::nullopt;
     return translated;
+}
+
+int compareNames(const QString &a, const QString &b, const QLocale &locale)
+{
+    // English collates by the language-neutral root order.
+    const QLocale ordering = locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
+    // Building a collator costs far more than a comparison; a sort makes many with one locale.
+    thread_local QCollator collator;
+    thread_local QString collatorLocale;
+    if (collatorLocale.isEmpty() || collatorLocale != ordering.bcp47Name()) {
+        collator = QCollator(ordering);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collatorLocale = ordering.bcp47Name();
+    }
+    const int c = collator.compare(a, b);
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    const int exact = a.compare(b);
+    return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
 }
 
 bool installTranslations(const QString &folder, const QLocale &locale)

@@ -307,8 +307,8 @@ TEST_F(LibraryWindow, NamesSortAsTheUsersLanguageOrdersThemLetterCaseAside)
         QStringList ascending;
     };
     const Case cases[] = {
-        // A desktop without a language setting still sorts without regard to letter case.
-        {"C", {"Alpha", "beta", "gamma", "Test", "Untitled", "\u00E4pple"}},
+        // A desktop without a language setting sorts in a language-neutral order, letter case aside.
+        {"C", {"Alpha", "\u00E4pple", "beta", "gamma", "Test", "Untitled"}},
         {"en_GB", {"Alpha", "\u00E4pple", "beta", "gamma", "Test", "Untitled"}},
         {"sv_SE", {"Alpha", "beta", "gamma", "Test", "Untitled", "\u00E4pple"}}, // a-ring, a-umlaut after z
     };
@@ -324,8 +324,6 @@ TEST_F(LibraryWindow, NamesSortAsTheUsersLanguageOrdersThemLetterCaseAside)
         EXPECT_EQ(listNames(w), descending) << c.locale;
     }
     QLocale::setDefault(held);
-    EXPECT_EQ(custompages::compareNames("test", "Test", QLocale(QLocale::English)), 1) << "a tie is broken";
-    EXPECT_EQ(custompages::compareNames("Test", "Test", QLocale(QLocale::English)), 0);
 }
 
 TEST_F(LibraryWindow, AddStoresTheDesignAndSelectsIt)

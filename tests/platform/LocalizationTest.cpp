@@ -7,6 +7,8 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class OneKeyTranslator : public QTranslator
@@ -73,4 +75,23 @@ TEST(Localization, InstallsTheQmFileOfTheLocaleFromAFolder)
         QCoreApplication::removeTranslator(t);
         delete t;
     }
+}
+
+// Names sort as words, letter case aside, also where the locale has no order of its own (C, the
+// default of a desktop without a language setting): accented letters stand beside their base letters.
+TEST(Localization, NamesSortAsWordsAlsoInTheCLocale)
+{
+    const QStringList names = {"Zebra", QString::fromUtf8("\u00E4pple"), "beta", QString::fromUtf8("\u00C9mile"),
+                               "Alpha", "eve", "Test"};
+    const QStringList expected = {"Alpha", QString::fromUtf8("\u00E4pple"), "beta", QString::fromUtf8("\u00C9mile"),
+                                  "eve", "Test", "Zebra"};
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::English)}) {
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(), [&locale](const QString &a, const QString &b) {
+            return platform::compareNames(a, b, locale) < 0;
+        });
+        EXPECT_EQ(sorted, expected) << locale.name().toStdString();
+    }
+    EXPECT_EQ(platform::compareNames("test", "Test", QLocale::c()), 1) << "a tie is broken by the exact text";
+    EXPECT_EQ(platform::compareNames("Test", "Test", QLocale::c()), 0);
 }
