@@ -5,16 +5,53 @@
 #include "ui_text/Text.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QSignalBlocker>
+#include <QStylePainter>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cmath>
 
 namespace {
 
-QComboBox *makePopup(QWidget *parent, const QRect &place)
+// A popup narrower than its entries (the list opens as wide as they are): the shown entry is elided in
+// the middle, so both the style and the face it stands in for stay readable, and its whole text is the
+// tooltip.
+class ElidingPopup : public QComboBox
 {
-    auto *popup = new QComboBox(parent);
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, field.width());
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::ToolTip) {
+            // The entry shown now, which code selects under a signal blocker.
+            if (currentText().isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), currentText(), this);
+            return true;
+        }
+        return QComboBox::event(e);
+    }
+};
+
+QComboBox *makePopup(QWidget *parent, const QRect &place, QComboBox *popup = nullptr)
+{
+    if (!popup)
+        popup = new QComboBox(parent);
     popup->setGeometry(place);
     popup->setFont(platform::smallSystemFont());
     popup->setFocusPolicy(Qt::StrongFocus);
@@ -29,7 +66,7 @@ FonttiValintaCC::FonttiValintaCC(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
     m_family = makePopup(this, QRect(4, 2, 150, 20));
     m_family->setObjectName(QStringLiteral("FonttiPerhe"));
-    m_style = makePopup(this, QRect(166, 2, 110, 20));
+    m_style = makePopup(this, QRect(166, 2, 110, 20), new ElidingPopup(this));
     m_style->setObjectName(QStringLiteral("FonttiTyyli"));
     m_size = makePopup(this, QRect(288, 2, 50, 20));
     m_size->setObjectName(QStringLiteral("Fonttikoko"));
@@ -135,8 +172,11 @@ void FonttiValintaCC::FonttiPerhe_Change()
 {
     if (!FonttivalikkoPaivitetty)
         return;
-    // No setting changes here: the font changes only when a face is chosen.
     fillStyles(m_family->currentIndex() >= 0 ? m_family->currentText() : QString());
+    // A family picked is its first face chosen: the popup never shows a face that is not the
+    // setting, and a face already shown could not be chosen again.
+    if (m_style->count() > 0)
+        m_style->setCurrentIndex(0);
 }
 
 void FonttiValintaCC::FonttiTyyli_Change()

@@ -200,11 +200,12 @@ TEST_F(PreferencesWindow, LegendAndFontChangesLayOutEveryFlatplan)
 
     FonttiValintaCC *pages = w.FonttiValintaCCPages();
     pages->FonttiPerhe()->setCurrentIndex(pages->FonttiPerhe()->findText(QStringLiteral("Alpha Sans")));
-    EXPECT_EQ(counts(), (QList<int>{2, 2, 2})) << "a family alone changes nothing";
+    EXPECT_EQ(ui_text::appSettings().Fontti_sivutekstit, QStringLiteral("AlphaSans")) << "its first face";
+    EXPECT_EQ(counts(), (QList<int>{3, 3, 3}));
     pages->FonttiTyyli()->setCurrentIndex(1);
     EXPECT_EQ(ui_text::appSettings().Fontti_sivutekstit, QStringLiteral("AlphaSans-Bold"));
-    EXPECT_EQ(counts(), (QList<int>{3, 3, 3}));
+    EXPECT_EQ(counts(), (QList<int>{4, 4, 4}));
     pages->Fonttikoko()->setCurrentIndex(pages->Fonttikoko()->findText(QStringLiteral("12")));
     EXPECT_EQ(ui_text::appSettings().FontinKoko_sivutekstit, 12);
-    EXPECT_EQ(counts(), (QList<int>{4, 4, 4}));
+    EXPECT_EQ(counts(), (QList<int>{5, 5, 5}));
 }

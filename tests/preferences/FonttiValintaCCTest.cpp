@@ -3,7 +3,11 @@
 #include "FakeFontSource.h"
 #include "ui_text/AppSettings.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -65,12 +69,13 @@ TEST_F(FontChooser, FillsWriteNothing)
     chooser.TaytaFonttiPerheValikko();
     EXPECT_EQ(chooser.FonttiPerhe()->currentIndex(), -1);
 
-    // The user picks a family: the faces fill in, none selected, and the font stays.
+    // The user picks a family, no fill: its faces fill in and the first is chosen, not the size.
     chooser.FonttiPerhe()->setCurrentIndex(chooser.FonttiPerhe()->findText(QStringLiteral("Twin Serif")));
     EXPECT_EQ(chooser.FonttiTyyli()->count(), 2);
-    EXPECT_EQ(chooser.FonttiTyyli()->currentIndex(), -1);
-    EXPECT_EQ(ui_text::appSettings().Fontti_otsikko, QStringLiteral("AlphaSans-Bold"));
+    EXPECT_EQ(chooser.FonttiTyyli()->currentIndex(), 0);
+    EXPECT_EQ(ui_text::appSettings().Fontti_otsikko, QStringLiteral("TwinSerif-Book"));
     EXPECT_EQ(ui_text::appSettings().FontinKoko_otsikko, 24);
+    ui_text::appSettings().Fontti_otsikko = QStringLiteral("AlphaSans-Bold");
 
     // The timer shows the stored font and size without writing either.
     ui_text::appSettings().FontinKoko_otsikko = 17;
@@ -115,10 +120,15 @@ TEST_F(FontChooser, UserChoicesWriteOnlyTheirOwnSetting)
     EXPECT_EQ(ui_text::appSettings().Fontti_arkkitekstit, QStringLiteral("AlphaSans"));
     EXPECT_EQ(ui_text::appSettings().FontinKoko_arkkitekstit, 36);
 
-    // Another family's faces replace the rows, none selected, and the font stays.
+    // Another family's faces replace the rows, and its first face is chosen.
     chooser.FonttiPerhe()->setCurrentIndex(chooser.FonttiPerhe()->findText(QStringLiteral("Twin Serif")));
     EXPECT_EQ(chooser.FonttiTyyli()->count(), 2);
-    EXPECT_EQ(chooser.FonttiTyyli()->currentIndex(), -1);
+    EXPECT_EQ(chooser.FonttiTyyli()->currentIndex(), 0);
+    EXPECT_EQ(ui_text::appSettings().Fontti_arkkitekstit, QStringLiteral("TwinSerif-Book"));
+    EXPECT_EQ(written, 3);
+    chooser.FonttiTyyli()->setCurrentIndex(-1);
+    chooser.FonttiPerhe()->setCurrentIndex(chooser.FonttiPerhe()->findText(QStringLiteral("Alpha Sans")));
+    EXPECT_EQ(selectedTag(chooser.FonttiTyyli()), QStringLiteral("AlphaSans"));
     EXPECT_EQ(ui_text::appSettings().Fontti_arkkitekstit, QStringLiteral("AlphaSans"));
 
     // A role outside the four writes nothing.
@@ -189,7 +199,7 @@ TEST_F(FontChooser, TimerTickTable)
          },
          "24", "", "", true},
         {"the user picked a family first", 0, "Helvetica", 24,
-         [](FonttiValintaCC &c) { c.FonttiPerhe()->setCurrentIndex(0); }, "24", "Alpha Sans", "", true},
+         [](FonttiValintaCC &c) { c.FonttiPerhe()->setCurrentIndex(0); }, "24", "Alpha Sans", "AlphaSans", true},
         {"a role outside the four", 4, "Helvetica", 24, nullptr, "", "", "", false},
     };
     for (const Case &c : cases) {
@@ -204,6 +214,7 @@ TEST_F(FontChooser, TimerTickTable)
         chooser.AvattuKokonaan = true;
         if (c.before)
             c.before(chooser);
+        const QString faceBefore = s.Fontti_otsikko;
         ASSERT_TRUE(chooser.TimerHaeValikostaKentanFontti()->isActive());
         chooser.TimerHaeValikostaKentanFontti_Action();
         EXPECT_EQ(chooser.Fonttikoko()->currentIndex() < 0 ? QString() : chooser.Fonttikoko()->currentText(),
@@ -213,11 +224,11 @@ TEST_F(FontChooser, TimerTickTable)
                   c.family);
         EXPECT_EQ(selectedTag(chooser.FonttiTyyli()), c.styleTag);
         // A face shown in place of the stored one says so.
-        const bool substitute = !c.styleTag.isEmpty() && c.styleTag != c.face;
+        const bool substitute = !c.styleTag.isEmpty() && c.styleTag != c.face && !c.running;
         EXPECT_EQ(chooser.FonttiTyyli()->currentText().contains(QStringLiteral("in place of ") + c.face), substitute);
         EXPECT_EQ(chooser.TimerHaeValikostaKentanFontti()->isActive(), c.running);
         // Showing never writes: the settings are as they were.
-        EXPECT_EQ(s.Fontti_otsikko, c.face);
+        EXPECT_EQ(s.Fontti_otsikko, faceBefore);
         EXPECT_EQ(s.FontinKoko_otsikko, c.size);
         if (c.running) {
             chooser.TimerHaeValikostaKentanFontti_Action(); // the next tick selects the size again
@@ -252,4 +263,28 @@ TEST(FontChooserOnThisMachine, AMissingDefaultFaceShowsItsSubstituteAndTheSize)
     EXPECT_EQ(s.Fontti_otsikko, QStringLiteral("Helvetica"));
     EXPECT_EQ(s.FontinKoko_otsikko, 24);
     ui_text::appSettings() = saved;
+}
+
+// A face shown in place of the stored one does not fit the style popup: its whole text is the
+// tooltip, and the opened list is as wide as its longest entry.
+TEST_F(FontChooser, TheStylePopupShowsItsWholeEntry)
+{
+    fonts.substitutes.insert("Some Very Long Face Name-BoldItalic", "AlphaSans");
+    ui_text::appSettings().Fontti_otsikko = QStringLiteral("Some Very Long Face Name-BoldItalic");
+    FonttiValintaCC chooser;
+    chooser.show();
+    chooser.TimerHaeValikostaKentanFontti_Action();
+    QComboBox *style = chooser.FonttiTyyli();
+    const QString whole = FonttiValintaCC::substituteText("Regular", "Some Very Long Face Name-BoldItalic");
+    ASSERT_EQ(style->currentText(), whole);
+    ASSERT_GT(style->fontMetrics().horizontalAdvance(whole), style->width());
+
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), style->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(style, &help);
+    EXPECT_EQ(QToolTip::text(), whole);
+    QToolTip::hideText();
+
+    style->showPopup();
+    EXPECT_GE(style->view()->width(), style->fontMetrics().horizontalAdvance(whole));
+    style->hidePopup();
 }
