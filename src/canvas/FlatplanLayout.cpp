@@ -3,6 +3,7 @@
 #include "platform/Fonts.h"
 #include "render/CustomAreaLines.h"
 #include "ui_text/AppSettings.h"
+#include "ui_text/Globaalit.h"
 #include "ui_text/Text.h"
 
 #include <QFont>
@@ -48,7 +49,12 @@ QList<PlacedText> placeTitle(const TitleFields &title, const FlatplanFonts &font
                              double measureScale, double subDrawScale, double gap, const TextMeasure &measure)
 {
     QList<PlacedText> out;
-    const QString sub = subHeadlineText(title);
+    // A name with line breaks (written by another program) stays on the heading's line, as in the
+    // window title; what is stored is left as it is.
+    const TitleFields line{globaalit::titleOnOneLine(title.name), globaalit::titleOnOneLine(title.volume),
+                           globaalit::titleOnOneLine(title.issue)};
+    const QString &name = line.name;
+    const QString sub = subHeadlineText(line);
     double w2 = 0;
     if (!sub.isEmpty()) {
         w2 = tr(measure(fonts.subHeadline, fonts.subHeadlineSize * measureScale, sub));
@@ -56,9 +62,9 @@ QList<PlacedText> placeTitle(const TitleFields &title, const FlatplanFonts &font
             w2 = 2;
     }
     double w1 = 0;
-    if (!title.name.isEmpty()) {
-        w1 = tr(measure(fonts.headline, fonts.headlineSize * measureScale, title.name));
-        out.append({PlacedText::Role::Headline, title.name, centre - w1 / 2 - w2 / 2, y, fonts.headline,
+    if (!name.isEmpty()) {
+        w1 = tr(measure(fonts.headline, fonts.headlineSize * measureScale, name));
+        out.append({PlacedText::Role::Headline, name, centre - w1 / 2 - w2 / 2, y, fonts.headline,
                     fonts.headlineSize * measureScale});
     }
     if (!sub.isEmpty()) {

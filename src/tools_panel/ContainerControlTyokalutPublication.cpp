@@ -28,7 +28,10 @@ void ContainerControlTyokalut::naytaJulkaisu(const document::PublicationLoad &lo
             // A field whose edit is held back keeps what was typed until it can be written.
             if (load.Julkaisu_kentta[i] && !Julkaisukenttaa_muutettu[i]) {
                 const QSignalBlocker block(m_fields[i]);
-                m_fields[i]->setPlainText(*load.Julkaisu_kentta[i]);
+                // The name's one-line field shows a name with line breaks on one line, as the
+                // window title does; the stored name changes only when the user edits it.
+                m_fields[i]->setPlainText(i == 0 ? globaalit::titleOnOneLine(*load.Julkaisu_kentta[i])
+                                                 : *load.Julkaisu_kentta[i]);
             }
         }
         {

@@ -502,3 +502,29 @@ TEST_F(ScreenPaint, AClippedStripShowsWhatTheWholePaintShowsThere)
 }
 
 } // namespace
+
+// A name with line breaks (another program wrote it) is drawn on the heading's one line, where the
+// same name without them would stand.
+TEST(ScreenLayout, ANameWithLineBreaksStaysOnTheHeadingsLine)
+{
+    const auto headline = [](const QString &name) {
+        ScreenLayoutInput in = input(16, 1, false);
+        in.titleRead = true;
+        in.title = {name, QStringLiteral("12\n"), QStringLiteral("3")};
+        QList<PlacedText> title;
+        for (const PlacedText &t : layoutScreen(in).texts)
+            if (t.role == PlacedText::Role::Headline || t.role == PlacedText::Role::SubHeadline)
+                title << t;
+        return title;
+    };
+    const QList<PlacedText> broken = headline(QStringLiteral("\nLehti\r\n\r\nWeekly\n"));
+    const QList<PlacedText> plain = headline(QStringLiteral("Lehti Weekly"));
+    ASSERT_EQ(broken.size(), 2);
+    ASSERT_EQ(plain.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(broken[i].x, plain[i].x) << i;
+        EXPECT_EQ(broken[i].y, plain[i].y) << i;
+    }
+    EXPECT_EQ(broken[0].text, QStringLiteral("Lehti Weekly"));
+    EXPECT_EQ(broken[1].text, QStringLiteral("12 / 3"));
+}

@@ -333,6 +333,23 @@ TEST_F(ToolsPanelTest, TitleFollowsNameVolumeAndIssue)
     EXPECT_EQ(host->title, QStringLiteral("\nTrails – 2030 – 4"));
 }
 
+// A name with line breaks, written by another program, shows on the name field's one line; the
+// stored name stays as it is until the user edits the name, also when another field is saved.
+TEST_F(ToolsPanelTest, ANameWithLineBreaksShowsOnOneLineAndIsStoredAsItWas)
+{
+    openFixture(8, 1, false);
+    const QString stored = QStringLiteral("\nFixture\r\nWeekly\n");
+    sql(QStringLiteral("UPDATE julkaisu SET julkaisun_nimi=char(10)||'Fixture'||char(13)||char(10)||'Weekly'||char(10)"));
+    panel.naytaJulkaisu(host->store.HaeJulkaisunPerustiedot());
+    EXPECT_EQ(panel.kentta(0)->toPlainText(), QStringLiteral("Fixture Weekly"));
+    EXPECT_FALSE(marked(0));
+    type(1, QStringLiteral("2030"));
+    EXPECT_EQ(publication().text(QStringLiteral("julkaisun_volume")), QStringLiteral("2030"));
+    EXPECT_EQ(publication().text(QStringLiteral("julkaisun_nimi")), stored);
+    type(0, QStringLiteral("Trails"));
+    EXPECT_EQ(publication().text(QStringLiteral("julkaisun_nimi")), QStringLiteral("Trails"));
+}
+
 TEST_F(ToolsPanelTest, ReturnSavesOnceAndShiftReturnBreaksTheInfoLine)
 {
     openFixture(8, 1, false);
