@@ -215,9 +215,13 @@ void PageRenderer::drawPageArea(PaintSurface &g, const Geometry &geo, const docu
             const QRectF fit = fitPicture(size.width(), size.height(), geo.xs, geo.ys, geo.factor);
             const QImage scaled =
                 m_pictures.scaledPicture(row->ID, row->muutospv, row->sivun_kuva, fit.size().toSize());
-            g.drawImage(fit.translated(geo.left, geo.top),
-                        scaled.isNull() ? m_pictures.picture(row->ID, row->muutospv, row->sivun_kuva)
-                                        : scaled);
+            // At whole pixels: a picture at a fractional place is rounded by the device, which rounds
+            // by where the surface begins, so a strip repainted after a scroll would stand a pixel off.
+            const QPointF corner = fit.topLeft() + QPointF(geo.left, geo.top);
+            const QRect target(QPoint(int(std::floor(corner.x() + 0.5)), int(std::floor(corner.y() + 0.5))),
+                               fit.size().toSize());
+            g.drawImage(target, scaled.isNull() ? m_pictures.picture(row->ID, row->muutospv, row->sivun_kuva)
+                                                : scaled);
         }
         return;
     }

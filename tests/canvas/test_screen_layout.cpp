@@ -463,41 +463,62 @@ TEST_F(ScreenPaint, AClippedStripShowsWhatTheWholePaintShowsThere)
         pages[i].colours = {QString::number(1 + i % 2)};
         pages[i].texts = {QStringLiteral("Page %1").arg(i)};
     }
+    // Pictures, wide and tall, scaled down and up, in strips that cut through them.
+    const auto picture = [](int w, int h) {
+        QImage image(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x + y) % 256));
+        return render::PictureCodec::encode(image);
+    };
+    pages[1].picture = picture(300, 410);
+    pages[5].picture = picture(37, 23);
+    pages[21].picture = picture(640, 480);
+    pages[41].picture = picture(55, 97);
     ASSERT_TRUE(testsupport::createFixtureDocument(path, 16, 4, true, pages,
                                                    {{QStringLiteral("&cFF0000"), QStringLiteral("Ads")},
                                                     {QStringLiteral("&c0000FF"), QStringLiteral("News")}}));
-    FlatplanModel m;
-    m.tietokantatiedosto = path;
-    m.KansisivutErikseen = true;
-    QImage whole(714, 2600, QImage::Format_ARGB32);
-    whole.fill(Qt::white);
-    {
-        QPainter p(&whole);
-        m.PiirraSivutArkeittain(p, 16, 4, true, false);
-    }
-    const ScreenLayout layout = m.lastLayout();
-    ASSERT_TRUE(layout.pagesInYOrder);
-    ASSERT_EQ(layout.pages.size(), 68);
-    // Strips that begin or end inside a row of pages, or hold the cover row or the legend.
-    const auto rowAt = [&](int page) { return int(layout.pages.at(page).y); };
-    const QRect strips[] = {QRect(0, 0, 714, rowAt(0) + 30), QRect(0, rowAt(4) + 50, 714, 90),
-                            QRect(0, rowAt(20) - 40, 714, 60), QRect(0, rowAt(40) + 95, 714, 200),
-                            QRect(0, rowAt(67) + 20, 714, 2600 - rowAt(67) - 20)};
-    for (const QRect &strip : strips) {
-        SCOPED_TRACE(strip.top());
-        QImage part(whole.size(), QImage::Format_ARGB32);
-        part.fill(Qt::white);
+    // At 900 units seven pages stand in a row and the cover section's offset is half a unit: every
+    // page of a print section stands at a fractional y.
+    for (const int width : {714, 900}) {
+        SCOPED_TRACE(width);
+        FlatplanModel m;
+        m.tietokantatiedosto = path;
+        m.KansisivutErikseen = true;
+        m.kankaanLeveys = width;
+        QImage whole(width, 2600, QImage::Format_ARGB32);
+        whole.fill(Qt::white);
         {
-            QPainter p(&part);
-            p.setClipRect(strip);
+            QPainter p(&whole);
             m.PiirraSivutArkeittain(p, 16, 4, true, false);
         }
-        int differing = 0;
-        for (int y = strip.top(); y <= strip.bottom(); ++y) {
-            for (int x = strip.left(); x <= strip.right(); ++x)
-                differing += part.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+        const ScreenLayout layout = m.lastLayout();
+        ASSERT_TRUE(layout.pagesInYOrder);
+        ASSERT_EQ(layout.pages.size(), 68);
+        // Strips that begin or end inside a row of pages, or hold the cover row or the legend.
+        const auto rowAt = [&](int page) { return int(layout.pages.at(page).y); };
+        const QRect strips[] = {QRect(0, 0, width, rowAt(0) + 30), QRect(0, rowAt(4) + 50, width, 90),
+                                QRect(0, rowAt(20) - 40, width, 60), QRect(0, rowAt(40) + 95, width, 200),
+                                QRect(0, rowAt(67) + 20, width, 2600 - rowAt(67) - 20)};
+        // Painted as a scrolled window paints an exposed strip: into a surface whose top is the
+        // strip's, so what stands above it lies at negative device coordinates.
+        for (const QRect &strip : strips) {
+            SCOPED_TRACE(strip.top());
+            QImage part(strip.size(), QImage::Format_ARGB32);
+            part.fill(Qt::white);
+            {
+                QPainter p(&part);
+                p.translate(-strip.topLeft());
+                p.setClipRect(strip);
+                m.PiirraSivutArkeittain(p, 16, 4, true, false);
+            }
+            int differing = 0;
+            for (int y = strip.top(); y <= strip.bottom(); ++y) {
+                for (int x = strip.left(); x <= strip.right(); ++x)
+                    differing += part.pixel(x - strip.left(), y - strip.top()) != whole.pixel(x, y) ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0);
         }
-        EXPECT_EQ(differing, 0);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "support/WindowSupport.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -107,3 +108,25 @@ TEST_F(WindowPaintTest, AnotherProgramsWriteShowsAtTheTickWithoutAPaint)
 }
 
 } // namespace
+
+// Scrolled down and back up, the window shows its flatplan as strips each painted at its own scroll;
+// they show what one whole paint shows, the sample's picture pages at fractional places included.
+TEST_F(WindowPaintTest, StripsPaintedWhileScrollingShowWhatAWholePaintShows)
+{
+    for (int i = 0; i < 12; ++i)
+        wheel(1);
+    for (int i = 0; i < 14; ++i)
+        wheel(-1);
+    ASSERT_EQ(window->ScrollBarPysty()->value(), 0);
+    const QImage strips = window->screen()->grabWindow(window->winId()).toImage();
+    canvas->repaint();
+    testsupport::settle();
+    const QImage whole = window->screen()->grabWindow(window->winId()).toImage();
+    ASSERT_EQ(strips.size(), whole.size());
+    ASSERT_FALSE(whole.isNull());
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            differing += strips.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
