@@ -5,7 +5,6 @@
 #include "ui_text/Catalogue.h"
 #include "ui_text/Text.h"
 
-
 #include <cmath>
 
 namespace custompages {

@@ -81,7 +81,7 @@ private:
     bool m_dragPainted = false;  // a paint of this drag has run
     bool m_pressTaken = false;
     Qt::MouseButton m_claimedButton = Qt::NoButton; // the button of the taken press
-    Qt::MouseButtons m_held;                         // as the last mouse event said
+    Qt::MouseButtons m_held;                        // as the last mouse event said
     pagemove::Writer m_writer;
     pagemove::Result m_lastMove;
 };

@@ -322,4 +322,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, SecondButtonDuringAGesture,
                          ::testing::Values(SecondButtonCase{Gesture::PageMove, RightRelease::BeforeTheLeft},
                                            SecondButtonCase{Gesture::PageMove, RightRelease::AfterTheLeft},
                                            SecondButtonCase{Gesture::RubberBand, RightRelease::BeforeTheLeft},
-                                           SecondButtonCase{Gesture::RubberBand, RightRelease::AfterTheLeft}));
+                                           SecondButtonCase{Gesture::RubberBand,
+                                                            RightRelease::AfterTheLeft}));

@@ -81,10 +81,12 @@ TEST(Localization, InstallsTheQmFileOfTheLocaleFromAFolder)
 // default of a desktop without a language setting): accented letters stand beside their base letters.
 TEST(Localization, NamesSortAsWordsAlsoInTheCLocale)
 {
-    const QStringList names = {"Zebra", QString::fromUtf8("\u00E4pple"), "beta", QString::fromUtf8("\u00C9mile"),
-                               "Alpha", "eve", "Test"};
-    const QStringList expected = {"Alpha", QString::fromUtf8("\u00E4pple"), "beta", QString::fromUtf8("\u00C9mile"),
-                                  "eve", "Test", "Zebra"};
+    const QStringList names = {
+        "Zebra", QString::fromUtf8("\u00E4pple"), "beta", QString::fromUtf8("\u00C9mile"), "Alpha", "eve",
+        "Test"};
+    const QStringList expected = {
+        "Alpha", QString::fromUtf8("\u00E4pple"), "beta", QString::fromUtf8("\u00C9mile"), "eve", "Test",
+        "Zebra"};
     for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::English)}) {
         QStringList sorted = names;
         std::sort(sorted.begin(), sorted.end(), [&locale](const QString &a, const QString &b) {

@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHelpEvent>
-#include <QToolTip>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -199,7 +199,8 @@ TEST_F(FontChooser, TimerTickTable)
          },
          "24", "", "", true},
         {"the user picked a family first", 0, "Helvetica", 24,
-         [](FonttiValintaCC &c) { c.FonttiPerhe()->setCurrentIndex(0); }, "24", "Alpha Sans", "AlphaSans", true},
+         [](FonttiValintaCC &c) { c.FonttiPerhe()->setCurrentIndex(0); }, "24", "Alpha Sans", "AlphaSans",
+         true},
         {"a role outside the four", 4, "Helvetica", 24, nullptr, "", "", "", false},
     };
     for (const Case &c : cases) {

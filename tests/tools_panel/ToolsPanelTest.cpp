@@ -339,7 +339,8 @@ TEST_F(ToolsPanelTest, ANameWithLineBreaksShowsOnOneLineAndIsStoredAsItWas)
 {
     openFixture(8, 1, false);
     const QString stored = QStringLiteral("\nFixture\r\nWeekly\n");
-    sql(QStringLiteral("UPDATE julkaisu SET julkaisun_nimi=char(10)||'Fixture'||char(13)||char(10)||'Weekly'||char(10)"));
+    sql(QStringLiteral(
+        "UPDATE julkaisu SET julkaisun_nimi=char(10)||'Fixture'||char(13)||char(10)||'Weekly'||char(10)"));
     panel.naytaJulkaisu(host->store.HaeJulkaisunPerustiedot());
     EXPECT_EQ(panel.kentta(0)->toPlainText(), QStringLiteral("Fixture Weekly"));
     EXPECT_FALSE(marked(0));
