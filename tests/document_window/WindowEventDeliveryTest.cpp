@@ -33,14 +33,20 @@ protected:
     void SetUp() override
     {
         testsupport::resetPlatform();
-        path = dir.copySample("sample-issue.pstrdb");
+        openWindow(dir.copySample("sample-issue.pstrdb"));
+        ASSERT_GT(canvas->SivuGridiJoukko.size(), 12);
+    }
+    // The window of the document at `file`, shown and active, in place of the one open now.
+    void openWindow(const QString &file)
+    {
+        window.reset();
+        path = file;
         window = testsupport::openDocumentWindow(path);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         canvas = window->Canvas1();
         canvas->paivitaAsettelu();
-        ASSERT_GT(canvas->SivuGridiJoukko.size(), 12);
     }
     void TearDown() override
     {
@@ -294,15 +300,9 @@ TEST_P(SecondButtonDuringAGesture, IsIgnoredAndTheGestureEndsAsAPlainOne)
     const Outcome plain = outcome();
     ASSERT_EQ(plain.rows == before, GetParam().gesture == Gesture::RubberBand);
 
-    window.reset();
-    path = dir.path("second.pstrdb");
-    ASSERT_TRUE(QFile::copy(testsupport::samplePath("sample-issue.pstrdb"), path));
-    window = testsupport::openDocumentWindow(path);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    canvas = window->Canvas1();
-    canvas->paivitaAsettelu();
+    const QString second = dir.path("second.pstrdb");
+    ASSERT_TRUE(QFile::copy(testsupport::samplePath("sample-issue.pstrdb"), second));
+    openWindow(second);
 
     EXPECT_EQ(runGesture(true), 0);
     const Outcome pressed = outcome();
