@@ -81,7 +81,7 @@ bool buildAtomically(const QString &path, const std::function<bool(sqlite::Conne
     }
     {
         sqlite::Connection db = sqlite::Connection::open(temp.path());
-        if (!db.isOpen()) {
+        if (!db.isOpen() || !markAsTemporary(db)) {
             setError(error, db.error());
             return false;
         }

@@ -1,5 +1,7 @@
 #include "document/FileReplace.h"
 
+#include "document/Sqlite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,14 +33,34 @@ const QStringList &journalSuffixes()
     return s;
 }
 
-// ".<name>.<ext>.XXXXXX", optionally with a journal's suffix: the names TemporaryBeside makes for
-// documents, templates and libraries (mkstemp fills the six places with letters and digits).
+const QLatin1String kTemporaryPrefix(".palstora.");
+
+// SQLite's application ID (bytes 68..71 of its header, big-endian) while the file is a temporary of
+// ours: "Plst". A finished document holds 0 there.
+constexpr quint32 kTemporaryMark = 0x506c7374;
+constexpr off_t kApplicationIdOffset = 68;
+
+// ".palstora.<name>.<ext>.XXXXXX": the names TemporaryBeside makes for documents, templates and
+// libraries (mkstemp fills the six places with letters and digits).
 const QRegularExpression &temporaryName()
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\..+\\.(pstrdb|pstrtp|pstrcu)\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"),
+        QStringLiteral("^%1.+\\.(pstrdb|pstrtp|pstrcu)\\.[A-Za-z0-9]{6}$")
+            .arg(QRegularExpression::escape(kTemporaryPrefix)),
         QRegularExpression::CaseInsensitiveOption);
     return re;
+}
+
+// Whether the open file is an SQLite database that bears the mark of markAsTemporary.
+bool bearsMark(int fd)
+{
+    unsigned char header[kApplicationIdOffset + 4];
+    if (::pread(fd, header, sizeof header, 0) != ssize_t(sizeof header) ||
+        std::memcmp(header, "SQLite format 3\0", 16) != 0)
+        return false;
+    const unsigned char *id = header + kApplicationIdOffset;
+    return (quint32(id[0]) << 24 | quint32(id[1]) << 16 | quint32(id[2]) << 8 | quint32(id[3])) ==
+           kTemporaryMark;
 }
 
 QByteArray native(const QString &path)
@@ -88,13 +110,14 @@ void removeIfStale(const QString &path)
     {
     };
     if (::fstat(fd, &opened) == 0 && sameFile(opened, *seen) && isOursToRemove(opened) &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        // Locked by us now: no save can be using it, and the name still has to be this file.
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && bearsMark(fd)) {
+        // Locked by us now: no save can be using it, and the name still has to be this file. Its
+        // journals go first, so that none is ever left without the file that proves it ours.
         const std::optional<struct stat> now = statOf(path);
         if (now && sameFile(*now, opened)) {
-            ::unlink(native(path).constData());
             for (const QString &suffix : journalSuffixes())
                 removeIfOurs(path + suffix);
+            ::unlink(native(path).constData());
         }
     }
     ::close(fd);
@@ -105,7 +128,8 @@ void removeIfStale(const QString &path)
 TemporaryBeside::TemporaryBeside(const QString &target) : m_target(target)
 {
     const QFileInfo info(target);
-    const QString pattern = info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName()));
+    const QString pattern =
+        info.absoluteDir().filePath(QStringLiteral("%1%2.XXXXXX").arg(kTemporaryPrefix, info.fileName()));
     // A cleaner in another program may take the fresh file between its creation and our lock; the
     // name is then no longer ours, and another one is made.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -135,9 +159,9 @@ TemporaryBeside::TemporaryBeside(const QString &target) : m_target(target)
 TemporaryBeside::~TemporaryBeside()
 {
     if (!m_path.isEmpty()) {
-        ::unlink(native(m_path).constData());
         for (const QString &suffix : journalSuffixes())
             removeIfOurs(m_path + suffix);
+        ::unlink(native(m_path).constData());
     }
     if (m_fd >= 0)
         ::close(m_fd);
@@ -155,6 +179,10 @@ bool TemporaryBeside::replaceTarget(QString *error)
     if (const auto &hook = beforeReplaceHook())
         hook(m_path);
     const QString name = QFileInfo(m_target).fileName();
+    // No connection has the file open now, so the four bytes can be written as they stand.
+    static const char unmarked[4] = {};
+    if (bearsMark(m_fd) && ::pwrite(m_fd, unmarked, sizeof unmarked, kApplicationIdOffset) != sizeof unmarked)
+        return fail(QStringLiteral("cannot finish %1").arg(name));
     // Before the rename: afterwards SQLite would play an old journal back into the new file.
     if (!removeLeftoverJournals(m_target))
         return fail(QStringLiteral("a journal left beside %1 cannot be removed").arg(name));
@@ -172,22 +200,16 @@ void removeStaleTemporaries(const QString &folder)
     const QDir dir(folder);
     const QStringList names =
         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    QStringList journals;
+    // A journal goes only with the temporary it belongs to: on its own nothing proves it ours.
     for (const QString &name : names) {
-        if (!temporaryName().match(name).hasMatch())
-            continue;
-        if (name.endsWith(QLatin1String("-journal")) || name.endsWith(QLatin1String("-wal")) ||
-            name.endsWith(QLatin1String("-shm")))
-            journals << name;
-        else
+        if (temporaryName().match(name).hasMatch())
             removeIfStale(dir.filePath(name));
     }
-    // A journal whose temporary is gone belongs to no save.
-    for (const QString &name : std::as_const(journals)) {
-        const QString base = name.left(name.lastIndexOf(QLatin1Char('-')));
-        if (!statOf(dir.filePath(base)))
-            removeIfOurs(dir.filePath(name));
-    }
+}
+
+bool markAsTemporary(sqlite::Connection &db)
+{
+    return db.exec(QStringLiteral("PRAGMA application_id=%1").arg(qint32(kTemporaryMark)));
 }
 
 bool removeLeftoverJournals(const QString &path)

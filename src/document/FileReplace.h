@@ -5,11 +5,15 @@
 #include <functional>
 #include <memory>
 
+namespace sqlite {
+class Connection;
+}
+
 namespace document {
 
-// A file built beside its target under a hidden name (".<target name>.XXXXXX") and renamed over the
-// target when complete. While it is held, the file is locked (flock), which tells every other save,
-// in this program or another, that it is in use and not a leftover to be removed.
+// A file built beside its target under a hidden name of ours (".palstora.<target name>.XXXXXX") and
+// renamed over the target when complete. While it is held, the file is locked (flock), which tells
+// every other save, in this program or another, that it is in use and not a leftover to be removed.
 class TemporaryBeside
 {
 public:
@@ -22,7 +26,8 @@ public:
     QString path() const { return m_path; }
     QString errorString() const { return m_error; }
 
-    // Removes the target's leftover journals, then renames the file over the target in one step.
+    // Takes off the mark of a temporary (markAsTemporary), removes the target's leftover journals,
+    // then renames the file over the target in one step.
     bool replaceTarget(QString *error);
 
 private:
@@ -32,9 +37,15 @@ private:
     int m_fd = -1;
 };
 
+// Marks the database being built in a TemporaryBeside as ours, in a commit of its own before anything
+// else is written: SQLite's application ID, which a finished document leaves at 0, names it a
+// temporary of this program. replaceTarget takes the mark off before the rename.
+bool markAsTemporary(sqlite::Connection &db);
+
 // Removes what a save of ours that was killed left in `folder`: hidden temporaries of documents,
-// templates and libraries (".<name>.pstrdb.XXXXXX" and the like, with their journals) that are
-// regular files of this user, not links, and not locked by a save going on right now.
+// templates and libraries (".palstora.<name>.pstrdb.XXXXXX" and the like, with their journals) that
+// are regular files of this user, not links, not locked by a save going on right now, and that still
+// bear the mark of markAsTemporary. A file of that shape without the mark is another's and stays.
 void removeStaleTemporaries(const QString &folder);
 
 // Removes the "-journal", "-wal" and "-shm" files beside `path`. A journal left by a crash would

@@ -79,6 +79,16 @@ int killedSave(const QString &target)
     return code;
 }
 
+// A save of `target` killed in the middle of its transaction, its journal beside it; the exit code (4).
+int saveKilledMidway(const QString &target)
+{
+    const pid_t child = ::fork();
+    if (child != 0)
+        return exitCodeOf(child);
+    document::createDocumentFile(target, nullptr, [](sqlite::Connection &) -> bool { ::_exit(4); });
+    ::_exit(0);
+}
+
 class FileReplaceTest : public ::testing::Test
 {
 protected:
@@ -93,42 +103,25 @@ protected:
 TEST_F(FileReplaceTest, AKilledSavesTemporaryIsRemovedByTheNextSaveToThatFolder)
 {
     ASSERT_EQ(killedSave(dir.path(QStringLiteral("Killed.pstrdb"))), 3);
-    const QStringList left = hiddenEntries(folder());
+    QStringList left = hiddenEntries(folder());
     ASSERT_EQ(left.size(), 1) << "the kill left the complete copy";
-    ASSERT_TRUE(left.first().startsWith(QLatin1String(".Killed.pstrdb.")));
-    EXPECT_TRUE(bytes(dir.path(left.first())).startsWith("SQLite format 3"));
-    // Its journal, and one whose temporary is gone, as a kill during the transaction leaves them.
+    ASSERT_TRUE(left.first().startsWith(QLatin1String(".palstora.Killed.pstrdb.")));
+    const QByteArray leftover = bytes(dir.path(left.first()));
+    EXPECT_TRUE(leftover.startsWith("SQLite format 3"));
+    // Its journal, as a kill during the transaction leaves it, goes with it.
     writeFile(dir.path(left.first() + QStringLiteral("-journal")), "journal");
-    writeFile(dir.path(QStringLiteral(".Gone.PSTRTP.Zz9Yy8-journal")), "journal");
 
-    // What only looks like ours stays: another kind of name, a folder, a link (and what it points
-    // to), a file of another user.
-    const QString outside = dir.path(QStringLiteral("outside.pstrdb"));
-    writeFile(outside, "someone's file");
-    const QStringList kept = {QStringLiteral(".notes.txt.abc123"), QStringLiteral(".Folder.pstrdb.abc123"),
-                              QStringLiteral(".Link.pstrdb.abc123"), QStringLiteral(".Issue.pstrdb.short"),
-                              QStringLiteral(".Foreign.pstrdb.abc123")};
-    writeFile(dir.path(kept.at(0)), "notes");
-    ASSERT_TRUE(QDir(folder()).mkdir(kept.at(1)));
-    ASSERT_TRUE(QFile::link(outside, dir.path(kept.at(2))));
-    writeFile(dir.path(kept.at(3)), "x");
-    writeFile(dir.path(kept.at(4)), "x");
-    const bool foreign = ::chown(QFile::encodeName(dir.path(kept.at(4))).constData(), 65534, 65534) == 0;
+    // The next save removes both; a kill in the middle of its transaction leaves its file and hot journal.
+    ASSERT_EQ(saveKilledMidway(dir.path(QStringLiteral("Midway.pstrdb"))), 4);
+    left = hiddenEntries(folder());
+    ASSERT_EQ(left.size(), 2) << left.join(' ').toStdString();
+    EXPECT_TRUE(left.first().startsWith(QLatin1String(".palstora.Midway.pstrdb.")));
+    EXPECT_EQ(left.filter(QStringLiteral("-journal")).size(), 1);
 
     ASSERT_TRUE(document::createDocumentFile(dir.path(QStringLiteral("Next.pstrdb"))));
-    QStringList expected = kept;
-    if (!foreign)
-        expected.removeLast(); // not the superuser: no file of another user could be made
-    for (const QString &name : std::as_const(expected))
-        EXPECT_TRUE(hiddenEntries(folder()).contains(name)) << name.toStdString();
-    EXPECT_EQ(hiddenEntries(folder()).size(), expected.size())
-        << hiddenEntries(folder()).join(' ').toStdString();
-    EXPECT_EQ(bytes(outside), QByteArray("someone's file"));
+    EXPECT_TRUE(hiddenEntries(folder()).isEmpty()) << hiddenEntries(folder()).join(' ').toStdString();
 
     // Save As New runs the same clean-up.
-    QDir(folder()).rmdir(kept.at(1));
-    for (const QString &name : kept)
-        QFile::remove(dir.path(name));
     ASSERT_EQ(killedSave(dir.path(QStringLiteral("Again.pstrdb"))), 3);
     ASSERT_EQ(hiddenEntries(folder()).size(), 1);
     QString error;
@@ -136,6 +129,79 @@ TEST_F(FileReplaceTest, AKilledSavesTemporaryIsRemovedByTheNextSaveToThatFolder)
                                             dir.path(QStringLiteral("Copy.pstrdb")), &error))
         << error.toStdString();
     EXPECT_TRUE(hiddenEntries(folder()).isEmpty());
+}
+
+TEST_F(FileReplaceTest, OnlyALeftoverThatIsProvablyOursIsRemoved)
+{
+    ASSERT_EQ(killedSave(dir.path(QStringLiteral("Killed.pstrdb"))), 3);
+    const QString ours = hiddenEntries(folder()).value(0);
+    const QByteArray leftover = bytes(dir.path(ours));
+    ASSERT_FALSE(leftover.isEmpty());
+    const QString finished = dir.path(QStringLiteral("Finished.pstrdb"));
+    ASSERT_TRUE(document::createDocumentFile(finished));
+    ASSERT_TRUE(hiddenEntries(folder()).isEmpty());
+    const QByteArray document = bytes(finished);
+    EXPECT_EQ(sqlite::Connection::openReadOnly(finished).query(QStringLiteral("PRAGMA application_id")).value(0).valueAt(0).toLongLong(), 0)
+        << "a finished document bears no mark";
+
+    enum class Made { Leftover, Document, Text, Folder, Link, OtherUser };
+    struct Case
+    {
+        const char *name;
+        Made made;
+        bool kept;
+        const char *why;
+    };
+    const Case cases[] = {
+        {".palstora.Ours.pstrdb.Ab12Cd", Made::Leftover, false, "our own unlocked leftover"},
+        {".palstora.Ours.PSTRTP.Zz9Yy8", Made::Leftover, false, "a template's, any letter case"},
+        {".notes.pstrdb.backup", Made::Document, true, "a user's hidden backup of a document"},
+        {".Issue.pstrdb.Ab12Cd", Made::Document, true, "a copier's temporary of a document"},
+        {".Issue.pstrdb.Qw34Er", Made::Leftover, true, "our mark, but not our name: a copy of a leftover"},
+        {".palstora.Copy.pstrdb.Ab12Cd", Made::Document, true, "our name, but a finished document"},
+        {".palstora.Print.pstrdb.Ab12Cd", Made::Text, true, "our name, not a database"},
+        {".palstora.Gone.pstrdb.Ab12Cd-journal", Made::Text, true, "a journal alone proves nothing"},
+        {".palstora.Folder.pstrdb.Ab12Cd", Made::Folder, true, "a folder"},
+        {".palstora.Link.pstrdb.Ab12Cd", Made::Link, true, "a link to a leftover of ours"},
+        {".palstora.Short.pstrdb.Ab12", Made::Leftover, true, "another shape of name"},
+        {".palstora.Foreign.pstrdb.Ab12Cd", Made::OtherUser, true, "a file of another user"},
+    };
+    const QString linked = dir.path(QStringLiteral("linked"));
+    writeFile(linked, leftover);
+    bool foreign = false;
+    for (const Case &c : cases) {
+        const QString path = dir.path(QString::fromLatin1(c.name));
+        switch (c.made) {
+        case Made::Leftover:
+        case Made::OtherUser:
+            writeFile(path, leftover);
+            break;
+        case Made::Document:
+            writeFile(path, document);
+            break;
+        case Made::Text:
+            writeFile(path, "%PDF-1.4");
+            break;
+        case Made::Folder:
+            ASSERT_TRUE(QDir(folder()).mkdir(QString::fromLatin1(c.name)));
+            break;
+        case Made::Link:
+            ASSERT_TRUE(QFile::link(linked, path));
+            break;
+        }
+        if (c.made == Made::OtherUser)
+            foreign = ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+    }
+
+    ASSERT_TRUE(document::createDocumentFile(dir.path(QStringLiteral("Next.pstrdb"))));
+    const QStringList after = hiddenEntries(folder());
+    for (const Case &c : cases) {
+        if (c.made == Made::OtherUser && !foreign)
+            continue; // not the superuser: no file of another user could be made
+        EXPECT_EQ(after.contains(QString::fromLatin1(c.name)), c.kept) << c.name << ": " << c.why;
+    }
+    EXPECT_EQ(bytes(linked), leftover);
+    EXPECT_EQ(bytes(dir.path(QStringLiteral(".Issue.pstrdb.Ab12Cd"))), document);
 }
 
 TEST_F(FileReplaceTest, ATemporaryOfASaveGoingOnIsLeftAlone)
