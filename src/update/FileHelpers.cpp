@@ -39,6 +39,18 @@ QString HashOfFile(const QString &path)
 
 namespace {
 const QString kTemporaryPrefix = QStringLiteral(".palstora-update-");
+// The file each of our folders holds from its making on: only a folder with it is ours to remove.
+const QString kFolderMark = QStringLiteral(".palstora-update-folder");
+const QByteArray kFolderMarkText("Palstora update folder\n");
+
+bool holdsMark(const QString &folder)
+{
+    const QFileInfo mark(QDir(folder).filePath(kFolderMark));
+    if (mark.isSymLink() || !mark.isFile() || mark.size() != kFolderMarkText.size())
+        return false;
+    QFile file(mark.filePath());
+    return file.open(QIODevice::ReadOnly) && file.readAll() == kFolderMarkText;
+}
 
 // Whether the folder, named "<prefix><process id>-…", belongs to a process that still runs: a
 // download or an install of it may be going on. A name without a process id is an orphan.
@@ -61,6 +73,10 @@ QString GetTemporaryFolder(const QString &parent)
                                           QStringLiteral("-XXXXXX")));
     if (!dir.isValid())
         return {};
+    QFile mark(QDir(dir.path()).filePath(kFolderMark));
+    if (!mark.open(QIODevice::NewOnly) || mark.write(kFolderMarkText) != kFolderMarkText.size() ||
+        !mark.flush())
+        return {};
     dir.setAutoRemove(false);
     return dir.path();
 }
@@ -72,9 +88,9 @@ void RemoveStaleTemporaryFolders(const QString &parent)
         QDir(base).entryInfoList({kTemporaryPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::System |
                                                                           QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
-        // Only real folders of this user whose process has ended.
+        // Only real folders of this user that we made and whose process has ended.
         if (entry.isSymLink() || !entry.isDir() || entry.ownerId() != uint(geteuid()) ||
-            ownerProcessRuns(entry.fileName()))
+            ownerProcessRuns(entry.fileName()) || !holdsMark(entry.absoluteFilePath()))
             continue;
         DeleteRecursive(entry.absoluteFilePath());
     }
@@ -167,9 +183,10 @@ QString newBundleIn(const QString &unpackFolder, QString *why)
             *why = reason;
         return QString();
     };
-    const QFileInfoList top =
+    QFileInfoList top =
         QDir(unpackFolder)
             .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    top.removeIf([](const QFileInfo &entry) { return entry.fileName() == kFolderMark; });
     if (top.size() != 1)
         return fail(QStringLiteral("the archive must hold exactly one folder"));
     const QFileInfo bundle = top.constFirst();

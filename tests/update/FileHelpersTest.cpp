@@ -169,6 +169,11 @@ TEST(FileHelpers, TheUnpackedArchiveMustHoldExactlyOneBundle)
         EXPECT_EQ(!found.isEmpty(), c.ok) << c.name;
         EXPECT_EQ(why.isEmpty(), c.ok) << c.name;
     }
+    // The folder an update unpacks into holds the mark that makes it ours beside the bundle.
+    const QString unpack = GetTemporaryFolder();
+    program(unpack + "/Palstora/Contents/bin/palstora", true);
+    EXPECT_FALSE(newBundleIn(unpack).isEmpty());
+    DeleteRecursive(unpack);
 }
 
 TEST(FileHelpers, NamesFromUrlsStayInTheirFolder)

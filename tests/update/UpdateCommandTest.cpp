@@ -106,7 +106,7 @@ TEST(UpdateCommand, TheLaunchCheckGivesUpSilentlyOnATricklingServer)
 
 // A killed update leaves its unpacked copy beside the install and its download folder in the
 // temporary folder; the next check removes both, but nothing of another user's, nothing behind a
-// link and nothing of a process that still runs.
+// link, nothing of a process that still runs and nothing that only bears the name.
 TEST(UpdateCommand, TheCheckRemovesFoldersLeftByAKilledUpdate)
 {
     updatetest::FakeApplication app;
@@ -124,17 +124,26 @@ TEST(UpdateCommand, TheCheckRemovesFoldersLeftByAKilledUpdate)
     const QString besideInstall = install + QStringLiteral("/.palstora-update-%1-AbC123").arg(ended.processId());
     const QString download = temp.path() + "/.palstora-update-XyZ789"; // named before names held the process
     const QString otherRun = temp.path() + QStringLiteral("/.palstora-update-%1-Live12").arg(running.processId());
+    // Ours, as an update made them, under the names they would have.
+    auto ours = [](const QString &parent, const QString &name) {
+        ASSERT_TRUE(QDir().rename(GetTemporaryFolder(parent), name));
+    };
+    ours(install, besideInstall);
     QDir().mkpath(besideInstall + "/Palstora/Contents/bin");
     QFile(besideInstall + "/Palstora/Contents/bin/palstora").open(QIODevice::WriteOnly);
-    QDir().mkpath(download);
+    ours(temp.path(), download);
     QFile(download + "/Palstora.zip").open(QIODevice::WriteOnly);
-    QDir().mkpath(otherRun);
+    // A folder of that name that we did not make: the user's own.
+    const QString lookalike = temp.path() + QStringLiteral("/.palstora-update-%1-old").arg(ended.processId());
+    QDir().mkpath(lookalike);
+    QFile(lookalike + "/notes.txt").open(QIODevice::WriteOnly);
+    ours(temp.path(), otherRun);
     // A link of that name is never followed, and what it points to stays.
     QTemporaryDir outside;
     QFile(outside.path() + "/keep").open(QIODevice::WriteOnly);
     QFile::link(outside.path(), temp.path() + "/.palstora-update-link");
     const QString othersFolder = temp.path() + "/.palstora-update-other";
-    QDir().mkpath(othersFolder);
+    ours(temp.path(), othersFolder);
     const bool othersOwned = ::chown(QFile::encodeName(othersFolder).constData(), 65534, 65534) == 0;
     // What this process is still using stays too.
     const QString inUse = GetTemporaryFolder(install);
@@ -146,6 +155,7 @@ TEST(UpdateCommand, TheCheckRemovesFoldersLeftByAKilledUpdate)
 
     EXPECT_FALSE(QFileInfo::exists(besideInstall));
     EXPECT_FALSE(QFileInfo::exists(download));
+    EXPECT_TRUE(QFileInfo::exists(lookalike + "/notes.txt"));
     EXPECT_TRUE(QFileInfo(otherRun).isDir());
     EXPECT_TRUE(QFileInfo(temp.path() + "/.palstora-update-link").isSymLink());
     EXPECT_TRUE(QFileInfo::exists(outside.path() + "/keep"));
