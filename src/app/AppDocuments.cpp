@@ -8,6 +8,7 @@
 #include "document/DocumentChanges.h"
 #include "document/DocumentCopy.h"
 #include "document/DocumentFile.h"
+#include "document/NewDocumentTarget.h"
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "document_window/Window1.h"
 #include "menus/MainMenuBar.h"
@@ -181,21 +182,19 @@ void App::latr_luoUusiTietokanta()
 {
     const QString folder =
         ViimeksiValittuDokumenttiKansio.isEmpty() ? rootDocumentsFolder() : ViimeksiValittuDokumenttiKansio;
-    const QString chosen = shellPlatform().saveFileName(
-        QApplication::activeWindow(), laiterekisteriKyselyt_vajaa::latr_nimi_uusiTietokanta(),
-        laiterekisteriKyselyt_vajaa::latr_nimi_annauudellenimi(), folder, latr_nimeton_oletusnimi(),
-        filetypes::newDocumentFilter());
-    if (chosen.isEmpty())
-        return;
-    const QString path = QFileInfo(document::withDocumentExtension(chosen)).absoluteFilePath();
-    ViimeksiValittuDokumenttiKansio = folderOf(path);
-
-    // Replacing the file of an open window would pull the document from under it.
-    if (windowForDocument(path)) {
-        platform::dialogs().caution(kUusiKohdeAvoinna().arg(QFileInfo(path).fileName()));
-        return;
-    }
-    if (!document::luoDokumenttiTiedosto(path))
+    document::NewDocumentSteps steps;
+    steps.parent = QApplication::activeWindow();
+    steps.ask = [&] {
+        return shellPlatform().saveFileName(steps.parent, laiterekisteriKyselyt_vajaa::latr_nimi_uusiTietokanta(),
+                                            laiterekisteriKyselyt_vajaa::latr_nimi_annauudellenimi(), folder,
+                                            latr_nimeton_oletusnimi(), filetypes::newDocumentFilter());
+    };
+    steps.chosen = [this](const QString &path) { ViimeksiValittuDokumenttiKansio = folderOf(path); };
+    steps.isOpen = [this](const QString &path) { return windowForDocument(path) != nullptr; };
+    steps.openMessage = kUusiKohdeAvoinna();
+    steps.create = document::luoDokumenttiTiedosto;
+    const QString path = document::createNewDocument(steps);
+    if (path.isEmpty())
         return;
 
     auto *w = new Window1;

@@ -1,5 +1,6 @@
 #include "app/ShellPlatform.h"
 
+#include "document/NewDocumentTarget.h"
 #include "platform/DesktopOpener.h"
 #include "platform/FileDialogs.h"
 #include "update/UpdateCommand.h"
@@ -13,7 +14,7 @@ QString ShellPlatform::saveFileName(QWidget *parent, const QString &title, const
                                     const QString &filter)
 {
     return platform::saveFileName(parent, title, prompt, folder, suggestedName, filter,
-                                  QStringLiteral("pstrdb"));
+                                  document::settleDocumentName);
 }
 
 QString ShellPlatform::openFileName(QWidget *parent, const QString &title, const QString &folder)

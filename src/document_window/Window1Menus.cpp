@@ -3,6 +3,7 @@
 #include "document/DocumentChanges.h"
 #include "document/DocumentCopy.h"
 #include "document/DocumentFile.h"
+#include "document/NewDocumentTarget.h"
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "document_window/AppServices.h"
 #include "document_window/Window1.h"
@@ -190,31 +191,36 @@ void Window1::TeeKopioTietokannasta()
     }
     QString &remembered = ui_text::appSettings().ViimeksiValittuDokumenttiKansio;
     const QString folder = remembered.isEmpty() ? windowimport::defaultDocumentFolder() : remembered;
-    QString target = documentFileDialogs().saveDocument(
-        this, laiterekisteriKyselyt_vajaa::latr_nimi_uusiTietokanta(),
-        laiterekisteriKyselyt_vajaa::latr_nimi_annauudellenimi(), folder, latr_oletusnimi());
+    document::NewDocumentSteps steps;
+    steps.parent = this;
+    steps.ask = [&] {
+        return documentFileDialogs().saveDocument(this, laiterekisteriKyselyt_vajaa::latr_nimi_uusiTietokanta(),
+                                                  laiterekisteriKyselyt_vajaa::latr_nimi_annauudellenimi(),
+                                                  folder, latr_oletusnimi());
+    };
+    steps.chosen = [&](const QString &target) { remembered = QFileInfo(target).absolutePath(); };
+    // This window's document is open too.
+    steps.isOpen = [&](const QString &target) {
+        const QString key = document::DocumentChanges::key(target);
+        bool open = document::DocumentChanges::key(source) == key;
+        if (AppServices *services = appServices()) {
+            for (Window1 *w : services->documentWindows())
+                open = open || (!w->documentPath().isEmpty() &&
+                                document::DocumentChanges::key(w->documentPath()) == key);
+        }
+        return open;
+    };
+    steps.openMessage = windowimport::kTargetOpen();
+    steps.create = [&](const QString &target) {
+        QString error;
+        if (document::saveAsNewDocument(source, target, &error))
+            return true;
+        platform::dialogs().caution(laiterekisteriKyselyt_vajaa::latr_text_tietokantaaEiLuotu(), error, this);
+        return false;
+    };
+    const QString target = document::createNewDocument(steps);
     if (target.isEmpty())
         return;
-    target = QFileInfo(document::withDocumentExtension(target)).absoluteFilePath();
-    remembered = QFileInfo(target).absolutePath();
-
-    // Replacing the file of an open window, this one included, would pull a document from under it.
-    const QString key = document::DocumentChanges::key(target);
-    bool open = document::DocumentChanges::key(source) == key;
-    if (AppServices *services = appServices()) {
-        for (Window1 *w : services->documentWindows())
-            open = open ||
-                   (!w->documentPath().isEmpty() && document::DocumentChanges::key(w->documentPath()) == key);
-    }
-    if (open) {
-        platform::dialogs().caution(windowimport::kTargetOpen().arg(QFileInfo(target).fileName()), {}, this);
-        return;
-    }
-    QString error;
-    if (!document::saveAsNewDocument(source, target, &error)) {
-        platform::dialogs().caution(laiterekisteriKyselyt_vajaa::latr_text_tietokantaaEiLuotu(), error, this);
-        return;
-    }
     if (AppServices *services = appServices())
         services->openDocumentWindow(target);
 }

@@ -1,5 +1,6 @@
 #include "document_window/WindowImport.h"
 
+#include "document/NewDocumentTarget.h"
 #include "platform/FileDialogs.h"
 #include "ui_text/Text.h"
 
@@ -17,7 +18,7 @@ QString DocumentFileDialogs::saveDocument(QWidget *parent, const QString &title,
                                           const QString &folder, const QString &suggestedName)
 {
     return platform::saveFileName(parent, title, prompt, folder, suggestedName,
-                                  QStringLiteral("Palstora (*.pstrdb)"), QStringLiteral("pstrdb"));
+                                  QStringLiteral("Palstora (*.pstrdb)"), document::settleDocumentName);
 }
 
 namespace {

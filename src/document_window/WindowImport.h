@@ -12,7 +12,7 @@ public:
     // The document to import from, any file; empty when cancelled.
     virtual QString openDocument(QWidget *parent, const QString &title, const QString &folder);
     // The new document's file; empty when cancelled. The dialog adds the document extension to a name
-    // without one before it asks whether to replace an existing file.
+    // without one before it asks whether to replace an existing file (document::settleDocumentName).
     virtual QString saveDocument(QWidget *parent, const QString &title, const QString &prompt,
                                  const QString &folder, const QString &suggestedName);
 };

@@ -12,6 +12,7 @@
 #include "preferences/Asetukset_ikkuna.h"
 #include "support/ChosenNames.h"
 #include "support/DocumentFixture.h"
+#include "support/RealSavePanel.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -148,6 +149,45 @@ TEST_F(AppDocuments, NewOntoAnExistingFileReplacesItWhole)
     EXPECT_EQ(db.query(QStringLiteral("SELECT ID FROM sivut")).size(), 0);
     EXPECT_EQ(db.query(QStringLiteral("SELECT ID FROM julkaisu")).size(), 1);
     EXPECT_EQ(db.query(QStringLiteral("SELECT ID FROM kayttajat")).size(), 1);
+}
+
+// Through Qt's own save panel, as the user meets it: the question comes exactly when the file the
+// typed name becomes exists, and Escape leaves that file as it was.
+TEST_F(AppDocuments, NewThroughTheRealSavePanelAsksExactlyWhenItsFileExists)
+{
+    setShellPlatform(nullptr);
+    testsupport::checkReplaceQuestions(
+        dir.path("cases"), [&](const QString &folder) { app->ViimeksiValittuDokumenttiKansio = folder; },
+        [&] { app->latr_luoUusiTietokanta(); },
+        [&](const QString &file) {
+            const QList<Window1 *> windows = windowsOf<Window1>();
+            const bool open = windows.size() == 1 && QFileInfo(windows.first()->documentPath()) == QFileInfo(file);
+            closeAllWindows();
+            return open;
+        });
+}
+
+// A panel that answers the name as typed (the fake here) gets the same question from the command.
+TEST_F(AppDocuments, NewAsksWhenTheAddedExtensionNamesAnExistingFile)
+{
+    const QString existing = writeFile(dir.path("Issue No. 3.pstrdb"), "someone's file");
+    shell.saveAnswers << dir.path("Issue No. 3");
+    app->latr_luoUusiTietokanta();
+    ASSERT_EQ(testsupport::dialogs().questions.size(), 1);
+    EXPECT_TRUE(testsupport::dialogs().questions.first().contains(QStringLiteral("Issue No. 3.pstrdb")));
+    EXPECT_TRUE(windowsOf<Window1>().isEmpty());
+    EXPECT_TRUE(app->ViimeksiValittuDokumenttiKansio.isEmpty()) << "cancelled: nothing remembered";
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("someone's file"));
+    }
+
+    testsupport::dialogs().answer = 1; // Replace
+    shell.saveAnswers << dir.path("Issue No. 3");
+    app->latr_luoUusiTietokanta();
+    EXPECT_EQ(tablesOf(existing).size(), 5);
+    EXPECT_EQ(windowsOf<Window1>().size(), 1);
 }
 
 TEST_F(AppDocuments, NewOntoADocumentOpenInAWindowIsRefused)

@@ -8,6 +8,7 @@
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/FakeServices.h"
+#include "support/RealSavePanel.h"
 #include "support/TempDir.h"
 #include "support/WindowSupport.h"
 #include "ui_text/AppSettings.h"
@@ -215,18 +216,33 @@ TEST_F(WindowImportTest, SaveAsNewNamesTheCopySoThatItOpensAndRefusesAWriteProte
     }
     EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
 
-    // A target the user may not write is not replaced (the bits decide, for the superuser too).
+    // A target the user may not write is not replaced (the bits decide, for the superuser too), even
+    // when the user chose to replace it when asked, the name being completed after the dialog.
     const QString locked = dir.path(QStringLiteral("Issue No. 3.pstrdb"));
     ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QByteArray before = bytes(locked);
     services.opened.clear();
     fileDialogs.answer = dir.path(QStringLiteral("Issue No. 3"));
+    testsupport::dialogs().answer = 1;
     window->_FileTallennauutena_Action();
+    EXPECT_EQ(testsupport::dialogs().questions.size(), 1);
     EXPECT_TRUE(services.opened.isEmpty());
     ASSERT_EQ(testsupport::dialogs().cautions.size(), 1);
     EXPECT_EQ(testsupport::dialogs().details.value(0),
               document::DocumentFileTexts::kWriteProtected().arg(QStringLiteral("Issue No. 3.pstrdb")));
     EXPECT_EQ(bytes(locked), before);
+}
+
+// Through Qt's own save panel, as the user meets it: the question comes exactly when the file the
+// typed name becomes exists, and Escape leaves that file as it was.
+TEST_F(WindowImportTest, SaveAsNewThroughTheRealSavePanelAsksExactlyWhenItsFileExists)
+{
+    setDocumentFileDialogs(nullptr);
+    testsupport::checkReplaceQuestions(
+        dir.path(QStringLiteral("cases")),
+        [](const QString &folder) { ui_text::appSettings().ViimeksiValittuDokumenttiKansio = folder; },
+        [&] { window->_FileTallennauutena_Action(); },
+        [&](const QString &file) { return std::exchange(services.opened, {}) == QStringList{file}; });
 }
 
 TEST_F(WindowImportTest, PendingPanelEditIsCopied)

@@ -17,4 +17,25 @@ inline constexpr ChosenName kChosenNames[] = {
     {"a.pstrtp", "a.pstrtp"},
 };
 
+// A name typed into the save panel of New or Save As New, the file that stood in the folder before,
+// and the file the name becomes: the replace question comes exactly when that file stood there.
+struct ReplaceCase
+{
+    const char *typed;
+    const char *existing; // nullptr: the folder is empty
+    const char *file;
+    bool asked;
+};
+inline constexpr ReplaceCase kReplaceCases[] = {
+    {"Issue 4", nullptr, "Issue 4.pstrdb", false},
+    {"Issue 4", "Issue 4", "Issue 4.pstrdb", false},
+    {"Issue 4", "Issue 4.pstrdb", "Issue 4.pstrdb", true},
+    {"Issue No. 3", nullptr, "Issue No. 3.pstrdb", false},
+    {"Issue No. 3", "Issue No. 3", "Issue No. 3.pstrdb", false},
+    {"Issue No. 3", "Issue No. 3.pstrdb", "Issue No. 3.pstrdb", true},
+    {"X.PSTRDB", nullptr, "X.PSTRDB", false},
+    {"X.PSTRDB", "X.PSTRDB", "X.PSTRDB", true},
+    {"X.PSTRDB", "X.PSTRDB.pstrdb", "X.PSTRDB", false},
+};
+
 } // namespace testsupport
