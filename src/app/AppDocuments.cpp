@@ -185,7 +185,8 @@ void App::latr_luoUusiTietokanta()
     document::NewDocumentSteps steps;
     steps.parent = QApplication::activeWindow();
     steps.ask = [&] {
-        return shellPlatform().saveFileName(steps.parent, laiterekisteriKyselyt_vajaa::latr_nimi_uusiTietokanta(),
+        return shellPlatform().saveFileName(steps.parent,
+                                            laiterekisteriKyselyt_vajaa::latr_nimi_uusiTietokanta(),
                                             laiterekisteriKyselyt_vajaa::latr_nimi_annauudellenimi(), folder,
                                             latr_nimeton_oletusnimi(), filetypes::newDocumentFilter());
     };

@@ -44,10 +44,9 @@ constexpr off_t kApplicationIdOffset = 68;
 // libraries (mkstemp fills the six places with letters and digits).
 const QRegularExpression &temporaryName()
 {
-    static const QRegularExpression re(
-        QStringLiteral("^%1.+\\.(pstrdb|pstrtp|pstrcu)\\.[A-Za-z0-9]{6}$")
-            .arg(QRegularExpression::escape(kTemporaryPrefix)),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("^%1.+\\.(pstrdb|pstrtp|pstrcu)\\.[A-Za-z0-9]{6}$")
+                                           .arg(QRegularExpression::escape(kTemporaryPrefix)),
+                                       QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 

@@ -19,11 +19,11 @@ std::optional<QString> settleDocumentName(const QString &chosen, QWidget *parent
 // What File > New and Save As New do around the creation of the file, given by the window that runs it.
 struct NewDocumentSteps
 {
-    std::function<QString()> ask;                 // the save panel: the path it answered, empty on cancel
-    std::function<void(const QString &)> chosen;  // the final path, before anything is made
-    std::function<bool(const QString &)> isOpen;  // whether a window holds the file
-    QString openMessage;                          // said when one does; %1: the file name
-    std::function<bool(const QString &)> create;  // makes the file, telling the user when it fails
+    std::function<QString()> ask;                // the save panel: the path it answered, empty on cancel
+    std::function<void(const QString &)> chosen; // the final path, before anything is made
+    std::function<bool(const QString &)> isOpen; // whether a window holds the file
+    QString openMessage;                         // said when one does; %1: the file name
+    std::function<bool(const QString &)> create; // makes the file, telling the user when it fails
     QWidget *parent = nullptr;
 };
 

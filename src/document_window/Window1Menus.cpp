@@ -194,9 +194,9 @@ void Window1::TeeKopioTietokannasta()
     document::NewDocumentSteps steps;
     steps.parent = this;
     steps.ask = [&] {
-        return documentFileDialogs().saveDocument(this, laiterekisteriKyselyt_vajaa::latr_nimi_uusiTietokanta(),
-                                                  laiterekisteriKyselyt_vajaa::latr_nimi_annauudellenimi(),
-                                                  folder, latr_oletusnimi());
+        return documentFileDialogs().saveDocument(
+            this, laiterekisteriKyselyt_vajaa::latr_nimi_uusiTietokanta(),
+            laiterekisteriKyselyt_vajaa::latr_nimi_annauudellenimi(), folder, latr_oletusnimi());
     };
     steps.chosen = [&](const QString &target) { remembered = QFileInfo(target).absolutePath(); };
     // This window's document is open too.

@@ -29,8 +29,9 @@ QString TrueExecutableFile();
 // The bundle found by that rule for a given executable path.
 QString bundleOfExecutable(const QString &executable);
 
-// The one new bundle inside an unpacked archive (beside the mark of GetTemporaryFolder): exactly one top-level folder holding
-// Contents/bin/palstora as a regular executable file. Empty (with a reason in `why`) otherwise.
+// The one new bundle inside an unpacked archive (beside the mark of GetTemporaryFolder): exactly one
+// top-level folder holding Contents/bin/palstora as a regular executable file. Empty (with a reason in `why`)
+// otherwise.
 QString newBundleIn(const QString &unpackFolder, QString *why = nullptr);
 
 // A file name taken from a URL made safe to use inside a folder: never empty, ".", ".." or holding a

@@ -161,7 +161,8 @@ TEST_F(AppDocuments, NewThroughTheRealSavePanelAsksExactlyWhenItsFileExists)
         [&] { app->latr_luoUusiTietokanta(); },
         [&](const QString &file) {
             const QList<Window1 *> windows = windowsOf<Window1>();
-            const bool open = windows.size() == 1 && QFileInfo(windows.first()->documentPath()) == QFileInfo(file);
+            const bool open =
+                windows.size() == 1 && QFileInfo(windows.first()->documentPath()) == QFileInfo(file);
             closeAllWindows();
             return open;
         });

@@ -141,7 +141,12 @@ TEST_F(FileReplaceTest, OnlyALeftoverThatIsProvablyOursIsRemoved)
     ASSERT_TRUE(document::createDocumentFile(finished));
     ASSERT_TRUE(hiddenEntries(folder()).isEmpty());
     const QByteArray document = bytes(finished);
-    EXPECT_EQ(sqlite::Connection::openReadOnly(finished).query(QStringLiteral("PRAGMA application_id")).value(0).valueAt(0).toLongLong(), 0)
+    EXPECT_EQ(sqlite::Connection::openReadOnly(finished)
+                  .query(QStringLiteral("PRAGMA application_id"))
+                  .value(0)
+                  .valueAt(0)
+                  .toLongLong(),
+              0)
         << "a finished document bears no mark";
 
     enum class Made { Leftover, Document, Text, Folder, Link, OtherUser };
