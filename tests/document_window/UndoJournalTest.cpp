@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -599,4 +601,50 @@ TEST_F(UndoJournalTest, ReadsOneSelectPer999KeysAndNothingWhileTheDocumentStaysA
         EXPECT_EQ(fresh.reads(), afterOutside);
         EXPECT_EQ(fresh.steps().size(), 1);
     }
+}
+
+namespace {
+
+// The document file as the journal writes it, with another file renamed over it in the moment after
+// Undo's own check of the file and before its restoring transaction begins.
+class RenamedBeforeRestoring : public UndoDocument
+{
+public:
+    RenamedBeforeRestoring(UndoDocument &file, std::function<void()> rename)
+        : m_file(file), m_rename(std::move(rename))
+    {
+    }
+    std::optional<QList<sqlite::Row>> select(const BoundSql &query) override { return m_file.select(query); }
+    bool writeAll(const QList<BoundSql> &statements, const WriteCheck &before, const WriteCheck &after) override
+    {
+        if (m_rename)
+            std::exchange(m_rename, {})();
+        return m_file.writeAll(statements, before, after);
+    }
+    QString undoDocumentPath() const override { return m_file.undoDocumentPath(); }
+
+private:
+    UndoDocument &m_file;
+    std::function<void()> m_rename;
+};
+
+} // namespace
+
+// A copy of the document, its rows exactly as the step's write left them, renamed over the file once
+// Undo has looked at the file: the restoring transaction finds the other file and writes nothing.
+TEST_F(UndoJournalTest, AFileRenamedOverTheDocumentDuringUndoGetsNothingWritten)
+{
+    const QString copy = dir.path(QStringLiteral("copy.pstrdb"));
+    RenamedBeforeRestoring renamed(document, [&] {
+        ASSERT_TRUE(QFile::copy(path, copy));
+        ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0);
+    });
+    UndoJournal racing{renamed};
+    ASSERT_TRUE(racing.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 2));
+    setText(2, QStringLiteral("typed"));
+
+    EXPECT_FALSE(racing.undo());
+    EXPECT_EQ(text(2, "sivu0_teksti"), QStringLiteral("typed"));
+    EXPECT_FALSE(racing.hasSteps());
+    EXPECT_EQ(testsupport::dialogs().cautions, QStringList{UndoJournal::replacedText()});
 }
