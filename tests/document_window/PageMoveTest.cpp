@@ -291,6 +291,50 @@ TEST(PageMoveFailure, DamagedNumberingIsNotCommitted)
     }
 }
 
+// The canvas read its rows, and another program then changed the pages of the move's range: the move
+// shown is not the one the file would get, so nothing is written, no step is kept, and the user is told.
+TEST(PageMoveFailure, RowsChangedElsewhereSinceTheCanvasReadAreNotMoved)
+{
+    struct Case
+    {
+        const char *name;
+        const char *since;
+    };
+    const QList<Case> cases{
+        {"two pages of the range swapped",
+         "update sivut set sivunumero = case ID when 3 then 3 else 2 end where ID in (3, 4)"},
+        {"a row of the range deleted", "delete from sivut where ID = 4"},
+        {"a page of the range renumbered to the end",
+         "update sivut set sivunumero = case ID when 4 then 9 else sivunumero - 1 end where sivunumero >= 3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::resetPlatform();
+        testsupport::TempDir dir;
+        const QString path = dir.path("since.pstrdb");
+        ASSERT_TRUE(testsupport::createPlainDocument(path, 10));
+        // What the canvas read: the row at running index i has ID i + 1.
+        const pagemove::HeldPageId held = [](qint64 index) { return std::optional<qint64>(index + 1); };
+        {
+            sqlite::Connection db = sqlite::Connection::open(path);
+            ASSERT_TRUE(db.exec(c.since));
+        }
+        const QHash<qint64, PageState> before = readPages(path);
+        JournalOnFile journal(path);
+
+        pagemove::Writer writer;
+        const pagemove::Result result = writer.write(path, pagemove::planMove({5}, 2), &journal, held);
+
+        EXPECT_EQ(result.outcome, pagemove::Outcome::Failed);
+        EXPECT_EQ(result.error, pagemove::orderChangedText());
+        EXPECT_EQ(readPages(path), before);
+        EXPECT_TRUE(journal.steps().isEmpty());
+        EXPECT_EQ(testsupport::dialogs().messages, QStringList{pagemove::moveFailedText()});
+        EXPECT_EQ(testsupport::dialogs().details, QStringList{pagemove::orderChangedText()});
+        EXPECT_EQ(testsupport::sound().beeps, 1);
+    }
+}
+
 // A move with the IDs the canvas holds, and its Undo, find every row through the table's key: no
 // statement of theirs (the journal's included) scans the page table, whatever its size.
 TEST(PageMoveReads, AMoveAndItsUndoScanNoTable)
