@@ -297,6 +297,15 @@ TEST_F(HeldRows, OurWriteIsReadRowByRowAndHoldsWhatAFullReadWould)
          "update sivut set sivunumero = case ID when 3 then 7 else sivunumero - 1 end where ID between 3 and "
          "8",
          6, false, false},
+        // The same move where the cells are not the numbers 0 .. n-1: the grid is laid out again.
+        {"a move among its own numbers after a gap in the numbering",
+         "update sivut set sivunumero = case ID when 3 then 7 else sivunumero - 1 end where ID between 3 and "
+         "8",
+         6, true, false, "update sivut set sivunumero = 40 where ID = 2"},
+        {"a move among its own numbers after a number held twice",
+         "update sivut set sivunumero = case ID when 3 then 7 else sivunumero - 1 end where ID between 3 and "
+         "8",
+         6, true, false, "insert into sivut(sivunumero) values(1)"},
         {"two pages on one number", "update sivut set sivunumero = 4 where ID = 4", 1, true, false},
         {"a number past the last page", "update sivut set sivunumero = 40 where ID = 2", 1, true, false},
         {"a page added", "insert into sivut(sivunumero, sivun_jakaminen) values(16, 0)", 1, true, false},
