@@ -74,8 +74,8 @@ public:
     // `changes`: what the write changed, when it knows (a WriteRecord's account).
     void notifyChanged(const QString &path, const RowChanges &changes = {});
     // For a write of page rows that records no undo step (an import, a change of the page count):
-    // the undo journals of that document forget their steps, whose saved rows no longer fit. Call it
-    // after the commit, besides notifyChanged.
+    // the undo journals of that document drop the steps whose rows it removed. Call it after the
+    // commit, besides notifyChanged.
     void notifyPagesWrittenWithoutUndo(const QString &path);
 
 signals:

@@ -13,6 +13,7 @@
 #include "ui_text/Text.h"
 
 #include <algorithm>
+#include <utility>
 
 // ---- FileUndoDocument
 
@@ -99,6 +100,20 @@ QString UndoJournal::replacedText()
     return ui_text::text("UndoJournal.kTiedostoVaihtui",
                          "Undo was not carried out: another file has taken the place of the document, so "
                          "nothing of the earlier file is written into it. Undo starts afresh.");
+}
+
+QString UndoJournal::replacedNoticeText()
+{
+    return ui_text::text("UndoJournal.kTiedostoVaihtuiIlmoitus",
+                         "Another file has taken the place of the document %1. Undo starts afresh, so that "
+                         "nothing of the earlier file is written into this one.");
+}
+
+QString UndoJournal::clearedUnreadText()
+{
+    return ui_text::text("UndoJournal.kTyhjennettyLukematta",
+                         "Undo starts afresh: the pages could not be read after the page count changed, so "
+                         "it cannot be told which steps are still safe to undo.");
 }
 
 QString UndoJournal::notRecordedText()
@@ -313,7 +328,49 @@ bool UndoJournal::forgetIfReplaced()
     if (now.isEmpty() || now == m_identity)
         return false;
     clear();
+    m_replacementUntold = true;
     return true;
+}
+
+bool UndoJournal::takeUntoldReplacement()
+{
+    return std::exchange(m_replacementUntold, false);
+}
+
+void UndoJournal::keepRestorableSteps()
+{
+    if (forgetIfReplaced() || m_steps.isEmpty())
+        return;
+    QList<qint64> ids;
+    QSet<qint64> listed;
+    for (const FlatplanUndoLuokka &step : std::as_const(m_steps)) {
+        for (qint64 id : savedIds(step)) {
+            if (!listed.contains(id)) {
+                listed.insert(id);
+                ids << id;
+            }
+        }
+    }
+    QSet<qint64> present;
+    for (qsizetype start = 0; start < ids.size(); start += kKeysPerSelect) {
+        const document::BoundStatement select = document::selectNumbersByIdsSql(ids.mid(start, kKeysPerSelect));
+        ++m_reads;
+        const std::optional<QList<sqlite::Row>> rows = m_document.select({select.sql, select.values});
+        if (!rows) {
+            clear();
+            platform::dialogs().caution(clearedUnreadText());
+            return;
+        }
+        for (const sqlite::Row &row : *rows)
+            present.insert(row.integer(QStringLiteral("ID")));
+    }
+    const qsizetype before = m_steps.size();
+    m_steps.removeIf([&](const FlatplanUndoLuokka &step) {
+        const QList<qint64> saved = savedIds(step);
+        return std::any_of(saved.cbegin(), saved.cend(), [&](qint64 id) { return !present.contains(id); });
+    });
+    if (m_steps.size() != before)
+        stepsChanged();
 }
 
 bool UndoJournal::record(const QString &operation, const QString &table, const QString &keyColumn,
@@ -392,6 +449,7 @@ bool UndoJournal::undo()
     // A write that was never seen is not coming any more: no later commit is taken for it.
     m_awaitingWrite = 0;
     if (forgetIfReplaced()) {
+        m_replacementUntold = false;
         platform::beep();
         platform::dialogs().caution(replacedText());
         return false;

@@ -103,6 +103,14 @@ public:
     // Clears the journal when another file now stands at the document's path (its device and inode
     // are not those the steps were read from); true when it did. A missing file clears nothing.
     bool forgetIfReplaced();
+    // True once after another file taking the document's place cleared the steps while Undo itself
+    // did not say so (a click's pruning, a new step, the window's tick): the window tells the user.
+    bool takeUntoldReplacement();
+    // Page rows were written without a step of this journal (a change of the page count, an import).
+    // Undo restores by page ID and only over rows that still hold what the step's write left, so the
+    // steps stay; a step one of whose rows is gone could be taken back only in part, and goes. When
+    // the rows cannot be read, every step goes and the user is told why.
+    void keepRestorableSteps();
 
     // Drops steps from the newest end while restoring them would change nothing in the document, and
     // stops at the first step that would still change something: an older step is only ever undone
@@ -118,6 +126,9 @@ public:
     static QString numberingDamagedText();
     static QString changedElsewhereText();
     static QString replacedText();
+    // Told once when another file took the document's place outside Undo; %1 is the file's name.
+    static QString replacedNoticeText();
+    static QString clearedUnreadText();
 
     // The colour IDs the saved rows of the live steps name: Undo could write them back.
     QList<qint64> heldColourIds() const;
@@ -172,6 +183,7 @@ private:
     qint64 m_awaitingWrite = 0; // serial of the newest step while its write has not been seen
     qint64 m_seenWrite = 0;     // serial of the step whose write was seen and is being committed
     QByteArray m_identity;      // device and inode of the file the steps were read from
+    bool m_replacementUntold = false;
     int m_reads = 0;
 
     // What pruning last found: nothing to drop at this data version and this state of the steps.

@@ -42,13 +42,12 @@ Window1::Window1(QWidget *parent) : QMainWindow(parent)
     CreateControls();
     AddMenuHandlers();
     Event_Open();
-    // Page rows written without an undo step leave this journal's saved rows stale: Undo must not
-    // write them back over the new rows.
+    // Page rows written without an undo step (a page count changed): the steps whose rows went go.
     connect(&document::DocumentChanges::instance(), &document::DocumentChanges::pagesWrittenWithoutUndo, this,
             [this](const QString &key) {
                 const QString path = latr_tietokantaTiedosto();
                 if (!path.isEmpty() && document::DocumentChanges::key(path) == key) {
-                    m_journal.clear();
+                    m_journal.keepRestorableSteps();
                     refreshMenus();
                 }
             });
@@ -356,9 +355,14 @@ void Window1::TimeriPaivitys_Action()
     // Another program's write shows within a second also while the window sits idle.
     m_canvas->checkForOutsideChanges();
     // Another file renamed over the document: the canvas shows that one now, and no step of this
-    // journal may be written into it.
-    if (m_journal.forgetIfReplaced())
+    // journal may be written into it. Said once, whoever noticed it first.
+    m_journal.forgetIfReplaced();
+    if (m_journal.takeUntoldReplacement()) {
         refreshMenus();
+        platform::beep();
+        platform::dialogs().caution(UndoJournal::replacedNoticeText().arg(QFileInfo(documentPath()).fileName()),
+                                    {}, this);
+    }
     PaivitaScrollbar();
     // A document moved or deleted under the window is told once; edits after that are refused one
     // by one. A file that comes back at its place is the document again.

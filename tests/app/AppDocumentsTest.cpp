@@ -103,11 +103,15 @@ TEST_F(AppDocuments, AHardLinkToAnOpenDocumentIsThatDocument)
     ASSERT_EQ(windows.size(), 1) << "one window, one journal";
     EXPECT_EQ(QFileInfo(windows.first()->documentPath()), QFileInfo(doc));
 
-    // A write through the other name reaches that window: its journal forgets steps that no longer fit.
+    // A write through the other name reaches that window: its journal drops the step whose row went.
     Window1 *window = windows.first();
     ASSERT_TRUE(window->TeeUndoTapahtumaKirjaus(QStringLiteral("Typing"), QStringLiteral("sivut"),
                                                 QStringLiteral("ID"), qint64(1)));
     ASSERT_TRUE(window->undoJournal().hasSteps());
+    {
+        sqlite::Connection db = sqlite::Connection::open(link);
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM sivut WHERE ID = 1")));
+    }
     document::notifyPagesWrittenWithoutUndo(link);
     EXPECT_FALSE(window->undoJournal().hasSteps());
 

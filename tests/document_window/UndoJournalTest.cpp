@@ -648,3 +648,42 @@ TEST_F(UndoJournalTest, AFileRenamedOverTheDocumentDuringUndoGetsNothingWritten)
     EXPECT_FALSE(racing.hasSteps());
     EXPECT_EQ(testsupport::dialogs().cautions, QStringList{UndoJournal::replacedText()});
 }
+
+// Page rows written without a step (the page count changed: the last rows went, blank rows came): the
+// steps whose rows are all still there stay and undo; a step that lost a row goes. When the rows
+// cannot be read, nothing is kept and the user is told why.
+TEST_F(UndoJournalTest, RowsWrittenWithoutAStepDropOnlyTheStepsThatLostARow)
+{
+    ASSERT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 2));
+    setText(2, QStringLiteral("T1"));
+    ASSERT_TRUE(record(QStringLiteral("Colors"), {3, 5}));
+    write({textUpdate(4, QStringLiteral("four")), textUpdate(6, QStringLiteral("six"))});
+    ASSERT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 3));
+    setText(3, QStringLiteral("three"));
+    // Two pages fewer, then three more: IDs 5 and 6 go, 5, 6 and 7 come back blank.
+    write({{QStringLiteral("DELETE FROM sivut WHERE sivunumero >= 4"), {}}});
+    write({{QStringLiteral("INSERT INTO sivut(sivunumero) VALUES (4), (5), (6)"), {}}});
+    journal.keepRestorableSteps(); // IDs 5 and 6 stand again, but as other rows: Undo compares them
+    ASSERT_EQ(journal.steps().size(), 3);
+    write({{QStringLiteral("DELETE FROM sivut WHERE sivunumero >= 4"), {}}});
+    journal.keepRestorableSteps();
+
+    ASSERT_EQ(journal.steps().size(), 2);
+    EXPECT_EQ(journal.steps().at(0).ToimenpiteenNimi, QStringLiteral("Typing"));
+    EXPECT_EQ(journal.steps().at(1).ToimenpiteenNimi, QStringLiteral("Typing"));
+    EXPECT_TRUE(journal.undo());
+    EXPECT_EQ(text(3, "sivu0_teksti"), QString());
+    EXPECT_TRUE(journal.undo());
+    EXPECT_EQ(text(2, "sivu0_teksti"), QString());
+    EXPECT_EQ(text(4, "sivu0_teksti"), QStringLiteral("four")) << "the dropped step wrote nothing";
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+
+    ASSERT_TRUE(journal.record(QStringLiteral("Typing"), QStringLiteral("sivut"), QStringLiteral("ID"), 2));
+    setText(2, QStringLiteral("T2"));
+    sqlite::testing::setStatementFault(
+        [](const QString &sql) { return sql.startsWith(QLatin1String("SELECT ID, sivunumero FROM sivut")); });
+    journal.keepRestorableSteps();
+    sqlite::testing::setStatementFault(nullptr);
+    EXPECT_FALSE(journal.hasSteps());
+    EXPECT_EQ(testsupport::dialogs().cautions, QStringList{UndoJournal::clearedUnreadText()});
+}

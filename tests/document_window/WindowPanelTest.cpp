@@ -1,11 +1,13 @@
 // The tools panel in a real document window: a new document given pages through the panel, the undo
 // journal forgetting its steps when rows come or go, and a pending panel edit saved before a command
 // reads the document.
+#include "document_window/PageWriteLoop.h"
 #include "document_window/Window1.h"
 #include "document_window/WindowImport.h"
 
 #include "document/DocumentFile.h"
 #include "document/Sqlite.h"
+#include "menus/MainMenuBar.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 #include "support/WindowSupport.h"
@@ -35,6 +37,29 @@ qint64 scalar(const QString &path, const QString &sql)
 {
     sqlite::Connection db = sqlite::Connection::open(path);
     return db.query(sql).value(0).valueAt(0).toLongLong();
+}
+
+// Every column of the row at a running index as SQL quotes it (value and storage class).
+QString quotedRow(const QString &path, qint64 page)
+{
+    sqlite::Connection db = sqlite::Connection::open(path);
+    QStringList columns;
+    for (const sqlite::Row &c : db.query(QStringLiteral("PRAGMA table_info(sivut)")))
+        columns << QStringLiteral("quote(\"%1\")").arg(c.text(QStringLiteral("name")));
+    return db
+        .query(QStringLiteral("SELECT %1 AS r FROM sivut WHERE sivunumero = ?").arg(columns.join(QStringLiteral("||'|'||"))),
+               {page})
+        .value(0)
+        .textAt(0);
+}
+
+PageCommandState division(FlatplanMenuCommand command)
+{
+    PageCommandState state;
+    state.command = command;
+    state.divisionMark = true;
+    state.division = command == FlatplanMenuCommand::HalfPage ? 1 : 2;
+    return state;
 }
 
 void typeAndReturn(QPlainTextEdit *field, const QString &text)
@@ -99,22 +124,49 @@ TEST_F(WindowPanelTest, NewDocumentGetsItsPagesFromThePanelAndTheFlatplanShowsTh
     EXPECT_EQ(scalar(path, QStringLiteral("SELECT kansisivut_erikseen FROM julkaisu")), 1);
 }
 
-TEST_F(WindowPanelTest, ChangingThePageCountClearsTheJournalAndOtherSavesKeepIt)
+// A change of the page count keeps the Undo steps of the pages that stay, and each still undoes over
+// what its own write left; a step on a page the change removed goes with the page. Saves that change
+// no count keep every step.
+TEST_F(WindowPanelTest, ChangingThePageCountKeepsTheStepsOfThePagesThatStay)
 {
-    const QString path = dir.copySample(QStringLiteral("sample-issue.pstrdb"));
-    auto w = openWindow(path);
-    ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
-    ASSERT_TRUE(w->TeeUndoTapahtumaKirjaus(QStringLiteral("Colour"), QStringLiteral("sivut"),
-                                           QStringLiteral("sivunumero"), 3));
-    ASSERT_TRUE(w->undoJournal().hasSteps());
+    struct Case
+    {
+        const char *name;
+        const char *sections;
+        qint64 rows;
+        int steps; // left after the change
+    };
+    const QList<Case> cases{{"a section added", "5", 84, 2}, {"a section removed", "3", 52, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::resetPlatform();
+        testsupport::TempDir folder;
+        const QString path = folder.copySample(QStringLiteral("sample-issue.pstrdb"));
+        const QString page3Before = quotedRow(path, 3);
+        auto w = openWindow(path);
+        w->show();
+        QApplication::processEvents();
+        ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
+        ASSERT_TRUE(PageWriteLoop::run(path, w.get(), {3}, division(FlatplanMenuCommand::QuarterPage)));
+        typeAndReturn(panel->kentta(5), QStringLiteral("Night desk"));
+        ASSERT_TRUE(PageWriteLoop::run(path, w.get(), {60}, division(FlatplanMenuCommand::HalfPage)));
+        ASSERT_EQ(w->undoJournal().steps().size(), 2) << "no page row came or went";
 
-    typeAndReturn(panel->kentta(5), QStringLiteral("Night desk"));
-    EXPECT_TRUE(w->undoJournal().hasSteps()) << "no page row came or went";
+        testsupport::dialogs().answer = 1; // remove the pages with their contents
+        typeAndReturn(panel->kentta(10), QString::fromLatin1(c.sections));
+        ASSERT_EQ(scalar(path, QStringLiteral("SELECT COUNT(*) FROM sivut")), c.rows);
+        EXPECT_EQ(w->undoJournal().steps().size(), c.steps);
+        EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
 
-    const qint64 before = scalar(path, QStringLiteral("SELECT COUNT(*) FROM sivut"));
-    typeAndReturn(panel->kentta(10), QStringLiteral("5"));
-    EXPECT_EQ(scalar(path, QStringLiteral("SELECT COUNT(*) FROM sivut")), before + 16);
-    EXPECT_FALSE(w->undoJournal().hasSteps());
+        int undos = 0;
+        while (undos < 5 && menus::MainMenuBar::instance().trigger(QStringLiteral("EditUndo")))
+            ++undos;
+        EXPECT_EQ(undos, c.steps);
+        EXPECT_EQ(quotedRow(path, 3), page3Before);
+        if (c.steps == 2)
+            EXPECT_EQ(scalar(path, QStringLiteral("SELECT sivun_jakaminen FROM sivut WHERE sivunumero = 60")), 0);
+        EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
+    }
 }
 
 // The save's change notification reads the new rows alone (the removed ones read nothing); the panel's

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -189,11 +190,18 @@ TEST_F(WindowUndoSequenceTest, TypingThenMovingThereAndBackUndoesToTheOriginal)
     EXPECT_EQ(testsupport::dialogs().total(), 0);
 }
 
-// Page rows written without an undo step (an import changing the page count) leave nothing to undo.
-TEST_F(WindowUndoSequenceTest, PagesWrittenWithoutAStepClearTheJournal)
+// Page rows written without an undo step (an import changing the page count): a step whose rows are
+// all still there stays; one whose row went is dropped, in this document's journal only.
+TEST_F(WindowUndoSequenceTest, PagesWrittenWithoutAStepDropTheStepsWhoseRowsWent)
 {
     drag(5, 2);
     ASSERT_TRUE(window->undoJournal().hasSteps());
+    document::notifyPagesWrittenWithoutUndo(path);
+    EXPECT_TRUE(window->undoJournal().hasSteps());
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM sivut WHERE sivunumero = 4")));
+    }
     const QString other = dir.path(QStringLiteral("other.pstrdb"));
     ASSERT_TRUE(QFile::copy(path, other));
     document::notifyPagesWrittenWithoutUndo(other); // another document: this journal stays
@@ -201,6 +209,7 @@ TEST_F(WindowUndoSequenceTest, PagesWrittenWithoutAStepClearTheJournal)
     document::notifyPagesWrittenWithoutUndo(path);
     EXPECT_FALSE(window->undoJournal().hasSteps());
     EXPECT_FALSE(menus::MainMenuBar::instance().trigger(QStringLiteral("EditUndo")));
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
 }
 
 // Text still in the field when the window closes is saved as Return saves it, as one step.
@@ -326,12 +335,14 @@ TEST_F(WindowUndoSequenceTest, UndoAfterAnotherProgramsWriteKeepsTheirText)
 }
 
 // Another document renamed over the open file: the canvas shows that one, and no step of the first
-// is ever written into it, whether the window's timer noticed the new file first or Undo comes at once.
+// is ever written into it, whether the window's timer, a click's pruning or Undo notices the new file
+// first; the user is told once that Undo starts afresh.
 TEST_F(WindowUndoSequenceTest, AFileRenamedOverTheDocumentGetsNothingOfTheJournal)
 {
     const qint64 halved = indexOfText(QStringLiteral("Photo essay"));
-    for (const bool timerFirst : {true, false}) {
-        SCOPED_TRACE(timerFirst ? "timer first" : "Undo at once");
+    enum class First { Timer, Click, Undo };
+    for (const First first : {First::Timer, First::Click, First::Undo}) {
+        SCOPED_TRACE(int(first));
         typeInto(halved, QStringLiteral("Ours above"));
         QTest::keyClick(window->tekstinsyottoKentta(), Qt::Key_Return);
         ASSERT_TRUE(window->undoJournal().hasSteps());
@@ -345,18 +356,28 @@ TEST_F(WindowUndoSequenceTest, AFileRenamedOverTheDocumentGetsNothingOfTheJourna
         const QStringList theirs = quotedRows();
         testsupport::resetPlatform();
 
-        if (timerFirst) {
+        QString told = UndoJournal::replacedNoticeText().arg(QFileInfo(path).fileName());
+        switch (first) {
+        case First::Timer:
             window->TimeriPaivitys_Action();
-            EXPECT_FALSE(window->undoJournal().hasSteps());
-            EXPECT_FALSE(menus::MainMenuBar::instance().trigger(QStringLiteral("EditUndo")));
-            EXPECT_EQ(testsupport::dialogs().total(), 0);
-        } else {
+            break;
+        case First::Click:
+            click(emptySpace());
+            EXPECT_EQ(testsupport::dialogs().total(), 0) << "a click is not interrupted by a box";
+            break;
+        case First::Undo:
             EXPECT_TRUE(menus::MainMenuBar::instance().trigger(QStringLiteral("EditUndo")));
-            EXPECT_EQ(testsupport::dialogs().cautions, QStringList{UndoJournal::replacedText()});
-            EXPECT_FALSE(window->undoJournal().hasSteps());
+            told = UndoJournal::replacedText();
+            break;
         }
+        EXPECT_FALSE(window->undoJournal().hasSteps());
+        EXPECT_FALSE(menus::MainMenuBar::instance().trigger(QStringLiteral("EditUndo")));
         EXPECT_EQ(quotedRows(), theirs);
         window->TimeriPaivitys_Action();
+        window->TimeriPaivitys_Action();
         canvas->paivitaAsettelu();
+        EXPECT_EQ(testsupport::dialogs().cautions, QStringList{told});
+        EXPECT_EQ(testsupport::dialogs().total(), 1);
+        EXPECT_EQ(testsupport::sound().beeps, 1);
     }
 }
