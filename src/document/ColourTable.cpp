@@ -25,13 +25,19 @@ std::optional<QList<ColourEntry>> ColourTable::rows()
     sqlite::Connection db;
     if (!open(db))
         return std::nullopt;
+    std::optional<QList<ColourEntry>> out = rowsOn(db);
+    if (!out)
+        m_error = db.error();
+    return out;
+}
+
+std::optional<QList<ColourEntry>> ColourTable::rowsOn(sqlite::Connection &db)
+{
     bool ok = false;
     const QList<sqlite::Row> rows =
         db.query(QStringLiteral("SELECT ID,varinselitys,info,varikoodi FROM varit ORDER BY ID"), {}, &ok);
-    if (!ok) {
-        m_error = db.error();
+    if (!ok)
         return std::nullopt;
-    }
     QList<ColourEntry> out;
     for (const sqlite::Row &row : rows) {
         out.append({row.integer(QStringLiteral("ID")), row.text(QStringLiteral("varikoodi")),

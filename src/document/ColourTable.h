@@ -30,6 +30,8 @@ public:
 
     // The colours in ID order; std::nullopt (with error()) when they cannot be read.
     std::optional<QList<ColourEntry>> rows();
+    // The same on a connection the caller holds (db.error() when they cannot be read).
+    static std::optional<QList<ColourEntry>> rowsOn(sqlite::Connection &db);
     std::optional<qint64> count();
 
     // Adds a colour and returns its ID, or std::nullopt with error() set; nothing is written then.

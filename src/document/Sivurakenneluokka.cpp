@@ -1,5 +1,8 @@
 #include "document/Sivurakenneluokka.h"
 
+#include "document/ColourIds.h"
+#include "document/ColourTable.h"
+#include "document/FileIdentity.h"
 #include "document/PageTable.h"
 
 #include <memory>
@@ -60,8 +63,15 @@ PageCompositionUpdate Sivurakenneluokka::SivurakenteenSijoituslause(qint64 ID) c
     update.key = ID;
     update.assignments.append({QStringLiteral("sivun_jakaminen"), QVariant(sivun_jakaminen)});
     const QStringList &columns = textColumns();
+    const auto cleared = [this](const QString &column) {
+        for (int part = 0; part < 4; ++part) {
+            if (clearsColour.at(part) && column == PageTable::colourColumn(part))
+                return true;
+        }
+        return false;
+    };
     for (int i = 0; i < columns.size(); ++i) {
-        if (!texts[i]->isEmpty())
+        if (!texts[i]->isEmpty() || cleared(columns.at(i)))
             update.assignments.append({columns.at(i), QVariant(*texts[i])});
     }
     update.assignments.append({QStringLiteral("integervara1"), QVariant(integervara1)});
@@ -78,6 +88,9 @@ void Sivurakenneluokka::Tyhjenna()
                        &sivu1_teksti, &sivu2_teksti, &sivu3_teksti, &sivu1_vari, &sivu2_vari, &sivu3_vari,
                        &info, &sivun_kuva, &tekstivara1, &tekstivara2, &tekstivara3, &tekstivara4})
         t->clear();
+    sourceFile.clear();
+    sourceColours = {};
+    clearsColour = {};
 }
 
 void Sivurakenneluokka::fillFromRow(const sqlite::Row &row)
@@ -103,6 +116,71 @@ void Sivurakenneluokka::fillFromRow(const sqlite::Row &row)
     tekstivara4 = row.text(QStringLiteral("tekstivara4"));
     integervara1 = row.integer(QStringLiteral("integervara1"));
     integervara2 = row.integer(QStringLiteral("integervara2"));
+}
+
+namespace {
+
+QString *partColour(Sivurakenneluokka &c, int part)
+{
+    QString *colours[] = {&c.sivu0_vari, &c.sivu1_vari, &c.sivu2_vari, &c.sivu3_vari};
+    return colours[part];
+}
+
+// The parts a page of this division shows.
+int shownParts(qint64 division)
+{
+    return division == 0 ? 1 : division == 1 ? 2 : division == 2 ? 4 : 0;
+}
+
+} // namespace
+
+bool rememberCompositionSource(Sivurakenneluokka &copy, sqlite::Connection &db)
+{
+    const std::optional<QList<ColourEntry>> colours = ColourTable::rowsOn(db);
+    if (!colours)
+        return false;
+    copy.sourceFile = fileIdentity(db.path());
+    for (int part = 0; part < 4; ++part) {
+        copy.sourceColours[part].reset();
+        const std::optional<qint64> id = colourReference(*partColour(copy, part));
+        for (const ColourEntry &colour : *colours) {
+            if (id && colour.id == *id) {
+                copy.sourceColours[part] = CompositionColour{colour.varikoodi, colour.varinselitys};
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+std::optional<PastedComposition> compositionForDocument(const Sivurakenneluokka &held, sqlite::Connection &db)
+{
+    PastedComposition out{held, {}};
+    const QByteArray target = fileIdentity(db.path());
+    if (!held.sourceFile.isEmpty() && held.sourceFile == target)
+        return out;
+    const std::optional<QList<ColourEntry>> colours = ColourTable::rowsOn(db);
+    if (!colours)
+        return std::nullopt;
+    Sivurakenneluokka &pasted = out.composition;
+    for (int part = 0; part < 4; ++part) {
+        QString &column = *partColour(pasted, part);
+        const std::optional<CompositionColour> &wanted = held.sourceColours.at(part);
+        pasted.clearsColour[part] = !column.isEmpty();
+        column.clear();
+        if (!wanted)
+            continue; // no colour in its own document: none here either
+        for (const ColourEntry &colour : *colours) {
+            if (colour.varikoodi.compare(wanted->varikoodi, Qt::CaseInsensitive) == 0 &&
+                colour.varinselitys.compare(wanted->varinselitys, Qt::CaseInsensitive) == 0) {
+                column = QString::number(colour.id);
+                break;
+            }
+        }
+        if (column.isEmpty() && part < shownParts(held.sivun_jakaminen))
+            out.lostColours.append({part, *wanted});
+    }
+    return out;
 }
 
 Sivurakenneluokka *sivurakenneKopio()

@@ -2,10 +2,14 @@
 
 #include "document/Sqlite.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
+
+#include <array>
+#include <optional>
 
 namespace document {
 
@@ -22,6 +26,13 @@ struct PageCompositionUpdate
     QVariantList values() const;
     // Runs the update as one statement on `db` (no commit of its own). False when it failed.
     bool exec(sqlite::Connection &db) const;
+};
+
+// A colour as the colour list of its document names it.
+struct CompositionColour
+{
+    QString varikoodi;
+    QString varinselitys;
 };
 
 // One copied page composition: the content columns of a page row, everything but the row's identity
@@ -53,8 +64,16 @@ public:
     qint64 integervara1 = 0;
     qint64 integervara2 = 0;
 
+    // Colour IDs mean something only in their own document: the document copied from (its
+    // fileIdentity; empty when none) and the colour each part's ID named there (nothing for none).
+    QByteArray sourceFile;
+    std::array<std::optional<CompositionColour>, 4> sourceColours;
+    // Parts whose colour a paste empties: the target has no colour for them (compositionForDocument).
+    std::array<bool, 4> clearsColour{};
+
     // The update of row `ID`: sivun_jakaminen always, each text column only when its held text is not
-    // empty (so a paste never empties the target's text), then integervara1 and integervara2.
+    // empty (so a paste never empties the target's text) or it is a colour the paste clears, then
+    // integervara1 and integervara2.
     virtual PageCompositionUpdate SivurakenteenSijoituslause(qint64 ID) const;
     // Back to 0 and empty texts.
     virtual void Tyhjenna();
@@ -65,6 +84,24 @@ public:
     // The text columns in the column order of `sivut`.
     static const QStringList &textColumns();
 };
+
+// Notes on `copy` the document on `db` it was copied from and the colour each part's ID names there.
+// False when the colours cannot be read (db.error()).
+bool rememberCompositionSource(Sivurakenneluokka &copy, sqlite::Connection &db);
+
+// A composition as a paste lays it onto the document on `db`.
+struct PastedComposition
+{
+    Sivurakenneluokka composition;
+    // The parts of the composition's division that had a colour the document has no match for, in
+    // part order, with that colour.
+    QList<QPair<int, CompositionColour>> lostColours;
+};
+// In the document it was copied from, the composition as it is. From any other, each part's colour is
+// the document's colour of the same code and meaning (letter case aside; the lowest ID of several),
+// and no colour where the document has none such or the part named no colour. std::nullopt when the
+// colours cannot be read (db.error()).
+std::optional<PastedComposition> compositionForDocument(const Sivurakenneluokka &held, sqlite::Connection &db);
 
 // The composition held application-wide for Paste Page Composition; null until the first copy.
 Sivurakenneluokka *sivurakenneKopio();

@@ -7,8 +7,10 @@
 #include "document/Sivurakenneluokka.h"
 #include "document/Sqlite.h"
 #include "platform/Dialogs.h"
+#include "ui_text/Text.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -99,14 +101,18 @@ bool PageWriteLoop::run(const QString &documentPath, UndoRecorder *recorder, con
 
     // A copy reaches the shared record only once every page was written.
     std::optional<document::Sivurakenneluokka> copied;
-    const document::Sivurakenneluokka *pasted = paste ? document::sivurakenneKopio() : nullptr;
+    // The colour IDs of a composition from another document are that document's: here they become
+    // this document's colours of the same code and meaning, read in this transaction.
+    std::optional<document::PastedComposition> pasted;
+    if (paste && !(pasted = document::compositionForDocument(*document::sivurakenneKopio(), write.connection())))
+        return fail(write.error());
     for (const qint64 pageNumber : pages) {
         bool ok = false;
         if (paste) {
             const std::optional<qint64> id = table.idByNumber(pageNumber, &ok);
             if (!ok)
                 return fail(write.error());
-            if (id && !pasted->SivurakenteenSijoituslause(*id).exec(write.connection()))
+            if (id && !pasted->composition.SivurakenteenSijoituslause(*id).exec(write.connection()))
                 return fail(write.error());
             continue;
         }
@@ -123,10 +129,39 @@ bool PageWriteLoop::run(const QString &documentPath, UndoRecorder *recorder, con
         if (!table.updateColumns(row->integer(QStringLiteral("ID")), pageChanges(*row, state), changeTime))
             return fail(write.error());
     }
+    if (copied && !document::rememberCompositionSource(*copied, write.connection()))
+        return fail(write.error());
     if (!write.commit())
         return fail(write.error());
 
     if (copied)
         document::aloitaSivurakenneKopio() = *copied;
+    if (pasted && !pasted->lostColours.isEmpty())
+        platform::dialogs().caution(lostColoursText(pasted->lostColours, pasted->composition.sivun_jakaminen));
     return true;
+}
+
+QString PageWriteLoop::lostColoursText(const QList<QPair<int, document::CompositionColour>> &lost,
+                                       qint64 division)
+{
+    // The parts as the page draws them: halves top and bottom, quarters down the left, then the right.
+    static const std::pair<const char *, const char *> kHalves[] = {
+        {"PageWriteLoop.kYlapuolisko", "the upper half"}, {"PageWriteLoop.kAlapuolisko", "the lower half"}};
+    static const std::pair<const char *, const char *> kQuarters[] = {
+        {"PageWriteLoop.kNeljannes0", "the upper left quarter"},
+        {"PageWriteLoop.kNeljannes1", "the lower left quarter"},
+        {"PageWriteLoop.kNeljannes2", "the upper right quarter"},
+        {"PageWriteLoop.kNeljannes3", "the lower right quarter"}};
+    QStringList parts;
+    for (const auto &[part, colour] : lost) {
+        const auto &[key, english] = division == 0   ? std::pair{"PageWriteLoop.kKokoSivu", "the page"}
+                                     : division == 1 ? kHalves[part % 2]
+                                                     : kQuarters[part % 4];
+        parts << ui_text::text("PageWriteLoop.kOsaJaVari", "%1 (\"%2\")")
+                     .arg(ui_text::text(key, english), colour.varinselitys);
+    }
+    return ui_text::text("PageWriteLoop.kVaritPuuttuvat",
+                         "The page composition was copied from another document, and this document has no "
+                         "colour of the same code and meaning for %1; those parts were pasted without a colour.")
+        .arg(parts.join(QStringLiteral(", ")));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/Sivurakenneluokka.h"
 #include "document_window/PageCommand.h"
 
 #include <QList>
@@ -20,4 +21,7 @@ public:
 
     // Whether a page composition has been copied since start-up (Paste is offered only then).
     static bool hasCopiedComposition();
+    // Told after a paste from another document: the parts (of a page of `division`) whose colour
+    // this document has no match for, each with the colour it had.
+    static QString lostColoursText(const QList<QPair<int, document::CompositionColour>> &lost, qint64 division);
 };

@@ -123,4 +123,69 @@ TEST_F(ColourIdTest, AClosedWindowHoldsNoId)
     EXPECT_EQ(table.insert("&cFFFF00", "Cover", {}), 2);
 }
 
+// Colour IDs mean something only in their own document. A composition copied from a page coloured
+// Advertorial, Spot and Editorial (and a part whose ID names no colour there) and pasted into another
+// document gets that document's colours of the same code and meaning, whatever their IDs, and no colour
+// where it has none such, never the colour that happens to have the ID there; the parts left without
+// their colour are named. Pasted into its own document, the IDs go as they are.
+TEST_F(ColourIdTest, APasteIntoAnotherDocumentTakesItsColoursByCodeAndMeaning)
+{
+    const QList<testsupport::FixtureColour> sourceColours{
+        {"&c0000FF", "Editorial"}, {"&cFF0000", "Spot"}, {"&cFF8800", "Advertorial"}};
+    const QList<testsupport::FixtureColour> targetColours{
+        {"&cff0000", "spot"}, {"&c0000FF", "Editorial"}, {"&c00FF00", "Classified"}};
+    const testsupport::FixturePage classified{2, {"3", "3", "3", "3"}, {}, {}, {}};
+    struct Case
+    {
+        const char *name;
+        testsupport::FixturePage copied;
+        bool sameDocument;
+        QStringList pasted; // sivu0_vari .. sivu3_vari of the page pasted onto
+        QList<QPair<int, document::CompositionColour>> lost;
+    };
+    const QList<Case> cases{
+        {"quarters into another document",
+         {2, {"3", "2", "1", "9"}, {}, {}, {}},
+         false,
+         {"", "1", "2", ""},
+         {{0, {"&cFF8800", "Advertorial"}}}},
+        {"halves, both lost", {1, {"3", "3"}, {}, {}, {}}, false, {"", "", "3", "3"},
+         {{0, {"&cFF8800", "Advertorial"}}, {1, {"&cFF8800", "Advertorial"}}}},
+        {"a whole page, the hidden part's colour not told", {0, {"2", "3"}, {}, {}, {}}, false,
+         {"1", "", "3", "3"}, {}},
+        {"quarters into their own document", {2, {"3", "2", "1", "9"}, {}, {}, {}}, true, {"3", "2", "1", "9"},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::resetPlatform();
+        document::unohdaSivurakenneKopio();
+        testsupport::TempDir folder;
+        const QString source = folder.path(QStringLiteral("source.pstrdb"));
+        const QString other = folder.path(QStringLiteral("target.pstrdb"));
+        ASSERT_TRUE(testsupport::createFixtureDocument(source, 4, 1, false, {c.copied, classified, {}, {}},
+                                                       sourceColours));
+        ASSERT_TRUE(testsupport::createFixtureDocument(other, 4, 1, false, {{}, classified, {}, {}},
+                                                       targetColours));
+        const QString target = c.sameDocument ? source : other;
+        menutest::FakeUndoRecorder sourceSteps(source);
+        ASSERT_TRUE(PageWriteLoop::run(source, &sourceSteps, {0}, plainCommand(FlatplanMenuCommand::CopyComposition)));
+
+        std::unique_ptr<Window1> window = testsupport::openDocumentWindow(target);
+        ASSERT_TRUE(PageWriteLoop::run(target, window.get(), {1}, plainCommand(FlatplanMenuCommand::PasteComposition)));
+        QStringList pasted;
+        for (int part = 0; part < 4; ++part)
+            pasted << pageText(target, 1, QStringLiteral("sivu%1_vari").arg(part));
+        EXPECT_EQ(pasted, c.pasted);
+        const QStringList told =
+            c.lost.isEmpty() ? QStringList{} : QStringList{PageWriteLoop::lostColoursText(c.lost, c.copied.division)};
+        EXPECT_EQ(testsupport::dialogs().cautions, told);
+
+        ASSERT_TRUE(window->_EditUndo_Action());
+        for (int part = 0; part < 4; ++part)
+            EXPECT_EQ(pageText(target, 1, QStringLiteral("sivu%1_vari").arg(part)), QStringLiteral("3"));
+        window.reset();
+    }
+}
+
 } // namespace
