@@ -162,6 +162,6 @@ QString PageWriteLoop::lostColoursText(const QList<QPair<int, document::Composit
     }
     return ui_text::text("PageWriteLoop.kVaritPuuttuvat",
                          "The page composition was copied from another document, and this document has no "
-                         "colour of the same code and meaning for %1; those parts were pasted without a colour.")
+                         "colour of the same code and meaning for %1: the pasted pages have no colour there.")
         .arg(parts.join(QStringLiteral(", ")));
 }
