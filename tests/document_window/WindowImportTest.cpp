@@ -1,5 +1,6 @@
 // Save As New and the imports as the document window runs them: the dialogs (answered by a fake),
 // pending edits committed first, the refusals the user is told of, and the window refreshed.
+#include "document_window/PageWriteLoop.h"
 #include "document_window/WindowImport.h"
 #include "document_window/Window1.h"
 
@@ -254,4 +255,26 @@ TEST_F(WindowImportTest, PendingPanelEditIsCopied)
     window->_FileTallennauutena_Action();
     EXPECT_EQ(rows(fileDialogs.answer, QStringLiteral("SELECT kustantaja FROM julkaisu")).value(0).textAt(0),
               QStringLiteral("Late Publisher"));
+}
+
+// An import that adds page rows keeps the Undo step of a page that stays, and Undo still takes it back.
+TEST_F(WindowImportTest, AnImportThatAddsPagesKeepsTheStepsOfThePagesThatStay)
+{
+    PageCommandState halves;
+    halves.command = FlatplanMenuCommand::HalfPage;
+    halves.divisionMark = true;
+    halves.division = 1;
+    ASSERT_TRUE(PageWriteLoop::run(target, window.get(), {2}, halves));
+    fileDialogs.answer = source;
+    EXPECT_TRUE(window->_Edit_LataaJulkaisuTiedot_Action());
+    ASSERT_EQ(rows(target, QStringLiteral("SELECT * FROM sivut")).size(), 16);
+    ASSERT_EQ(window->undoJournal().steps().size(), 1);
+
+    EXPECT_TRUE(window->_EditUndo_Action());
+    EXPECT_EQ(rows(target, QStringLiteral("SELECT sivun_jakaminen FROM sivut WHERE sivunumero = 2"))
+                  .value(0)
+                  .integer(QStringLiteral("sivun_jakaminen")),
+              0);
+    EXPECT_FALSE(window->undoJournal().hasSteps());
+    EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
 }
