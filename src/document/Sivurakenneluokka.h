@@ -101,7 +101,8 @@ struct PastedComposition
 // the document's colour of the same code and meaning (letter case aside; the lowest ID of several),
 // and no colour where the document has none such or the part named no colour. std::nullopt when the
 // colours cannot be read (db.error()).
-std::optional<PastedComposition> compositionForDocument(const Sivurakenneluokka &held, sqlite::Connection &db);
+std::optional<PastedComposition> compositionForDocument(const Sivurakenneluokka &held,
+                                                        sqlite::Connection &db);
 
 // The composition held application-wide for Paste Page Composition; null until the first copy.
 Sivurakenneluokka *sivurakenneKopio();

@@ -104,7 +104,8 @@ bool PageWriteLoop::run(const QString &documentPath, UndoRecorder *recorder, con
     // The colour IDs of a composition from another document are that document's: here they become
     // this document's colours of the same code and meaning, read in this transaction.
     std::optional<document::PastedComposition> pasted;
-    if (paste && !(pasted = document::compositionForDocument(*document::sivurakenneKopio(), write.connection())))
+    if (paste &&
+        !(pasted = document::compositionForDocument(*document::sivurakenneKopio(), write.connection())))
         return fail(write.error());
     for (const qint64 pageNumber : pages) {
         bool ok = false;
@@ -137,7 +138,8 @@ bool PageWriteLoop::run(const QString &documentPath, UndoRecorder *recorder, con
     if (copied)
         document::aloitaSivurakenneKopio() = *copied;
     if (pasted && !pasted->lostColours.isEmpty())
-        platform::dialogs().caution(lostColoursText(pasted->lostColours, pasted->composition.sivun_jakaminen));
+        platform::dialogs().caution(
+            lostColoursText(pasted->lostColours, pasted->composition.sivun_jakaminen));
     return true;
 }
 

@@ -23,5 +23,6 @@ public:
     static bool hasCopiedComposition();
     // Told after a paste from another document: the parts (of a page of `division`) whose colour
     // this document has no match for, each with the colour it had.
-    static QString lostColoursText(const QList<QPair<int, document::CompositionColour>> &lost, qint64 division);
+    static QString lostColoursText(const QList<QPair<int, document::CompositionColour>> &lost,
+                                   qint64 division);
 };

@@ -353,7 +353,8 @@ void UndoJournal::keepRestorableSteps()
     }
     QSet<qint64> present;
     for (qsizetype start = 0; start < ids.size(); start += kKeysPerSelect) {
-        const document::BoundStatement select = document::selectNumbersByIdsSql(ids.mid(start, kKeysPerSelect));
+        const document::BoundStatement select =
+            document::selectNumbersByIdsSql(ids.mid(start, kKeysPerSelect));
         ++m_reads;
         const std::optional<QList<sqlite::Row>> rows = m_document.select({select.sql, select.values});
         if (!rows) {

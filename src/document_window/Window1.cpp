@@ -360,8 +360,8 @@ void Window1::TimeriPaivitys_Action()
     if (m_journal.takeUntoldReplacement()) {
         refreshMenus();
         platform::beep();
-        platform::dialogs().caution(UndoJournal::replacedNoticeText().arg(QFileInfo(documentPath()).fileName()),
-                                    {}, this);
+        platform::dialogs().caution(
+            UndoJournal::replacedNoticeText().arg(QFileInfo(documentPath()).fileName()), {}, this);
     }
     PaivitaScrollbar();
     // A document moved or deleted under the window is told once; edits after that are refused one

@@ -149,11 +149,20 @@ TEST_F(ColourIdTest, APasteIntoAnotherDocumentTakesItsColoursByCodeAndMeaning)
          false,
          {"", "1", "2", ""},
          {{0, {"&cFF8800", "Advertorial"}}}},
-        {"halves, both lost", {1, {"3", "3"}, {}, {}, {}}, false, {"", "", "3", "3"},
+        {"halves, both lost",
+         {1, {"3", "3"}, {}, {}, {}},
+         false,
+         {"", "", "3", "3"},
          {{0, {"&cFF8800", "Advertorial"}}, {1, {"&cFF8800", "Advertorial"}}}},
-        {"a whole page, the hidden part's colour not told", {0, {"2", "3"}, {}, {}, {}}, false,
-         {"1", "", "3", "3"}, {}},
-        {"quarters into their own document", {2, {"3", "2", "1", "9"}, {}, {}, {}}, true, {"3", "2", "1", "9"},
+        {"a whole page, the hidden part's colour not told",
+         {0, {"2", "3"}, {}, {}, {}},
+         false,
+         {"1", "", "3", "3"},
+         {}},
+        {"quarters into their own document",
+         {2, {"3", "2", "1", "9"}, {}, {}, {}},
+         true,
+         {"3", "2", "1", "9"},
          {}},
     };
     for (const Case &c : cases) {
@@ -165,20 +174,23 @@ TEST_F(ColourIdTest, APasteIntoAnotherDocumentTakesItsColoursByCodeAndMeaning)
         const QString other = folder.path(QStringLiteral("target.pstrdb"));
         ASSERT_TRUE(testsupport::createFixtureDocument(source, 4, 1, false, {c.copied, classified, {}, {}},
                                                        sourceColours));
-        ASSERT_TRUE(testsupport::createFixtureDocument(other, 4, 1, false, {{}, classified, {}, {}},
-                                                       targetColours));
+        ASSERT_TRUE(
+            testsupport::createFixtureDocument(other, 4, 1, false, {{}, classified, {}, {}}, targetColours));
         const QString target = c.sameDocument ? source : other;
         menutest::FakeUndoRecorder sourceSteps(source);
-        ASSERT_TRUE(PageWriteLoop::run(source, &sourceSteps, {0}, plainCommand(FlatplanMenuCommand::CopyComposition)));
+        ASSERT_TRUE(PageWriteLoop::run(source, &sourceSteps, {0},
+                                       plainCommand(FlatplanMenuCommand::CopyComposition)));
 
         std::unique_ptr<Window1> window = testsupport::openDocumentWindow(target);
-        ASSERT_TRUE(PageWriteLoop::run(target, window.get(), {1}, plainCommand(FlatplanMenuCommand::PasteComposition)));
+        ASSERT_TRUE(PageWriteLoop::run(target, window.get(), {1},
+                                       plainCommand(FlatplanMenuCommand::PasteComposition)));
         QStringList pasted;
         for (int part = 0; part < 4; ++part)
             pasted << pageText(target, 1, QStringLiteral("sivu%1_vari").arg(part));
         EXPECT_EQ(pasted, c.pasted);
-        const QStringList told =
-            c.lost.isEmpty() ? QStringList{} : QStringList{PageWriteLoop::lostColoursText(c.lost, c.copied.division)};
+        const QStringList told = c.lost.isEmpty()
+                                     ? QStringList{}
+                                     : QStringList{PageWriteLoop::lostColoursText(c.lost, c.copied.division)};
         EXPECT_EQ(testsupport::dialogs().cautions, told);
 
         ASSERT_TRUE(window->_EditUndo_Action());

@@ -615,7 +615,8 @@ public:
     {
     }
     std::optional<QList<sqlite::Row>> select(const BoundSql &query) override { return m_file.select(query); }
-    bool writeAll(const QList<BoundSql> &statements, const WriteCheck &before, const WriteCheck &after) override
+    bool writeAll(const QList<BoundSql> &statements, const WriteCheck &before,
+                  const WriteCheck &after) override
     {
         if (m_rename)
             std::exchange(m_rename, {})();

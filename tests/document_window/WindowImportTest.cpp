@@ -1,7 +1,7 @@
 // Save As New and the imports as the document window runs them: the dialogs (answered by a fake),
 // pending edits committed first, the refusals the user is told of, and the window refreshed.
-#include "document_window/PageWriteLoop.h"
 #include "document_window/WindowImport.h"
+#include "document_window/PageWriteLoop.h"
 #include "document_window/Window1.h"
 
 #include "document/DocumentFile.h"

@@ -47,7 +47,8 @@ QString quotedRow(const QString &path, qint64 page)
     for (const sqlite::Row &c : db.query(QStringLiteral("PRAGMA table_info(sivut)")))
         columns << QStringLiteral("quote(\"%1\")").arg(c.text(QStringLiteral("name")));
     return db
-        .query(QStringLiteral("SELECT %1 AS r FROM sivut WHERE sivunumero = ?").arg(columns.join(QStringLiteral("||'|'||"))),
+        .query(QStringLiteral("SELECT %1 AS r FROM sivut WHERE sivunumero = ?")
+                   .arg(columns.join(QStringLiteral("||'|'||"))),
                {page})
         .value(0)
         .textAt(0);
@@ -164,7 +165,8 @@ TEST_F(WindowPanelTest, ChangingThePageCountKeepsTheStepsOfThePagesThatStay)
         EXPECT_EQ(undos, c.steps);
         EXPECT_EQ(quotedRow(path, 3), page3Before);
         if (c.steps == 2)
-            EXPECT_EQ(scalar(path, QStringLiteral("SELECT sivun_jakaminen FROM sivut WHERE sivunumero = 60")), 0);
+            EXPECT_EQ(scalar(path, QStringLiteral("SELECT sivun_jakaminen FROM sivut WHERE sivunumero = 60")),
+                      0);
         EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
     }
 }
