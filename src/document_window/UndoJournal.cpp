@@ -352,18 +352,18 @@ void UndoJournal::keepRestorableSteps()
         }
     }
     QSet<qint64> present;
-    for (qsizetype start = 0; start < ids.size(); start += kKeysPerSelect) {
-        const document::BoundStatement select =
-            document::selectNumbersByIdsSql(ids.mid(start, kKeysPerSelect));
+    const bool read = document::forEachKeyChunk(ids, [&](const QList<qint64> &chunk) {
+        const document::BoundStatement select = document::selectNumbersByIdsSql(chunk);
         ++m_reads;
         const std::optional<QList<sqlite::Row>> rows = m_document.select({select.sql, select.values});
-        if (!rows) {
-            clear();
-            platform::dialogs().caution(clearedUnreadText());
-            return;
-        }
-        for (const sqlite::Row &row : *rows)
+        for (const sqlite::Row &row : rows.value_or(QList<sqlite::Row>{}))
             present.insert(row.integer(QStringLiteral("ID")));
+        return rows.has_value();
+    });
+    if (!read) {
+        clear();
+        platform::dialogs().caution(clearedUnreadText());
+        return;
     }
     const qsizetype before = m_steps.size();
     m_steps.removeIf([&](const FlatplanUndoLuokka &step) {
