@@ -242,24 +242,32 @@ TEST(PageMoveFailure, AFailedRowWriteLeavesEverythingAsItWas)
 }
 
 // A move only gives its rows each other's running indexes. A range without a row at every index, or
-// rows that no longer stand where the canvas showed them, is not moved; damage outside the range is
-// left as it was (the move neither reads nor worsens it).
+// rows that no longer stand where the canvas showed them (another program swapped, deleted or
+// renumbered them since the canvas read), is not moved, no step is kept and the user is told; damage
+// outside the range is left as it was (the move neither reads nor worsens it).
 TEST(PageMoveFailure, DamagedNumberingIsNotCommitted)
 {
+    // What the canvas read: the row at running index i has ID i + 1.
+    const pagemove::HeldPageId asRead = [](qint64 index) { return std::optional<qint64>(index + 1); };
     struct Case
     {
         const char *name;
         const char *damage;
         pagemove::HeldPageId held; // empty: the IDs are read
         bool moved;
+        bool orderChanged = false; // refused as rows that no longer stand where the canvas read them
     };
     const QList<Case> cases{
         {"two pages in the range share an index", "update sivut set sivunumero = 3 where ID = 5", {}, false},
         {"an index in the range stored as a real", "update sivut set sivunumero = 3.5 where ID = 4", {}, false},
-        {"the held rows are out of date",
-         "update sivut set sivunumero = 5 - sivunumero where ID <= 6",
-         [](qint64 index) { return std::optional<qint64>(index + 1); },
-         false},
+        {"the held rows are out of date", "update sivut set sivunumero = 5 - sivunumero where ID <= 6", asRead,
+         false, true},
+        {"two pages of the range swapped since the read",
+         "update sivut set sivunumero = case ID when 3 then 3 else 2 end where ID in (3, 4)", asRead, false, true},
+        {"a row of the range deleted since the read", "delete from sivut where ID = 4", asRead, false, true},
+        {"a page of the range renumbered to the end since the read",
+         "update sivut set sivunumero = case ID when 4 then 9 else sivunumero - 1 end where sivunumero >= 3",
+         asRead, false, true},
         {"two pages after the range share an index", "update sivut set sivunumero = 6 where ID = 8", {}, true},
     };
     for (const Case &c : cases) {
@@ -287,51 +295,10 @@ TEST(PageMoveFailure, DamagedNumberingIsNotCommitted)
         EXPECT_EQ(result.outcome, pagemove::Outcome::Failed);
         EXPECT_EQ(readPages(path), before);
         EXPECT_TRUE(journal.steps().isEmpty());
-        EXPECT_EQ(testsupport::dialogs().messages.size(), 1);
-    }
-}
-
-// The canvas read its rows, and another program then changed the pages of the move's range: the move
-// shown is not the one the file would get, so nothing is written, no step is kept, and the user is told.
-TEST(PageMoveFailure, RowsChangedElsewhereSinceTheCanvasReadAreNotMoved)
-{
-    struct Case
-    {
-        const char *name;
-        const char *since;
-    };
-    const QList<Case> cases{
-        {"two pages of the range swapped",
-         "update sivut set sivunumero = case ID when 3 then 3 else 2 end where ID in (3, 4)"},
-        {"a row of the range deleted", "delete from sivut where ID = 4"},
-        {"a page of the range renumbered to the end",
-         "update sivut set sivunumero = case ID when 4 then 9 else sivunumero - 1 end where sivunumero >= 3"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        testsupport::resetPlatform();
-        testsupport::TempDir dir;
-        const QString path = dir.path("since.pstrdb");
-        ASSERT_TRUE(testsupport::createPlainDocument(path, 10));
-        // What the canvas read: the row at running index i has ID i + 1.
-        const pagemove::HeldPageId held = [](qint64 index) { return std::optional<qint64>(index + 1); };
-        {
-            sqlite::Connection db = sqlite::Connection::open(path);
-            ASSERT_TRUE(db.exec(c.since));
-        }
-        const QHash<qint64, PageState> before = readPages(path);
-        JournalOnFile journal(path);
-
-        pagemove::Writer writer;
-        const pagemove::Result result = writer.write(path, pagemove::planMove({5}, 2), &journal, held);
-
-        EXPECT_EQ(result.outcome, pagemove::Outcome::Failed);
-        EXPECT_EQ(result.error, pagemove::orderChangedText());
-        EXPECT_EQ(readPages(path), before);
-        EXPECT_TRUE(journal.steps().isEmpty());
         EXPECT_EQ(testsupport::dialogs().messages, QStringList{pagemove::moveFailedText()});
-        EXPECT_EQ(testsupport::dialogs().details, QStringList{pagemove::orderChangedText()});
         EXPECT_EQ(testsupport::sound().beeps, 1);
+        if (c.orderChanged)
+            EXPECT_EQ(testsupport::dialogs().details, QStringList{pagemove::orderChangedText()});
     }
 }
 
