@@ -259,16 +259,23 @@ TEST(PageMoveFailure, DamagedNumberingIsNotCommitted)
     };
     const QList<Case> cases{
         {"two pages in the range share an index", "update sivut set sivunumero = 3 where ID = 5", {}, false},
-        {"an index in the range stored as a real", "update sivut set sivunumero = 3.5 where ID = 4", {}, false},
-        {"the held rows are out of date", "update sivut set sivunumero = 5 - sivunumero where ID <= 6", asRead,
-         false, true},
+        {"an index in the range stored as a real",
+         "update sivut set sivunumero = 3.5 where ID = 4",
+         {},
+         false},
+        {"the held rows are out of date", "update sivut set sivunumero = 5 - sivunumero where ID <= 6",
+         asRead, false, true},
         {"two pages of the range swapped since the read",
-         "update sivut set sivunumero = case ID when 3 then 3 else 2 end where ID in (3, 4)", asRead, false, true},
+         "update sivut set sivunumero = case ID when 3 then 3 else 2 end where ID in (3, 4)", asRead, false,
+         true},
         {"a row of the range deleted since the read", "delete from sivut where ID = 4", asRead, false, true},
         {"a page of the range renumbered to the end since the read",
          "update sivut set sivunumero = case ID when 4 then 9 else sivunumero - 1 end where sivunumero >= 3",
          asRead, false, true},
-        {"two pages after the range share an index", "update sivut set sivunumero = 6 where ID = 8", {}, true},
+        {"two pages after the range share an index",
+         "update sivut set sivunumero = 6 where ID = 8",
+         {},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
