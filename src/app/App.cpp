@@ -236,8 +236,7 @@ void App::Event_Open()
         Updater::UpdaterWindow *offer = Updater::UpdaterWindow::instance();
         if (!offer->isVisible())
             return;
-        offer->raise();
-        offer->activateWindow();
+        offer->takeFrontAtLaunch();
     });
 }
 

@@ -86,6 +86,53 @@ QPushButton *button(QWidget *parent, const QString &name, const QRect &r, const 
     return b;
 }
 
+// While it lives, an activation of another window of the program gives the activation back to the
+// dialog; it ends at the user's first key, click or touch, when the dialog goes, or after a moment.
+class LaunchFront : public QObject
+{
+public:
+    explicit LaunchFront(UpdaterWindow *offer) : QObject(offer), m_offer(offer)
+    {
+        setObjectName(QStringLiteral("launchFront"));
+        qApp->installEventFilter(this);
+        QTimer::singleShot(UpdaterWindow::kLaunchFrontMs, this, &QObject::deleteLater);
+    }
+    ~LaunchFront() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::TouchBegin:
+            if (event->spontaneous() && !m_ended) {
+                m_ended = true;
+                deleteLater();
+            }
+            break;
+        case QEvent::WindowActivate: {
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (m_ended || !w || !w->isWindow() || w == m_offer || m_offer->isAncestorOf(w) ||
+                w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || !m_offer->isVisible() ||
+                QApplication::activeModalWidget())
+                break;
+            m_offer->raise();
+            m_offer->activateWindow();
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    UpdaterWindow *m_offer;
+    bool m_ended = false;
+};
+
 QImage faded(const QImage &picture)
 {
     QImage out(picture.size(), QImage::Format_ARGB32_Premultiplied);
@@ -383,6 +430,13 @@ void UpdaterWindow::Cancel()
     close();
 }
 
+void UpdaterWindow::takeFrontAtLaunch()
+{
+    raise();
+    activateWindow();
+    new LaunchFront(this);
+}
+
 void UpdaterWindow::reject()
 {
     // Escape, in every stage.
@@ -407,6 +461,7 @@ void UpdaterWindow::cleanUp()
     if (m_cleanedUp)
         return;
     m_cleanedUp = true;
+    delete findChild<QObject *>(QStringLiteral("launchFront"), Qt::FindDirectChildrenOnly);
     hsSocket.Disconnect();
     shZipper.Close();
     tmrTimeout.stop();

@@ -59,6 +59,12 @@ public:
                       QList<std::shared_ptr<UpdateInformation>> releases);
     // The cancel action of every stage.
     void Cancel();
+    // Brings the dialog to the front as the active window once start-up is over, and keeps it there
+    // against the windows that opened with it: the window system may activate each of those only
+    // when it first shows, after this call. The user's first key or click, or a moment, ends that.
+    void takeFrontAtLaunch();
+    // How long the dialog keeps the front at launch, in milliseconds.
+    static constexpr int kLaunchFrontMs = 2000;
 
     Stage CurrentStage() const { return m_stage; }
     QString AppName();

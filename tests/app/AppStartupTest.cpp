@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTest>
+#include <QWindow>
 
 using apptest::AppTest;
 
@@ -108,6 +110,38 @@ TEST_F(AppStartup, AnUpdateOfferedAtLaunchStaysInFrontOfTheWindowsOpenedAfterIt)
     EXPECT_EQ(QApplication::activeWindow(), Updater::UpdaterWindow::instance());
     EXPECT_EQ(menus::MainMenuBar::instance().windowsByActivation().value(0), Updater::UpdaterWindow::instance());
     delete Updater::UpdaterWindow::instance();
+}
+
+// A document that opens with the program: the window system may activate its window only when it
+// first shows, after start-up has put the offer in front. The offer keeps the keyboard then, and
+// after the user's first click the document window takes it as always.
+TEST_F(AppStartup, AnUpdateOfferedAtLaunchKeepsTheKeyboardWhenTheDocumentWindowIsActivatedLate)
+{
+    const QString doc = dir.path("Given.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(doc, 4));
+    app->OpenDocument(doc);
+    updates.onExecute = [] { Updater::UpdaterWindow::instance()->show(); };
+    app->Event_Open();
+    QApplication::processEvents();
+    ASSERT_EQ(windowsOf<Window1>().size(), 1);
+    Window1 *document = windowsOf<Window1>().first();
+    ASSERT_TRUE(Updater::UpdaterWindow::isOpen());
+    QWidget *offer = Updater::UpdaterWindow::instance();
+    EXPECT_EQ(QApplication::activeWindow(), offer);
+
+    // The late activation, as the platform delivers it.
+    document->windowHandle()->requestActivate();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), offer);
+    EXPECT_EQ(menus::MainMenuBar::instance().windowsByActivation().value(0), offer);
+
+    QTest::mouseClick(document, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    document->windowHandle()->requestActivate();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), document);
+    delete offer;
 }
 
 TEST_F(AppStartup, APreferenceFileThatCannotBeReadIsNeverOverwrittenWithDefaults)
