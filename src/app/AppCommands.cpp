@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -139,7 +140,9 @@ bool App::_HelpMenu_Palaute_Action()
 
 bool App::_OmppuTarkUudetVersiot_Action()
 {
-    PaivitaPalstora(true);
+    // The check waits in a loop that takes the user's input, where the window whose menu chose it
+    // may close: it runs from the event loop, not inside that window's menu.
+    QTimer::singleShot(0, this, [this] { PaivitaPalstora(true); });
     return true;
 }
 

@@ -131,6 +131,7 @@ void HTTPSSocket::onAuthentication(QNetworkReply *reply, QAuthenticator *authent
 bool HTTPSSocket::waitFor(QNetworkReply *reply, int timeout, QByteArray *body)
 {
     QPointer<HTTPSSocket> self(this);
+    m_cancelled = false;
     QEventLoop loop;
     QTimer idle;
     idle.setSingleShot(true);
@@ -166,9 +167,14 @@ bool HTTPSSocket::waitFor(QNetworkReply *reply, int timeout, QByteArray *body)
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     restart();
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(AllowUserInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     if (!self)
         return false;
+    // A loop ended from outside (the application quits) ends the request as a cancel does.
+    if (!reply->isFinished()) {
+        m_cancelled = true;
+        reply->abort();
+    }
     if (!timedOut && !tooLarge && reply->bytesAvailable() > 0) {
         const QByteArray rest = reply->readAll();
         if (body->size() + rest.size() > m_maxBytes)
@@ -177,7 +183,11 @@ bool HTTPSSocket::waitFor(QNetworkReply *reply, int timeout, QByteArray *body)
             body->append(rest);
     }
     m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (timedOut || tooLarge) {
+    if (m_cancelled) {
+        m_status = 0;
+        m_lastError = kCancelled;
+        body->clear();
+    } else if (timedOut || tooLarge) {
         m_lastError = timedOut ? kTimedOut : kTooLarge;
         body->clear();
     } else if (reply->error() != QNetworkReply::NoError && m_status == 0) {
@@ -325,6 +335,13 @@ void HTTPSSocket::abortReply()
         reply->abort();
         reply->deleteLater();
     }
+}
+
+void HTTPSSocket::Cancel()
+{
+    m_cancelled = true;
+    if (m_reply)
+        m_reply->abort();
 }
 
 void HTTPSSocket::Disconnect()

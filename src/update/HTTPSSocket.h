@@ -27,7 +27,7 @@ class HTTPSSocket : public QObject
     Q_OBJECT
 public:
     // Error codes of Error() and LastErrorCode() beyond QNetworkReply's own.
-    enum : int { kTimedOut = 1000, kTooLarge = 1001, kRefusedScheme = 1002, kFileError = 1003 };
+    enum : int { kTimedOut = 1000, kTooLarge = 1001, kRefusedScheme = 1002, kFileError = 1003, kCancelled = 1004 };
 
     struct Headers
     {
@@ -41,6 +41,9 @@ public:
 
     // When true, plain http URLs are requested over https.
     bool ForceSecure = false;
+    // When true, the windows take the user's input while a synchronous request waits; otherwise
+    // that input waits until the request is over.
+    bool AllowUserInput = false;
 
     // Limits of one request. Time in whole seconds of the time unit (see UpdateHost.h).
     void setMaximumBytes(qint64 bytes) { m_maxBytes = bytes; }
@@ -63,6 +66,8 @@ public:
     bool IsConnected() const { return m_reply != nullptr; }
     // Ends the running request; no signal follows.
     void Disconnect();
+    // Ends the running synchronous request: it returns at once, empty, with kCancelled.
+    void Cancel();
 
     // The credentials taken from the URL of the latest request, and whether it went out securely.
     QString Username() const { return m_username; }
@@ -95,6 +100,7 @@ private:
     bool m_secure = false;
     int m_status = 0;
     int m_lastError = 0;
+    bool m_cancelled = false;
     qint64 m_maxBytes = 16 * 1024 * 1024;
     int m_totalSeconds = 60;
     // Asynchronous download state.

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/RegularFiles.h"
+#include "update/CheckingWindow.h"
 #include "update/FeedModel.h"
 #include "update/FileHelpers.h"
 #include "update/HTTPSSocket.h"
@@ -10,10 +11,10 @@
 #include "update/UpdaterLocale.h"
 #include "update/Versions.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QDeadlineTimer>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+
+#include <functional>
+#include <optional>
 
 namespace Updater {
 
@@ -93,10 +97,12 @@ bool UpdateChecker::HandleError(const QString &message)
         mResult = CheckFailed;
         return false;
     }
+    // Later is the default as well as Escape: another wait is never started by a key meant for
+    // something else.
     const int chosen = platform::dialogs().question(
         UpdaterLocale::kErrorOccurredMessage(),
-        {UpdaterLocale::kTryAgainButton(), UpdaterLocale::kLaterButton()}, message);
-    if (chosen == 0)
+        {UpdaterLocale::kLaterButton(), UpdaterLocale::kTryAgainButton()}, message);
+    if (chosen == 1)
         return true;
     mResult = CheckFailed;
     return false;
@@ -125,6 +131,10 @@ void UpdateChecker::SeparatePacket(const QByteArray &packet, QByteArray &signatu
 void UpdateChecker::Execute()
 {
     if (UpdateWindowIsOpen() || g_checking) {
+        if (CheckingWindow *waiting = CheckingWindow::current(); waiting && waiting->isVisible()) {
+            waiting->raise();
+            waiting->activateWindow();
+        }
         mResult = UpdateWindowAlreadyOpen;
         return;
     }
@@ -147,30 +157,64 @@ void UpdateChecker::Execute()
         throw UpdaterException(UpdaterException::kErrorMissingUpdateURL(),
                                QStringLiteral("Updater.UpdateChecker.Execute"));
     CheckingGuard guard;
-    // One limit for the whole check, redirections included, however slowly the server answers.
-    const QDeadlineTimer deadline(TimeLimitSeconds > 0 ? qint64(TimeLimitSeconds) * secondMs() : -1);
-    auto limit = [&](HTTPSSocket &socket) {
+    // One limit for each attempt, redirections included, however slowly the server answers; a Try
+    // Again gets the whole limit anew.
+    QDeadlineTimer deadline;
+    auto startAttempt = [&] {
+        deadline = QDeadlineTimer(TimeLimitSeconds > 0 ? qint64(TimeLimitSeconds) * secondMs() : -1);
+    };
+    HTTPSSocket *waiting = nullptr;
+    bool cancelled = false;
+    std::unique_ptr<CheckingWindow> progress;
+    if (ShowsProgress && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        progress = std::make_unique<CheckingWindow>();
+        QObject::connect(progress.get(), &CheckingWindow::cancelled, [&] {
+            cancelled = true;
+            if (waiting)
+                waiting->Cancel();
+        });
+    }
+    // Runs one request of the attempt within what is left of its limit.
+    auto wait = [&](HTTPSSocket &socket, const std::function<void()> &request) {
         if (TimeLimitSeconds > 0)
             socket.setTotalTimeLimit(int(qMax<qint64>(1, (deadline.remainingTime() + secondMs() - 1) / secondMs())));
+        socket.AllowUserInput = progress != nullptr;
+        std::optional<BusyCursor> busy;
+        if (progress && !progress->isVisible()) {
+            progress->show();
+            progress->raise();
+            progress->activateWindow();
+        } else if (!progress) {
+            busy.emplace();
+        }
+        waiting = &socket;
+        request();
+        waiting = nullptr;
+        // The user's Cancel, or the application quitting under the wait.
+        if (socket.LastErrorCode() == HTTPSSocket::kCancelled)
+            cancelled = true;
     };
+    auto hideProgress = [&] {
+        if (progress)
+            progress->hide();
+    };
+    startAttempt();
     QString url = UpdateURL;
     if (AllowRedirection) {
         HTTPSSocket resolver;
-        limit(resolver);
-        BusyCursor busy;
-        url = resolver.GetRedirectAddress(url, 5, 5);
+        wait(resolver, [&] { url = resolver.GetRedirectAddress(url, 5, 5); });
     }
-    while (true) {
+    while (!cancelled) {
         QString error;
         {
             HTTPSSocket socket;
             socket.setMaximumBytes(kMaxPacketBytes);
-            limit(socket);
             QByteArray body;
-            if (!deadline.hasExpired()) {
-                BusyCursor busy;
-                body = socket.Get(url, 5);
-            }
+            if (!deadline.hasExpired())
+                wait(socket, [&] { body = socket.Get(url, 5); });
+            if (cancelled)
+                break;
+            hideProgress();
             if (socket.HTTPStatusCode() == 404) {
                 mResult = NoUpdate;
                 return;
@@ -191,6 +235,7 @@ void UpdateChecker::Execute()
                     } else if (ProcessUpdateData(jsonText)) {
                         return;
                     } else {
+                        startAttempt();
                         continue;
                     }
                 }
@@ -198,7 +243,10 @@ void UpdateChecker::Execute()
         }
         if (!HandleError(error))
             return;
+        startAttempt();
     }
+    // Cancelled: the check ends with nothing more to say.
+    mResult = CheckFailed;
 }
 
 void UpdateChecker::TestUpdate(const QString &jsonText)

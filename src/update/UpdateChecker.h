@@ -47,9 +47,12 @@ public:
     bool QuitOnCancelIfRequired = true;
     QString ServerPublicRSAKey;
     QString UpdateURL;
-    // The longest the whole check may wait for the server, in seconds; 0 leaves each request its
-    // own limits.
+    // The longest one attempt of the check may wait for the server, in seconds; 0 leaves each
+    // request its own limits.
     int TimeLimitSeconds = 0;
+    // While the check waits for the server, a window says so and offers a Cancel, and the windows
+    // take input meanwhile. Otherwise the pointer is busy and input waits until the answer.
+    bool ShowsProgress = false;
 
     // Runs one check; returns when it is over or when the update dialog has been opened. Raises
     // UpdaterException when UpdateURL is blank.

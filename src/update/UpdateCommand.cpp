@@ -35,6 +35,10 @@ int CheckForUpdates(bool interactive, const QString &preferencesFolder, const Up
         // not hold it for long, and an offline start is not greeted with an error question.
         checker->TimeLimitSeconds = kLaunchCheckSeconds;
         checker->AllowedInteraction &= ~quint32(8);
+    } else {
+        // The windows stay usable while it waits, and the wait has an end the user can foresee.
+        checker->TimeLimitSeconds = kMenuCheckSeconds;
+        checker->ShowsProgress = true;
     }
     checker->Execute();
     const int result = checker->Result();

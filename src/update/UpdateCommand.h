@@ -20,6 +20,9 @@ struct UpdateSource
 // (UpdateChecker::ResultType), NotChecked when no check ran.
 // The check at launch waits at most this many seconds for the server and then ends silently.
 constexpr int kLaunchCheckSeconds = 4;
+// The menu's check waits at most this many seconds for each attempt, showing that it checks and
+// offering a Cancel, and then asks whether to try again.
+constexpr int kMenuCheckSeconds = 15;
 
 int CheckForUpdates(bool interactive, const QString &preferencesFolder, const UpdateSource &source);
 

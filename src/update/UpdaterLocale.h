@@ -14,6 +14,8 @@ namespace UpdaterLocale {
     X(kBadDownloadMessage, "The downloaded file appears to be corrupted.")                                   \
     X(kBinaryInfoInvalidReason, "Binary information is not valid")                                           \
     X(kCancelButton, "&Cancel")                                                                              \
+    X(kCheckingMessage, "Checking for updates...")                                                           \
+    X(kCheckingTitle, "Check for Updates")                                                                   \
     X(kCannotSkipVersionsMessage,                                                                            \
       "You cannot skip versions until you have updated to version <<Version>> or beyond.")                   \
     X(kChoose64bitMessage, "The update is only available as 64-bit. Proceed?")                               \

@@ -185,6 +185,9 @@ TEST_F(AppCommands, CheckForUpdatesRunsTheInteractiveCheckWithTheSettings)
                                   "http://updates.example/fpup/Updater/PalstoraUpdateInformation.json");
     AsetusModuuli::KirjoitaAsetus(App::kUpdateKeySetting, "30820122");
     EXPECT_TRUE(app->_OmppuTarkUudetVersiot_Action());
+    // Its wait takes input, so it runs from the event loop, not inside the menu that chose it.
+    EXPECT_EQ(updates.calls, 0);
+    QApplication::processEvents();
     EXPECT_EQ(updates.interactive, QList<bool>{true});
     EXPECT_EQ(updates.urls.value(0),
               QStringLiteral("http://updates.example/fpup/Updater/PalstoraUpdateInformation.json"));

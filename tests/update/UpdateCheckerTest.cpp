@@ -20,7 +20,8 @@ using updatetest::release;
 
 namespace {
 
-// Answers the check's error dialog from a list (Try Again is 0, Later 1) and records what it asked.
+// Answers the check's error dialog from a list of button texts (Later once it runs out) and records
+// what it asked.
 class FakeErrorDialogs : public platform::Dialogs
 {
 public:
@@ -30,7 +31,7 @@ public:
         messages << message;
         details << detail;
         this->buttons = buttons;
-        return answers.isEmpty() ? 1 : answers.takeFirst();
+        return int(buttons.indexOf(answers.isEmpty() ? UpdaterLocale::kLaterButton() : answers.takeFirst()));
     }
     void caution(const QString &m, const QString &d, QWidget *) override
     {
@@ -40,7 +41,7 @@ public:
     {
         cautions << m + QLatin1Char('|') + d;
     }
-    QList<int> answers;
+    QStringList answers;
     QStringList messages, details, buttons, cautions;
 };
 
@@ -170,7 +171,7 @@ TEST_F(UpdateCheck, UnreadableReleasesAreReportedAndLaterFails)
         EXPECT_EQ(host.calls, 0);
     }
     EXPECT_EQ(dialogs.messages.value(0), UpdaterLocale::kErrorOccurredMessage());
-    EXPECT_EQ(dialogs.buttons, QStringList({QStringLiteral("Try Again"), QStringLiteral("Later")}));
+    EXPECT_EQ(dialogs.buttons, QStringList({QStringLiteral("Later"), QStringLiteral("Try Again")}));
 }
 
 TEST_F(UpdateCheck, FetchAndVerificationFailures)
@@ -230,7 +231,8 @@ TEST_F(UpdateCheck, NoConnectionReportsNoDataAndTryAgainFetchesAgain)
     LoopbackServer::Response empty;
     empty.body = "";
     server.route("/feed", empty);
-    dialogs.answers = {0, 0, 1};
+    dialogs.answers = {UpdaterLocale::kTryAgainButton(), UpdaterLocale::kTryAgainButton(),
+                       UpdaterLocale::kLaterButton()};
     auto k = checker();
     k->Execute();
     EXPECT_EQ(k->Result(), UpdateChecker::CheckFailed);
@@ -259,7 +261,7 @@ TEST_F(UpdateCheck, TryAgainAfterBadDataFetchesThePacketAgain)
         r.body = updatetest::signedPacket(++served == 1 ? QByteArray("[1]") : "[" + release("3.3") + "]");
         return r;
     });
-    dialogs.answers = {0};
+    dialogs.answers = {UpdaterLocale::kTryAgainButton()};
     auto k = checker();
     k->Execute();
     EXPECT_EQ(k->Result(), UpdateChecker::UpdatesAvailable);

@@ -2,23 +2,38 @@
 #include "UpdateTestSupport.h"
 
 #include "support/FakePlatform.h"
+#include "support/RealMessageBox.h"
+#include "update/CheckingWindow.h"
 #include "update/FileHelpers.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdateCommand.h"
 #include "update/UpdateHost.h"
 #include "update/UpdaterLocale.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <functional>
 
 #include <unistd.h>
 
 using namespace Updater;
+using testsupport::RealMessageBox;
 using updatetest::LoopbackServer;
 
 TEST(UpdateCommand, WithoutAnUpdateSourceOnlyTheMenuCheckSaysSo)
@@ -68,40 +83,205 @@ TEST(UpdateCommand, NoNewerReleaseIsToldOnlyWhenAsked)
     EXPECT_EQ(host.calls, 1);
 }
 
-// A server that accepts the request and then trickles its answer: the check at launch, which holds
-// the first window back, gives up within its own limit and says nothing; the menu's check waits its
-// full time with a busy pointer and then asks.
-TEST(UpdateCommand, TheLaunchCheckGivesUpSilentlyOnATricklingServer)
+namespace {
+
+// A feed that accepts the request and then sends one byte every three seconds: its idle limit never
+// ends the wait.
+LoopbackServer::Response tricklingFeed()
+{
+    LoopbackServer::Response slow{200, {}, updatetest::signedPacket("[" + updatetest::release("3.3") + "]")};
+    slow.pieceSize = 1;
+    slow.pieceDelayMs = 3 * secondMs();
+    return slow;
+}
+
+// Input as the window system hands it over: queued, so a wait that holds input back holds it too.
+void typeThroughWindowSystem(QWidget *widget, const QString &text)
+{
+    QWindow *window = widget->window()->windowHandle();
+    for (const QChar c : text) {
+        const int key = Qt::Key_A + (c.toLower().unicode() - 'a');
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    }
+}
+
+void clickThroughWindowSystem(QWidget *widget)
+{
+    QWindow *window = widget->window()->windowHandle();
+    const QPointF local = widget->mapTo(widget->window(), widget->rect().center());
+    const QPointF global = window->mapToGlobal(local.toPoint());
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+// The test's "second" of the updater's time limits, in milliseconds.
+constexpr int kUnitMs = 50;
+
+struct ShortSeconds
+{
+    explicit ShortSeconds(int ms = kUnitMs) { setSecondMsForTests(ms); }
+    ~ShortSeconds() { setSecondMsForTests(0); }
+};
+
+} // namespace
+
+// The check at launch holds the first window back: on a trickling server it gives up within its
+// own few seconds, with a busy pointer, and says nothing.
+TEST(UpdateCommand, TheLaunchCheckGivesUpSilentlyWithinItsLimitOnATricklingServer)
 {
     updatetest::FakeApplication app;
     updatetest::FakeDialogHost host;
-    setSecondMsForTests(50);
+    // Longer "seconds" here: the bound below leaves room for a busy machine.
+    const int unit = 5 * kUnitMs;
+    ShortSeconds seconds(unit);
     LoopbackServer server;
     bool busyWhileWaiting = false;
-    LoopbackServer::Response slow{200, {}, updatetest::signedPacket("[" + updatetest::release("3.3") + "]")};
-    slow.pieceSize = 1;
-    slow.pieceDelayMs = 3 * 50; // one byte every three seconds: the idle limit never ends it
     server.route("/feed", [&](const LoopbackServer::Request &) {
         busyWhileWaiting = QGuiApplication::overrideCursor() != nullptr;
-        return slow;
+        return tricklingFeed();
     });
-    const UpdateSource source{server.url("/feed"), updatetest::testKey().publicHex};
     testsupport::dialogs().clear();
-    testsupport::dialogs().answer = 1; // "Later"
 
-    EXPECT_EQ(CheckForUpdates(false, app.sandbox.path(), source), int(UpdateChecker::CheckFailed));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(CheckForUpdates(false, app.sandbox.path(), {server.url("/feed"), updatetest::testKey().publicHex}),
+              int(UpdateChecker::CheckFailed));
+    EXPECT_LT(elapsed.elapsed(), 8 * unit) << "the launch waits a few seconds at most";
     EXPECT_EQ(testsupport::dialogs().total(), 0);
     EXPECT_EQ(server.count("/feed"), 1);
     EXPECT_TRUE(busyWhileWaiting);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
 
-    EXPECT_EQ(CheckForUpdates(true, app.sandbox.path(), source), int(UpdateChecker::CheckFailed));
+// The menu's check on the same server: a window says that it checks, the other windows take what is
+// typed and clicked meanwhile, and the wait ends within its limit with the question.
+TEST(UpdateCommand, TheMenuCheckShowsThatItWaitsKeepsTheWindowsUsableAndEndsWithinItsLimit)
+{
+    updatetest::FakeApplication app;
+    updatetest::FakeDialogHost host;
+    ShortSeconds seconds;
+    LoopbackServer server;
+    server.route("/feed", tricklingFeed());
+    QWidget other;
+    auto *edit = new QLineEdit(&other);
+    auto *button = new QPushButton(QStringLiteral("Press"), &other);
+    auto *layout = new QVBoxLayout(&other);
+    layout->addWidget(edit);
+    layout->addWidget(button);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    edit->setFocus();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    bool shownWithCancel = false, busy = true, modal = true;
+    QString typedMeanwhile;
+    int clickedMeanwhile = 0;
+    QTimer::singleShot(4 * kUnitMs, [&] {
+        const CheckingWindow *checking = CheckingWindow::current();
+        shownWithCancel = checking && checking->isVisible() &&
+                          checking->findChild<QPushButton *>(QStringLiteral("btnCancel"));
+        busy = QGuiApplication::overrideCursor() != nullptr;
+        modal = QApplication::activeModalWidget() != nullptr;
+        typeThroughWindowSystem(edit, QStringLiteral("ab"));
+        clickThroughWindowSystem(button);
+        QTimer::singleShot(2 * kUnitMs, [&] {
+            typedMeanwhile = edit->text();
+            clickedMeanwhile = clicks;
+        });
+    });
+    testsupport::dialogs().clear(); // answers Later, the first button
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(CheckForUpdates(true, app.sandbox.path(), {server.url("/feed"), updatetest::testKey().publicHex}),
+              int(UpdateChecker::CheckFailed));
+    EXPECT_LT(elapsed.elapsed(), 24 * kUnitMs) << "the menu's check waits about a quarter of a minute";
     EXPECT_EQ(testsupport::dialogs().questions, QStringList{UpdaterLocale::kErrorOccurredMessage()});
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
+    EXPECT_EQ(server.count("/feed"), 1);
     EXPECT_EQ(host.calls, 0);
+    EXPECT_TRUE(shownWithCancel);
+    EXPECT_FALSE(busy);
+    EXPECT_FALSE(modal);
+    EXPECT_EQ(typedMeanwhile, QStringLiteral("ab"));
+    EXPECT_EQ(clickedMeanwhile, 1);
+    EXPECT_EQ(CheckingWindow::current(), nullptr);
     testsupport::dialogs().clear();
-    testsupport::dialogs().answer = 0;
-    setSecondMsForTests(0);
+}
+
+// Cancel in the window of the waiting check, Escape and its close button end the check at once with
+// nothing more to say.
+TEST(UpdateCommand, CancellingTheMenuCheckEndsItAtOnceWithNothingShown)
+{
+    updatetest::FakeApplication app;
+    updatetest::FakeDialogHost host;
+    ShortSeconds seconds;
+    LoopbackServer server;
+    server.route("/feed", tricklingFeed());
+    const std::pair<const char *, std::function<void(CheckingWindow *)>> ways[] = {
+        {"Cancel", [](CheckingWindow *w) {
+             QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+         }},
+        {"Escape", [](CheckingWindow *w) { QTest::keyClick(w, Qt::Key_Escape); }},
+        {"close button",
+         [](CheckingWindow *w) {
+             QCloseEvent close;
+             QApplication::sendEvent(w->windowHandle(), &close);
+         }},
+    };
+    int requests = 0;
+    for (const auto &[name, cancel] : ways) {
+        SCOPED_TRACE(name);
+        testsupport::dialogs().clear();
+        bool acted = false;
+        QTimer::singleShot(3 * kUnitMs, [&, cancel = cancel] {
+            if (CheckingWindow *w = CheckingWindow::current()) {
+                acted = true;
+                cancel(w);
+            }
+        });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_EQ(CheckForUpdates(true, app.sandbox.path(), {server.url("/feed"), updatetest::testKey().publicHex}),
+                  int(UpdateChecker::CheckFailed));
+        EXPECT_TRUE(acted);
+        EXPECT_LT(elapsed.elapsed(), 12 * kUnitMs) << "not the whole limit";
+        EXPECT_EQ(testsupport::dialogs().total(), 0);
+        EXPECT_EQ(server.count("/feed"), ++requests);
+        EXPECT_EQ(CheckingWindow::current(), nullptr);
+    }
+    EXPECT_EQ(host.calls, 0);
+}
+
+// The question after a failed menu check gives Later, its safe answer, to Escape, Return and the
+// close button of the real message box: no second attempt follows.
+TEST(UpdateCommand, TheQuestionAfterAFailedMenuCheckTakesLaterAsItsSafeAnswer)
+{
+    updatetest::FakeApplication app;
+    updatetest::FakeDialogHost host;
+    LoopbackServer server;
+    int requests = 0;
+    // An empty answer, and no update for a second attempt, which would end the check otherwise.
+    server.route("/feed", [&](const LoopbackServer::Request &) {
+        return server.count("/feed") == requests + 1 ? LoopbackServer::Response{200, {}, {}}
+                                                     : LoopbackServer::Response{404, {}, {}};
+    });
+    for (const auto action : {RealMessageBox::Action::Escape, RealMessageBox::Action::Return,
+                              RealMessageBox::Action::Close}) {
+        SCOPED_TRACE(RealMessageBox::name(action));
+        RealMessageBox box(action, UpdaterLocale::kTryAgainButton());
+        EXPECT_EQ(CheckForUpdates(true, app.sandbox.path(), {server.url("/feed"), updatetest::testKey().publicHex}),
+                  int(UpdateChecker::CheckFailed));
+        EXPECT_EQ(box.shown, 1);
+        EXPECT_EQ(box.text, UpdaterLocale::kErrorOccurredMessage());
+        EXPECT_FALSE(box.stayedOpen);
+        EXPECT_EQ(server.count("/feed"), ++requests);
+    }
 }
 
 // A killed update leaves its unpacked copy beside the install and its download folder in the
