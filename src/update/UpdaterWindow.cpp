@@ -87,13 +87,23 @@ QPushButton *button(QWidget *parent, const QString &name, const QRect &r, const 
 }
 
 // While it lives, an activation of another window of the program gives the activation back to the
-// dialog; it ends at the user's first key, click or touch, when the dialog goes, or after a moment.
+// dialog a moment later, unless the user pressed a key or a button meanwhile: a click on another
+// window activates that window just before the click itself arrives. It ends at the user's first
+// key, click or touch, when the dialog goes, or after a while.
 class LaunchFront : public QObject
 {
 public:
     explicit LaunchFront(UpdaterWindow *offer) : QObject(offer), m_offer(offer)
     {
         setObjectName(QStringLiteral("launchFront"));
+        m_giveBack.setSingleShot(true);
+        m_giveBack.setInterval(kGiveBackMs);
+        connect(&m_giveBack, &QTimer::timeout, this, [this] {
+            if (!m_ended && m_offer->isVisible() && !QApplication::activeModalWidget()) {
+                m_offer->raise();
+                m_offer->activateWindow();
+            }
+        });
         qApp->installEventFilter(this);
         QTimer::singleShot(UpdaterWindow::kLaunchFrontMs, this, &QObject::deleteLater);
     }
@@ -109,17 +119,15 @@ protected:
         case QEvent::TouchBegin:
             if (event->spontaneous() && !m_ended) {
                 m_ended = true;
+                m_giveBack.stop();
                 deleteLater();
             }
             break;
         case QEvent::WindowActivate: {
             auto *w = qobject_cast<QWidget *>(watched);
-            if (m_ended || !w || !w->isWindow() || w == m_offer || m_offer->isAncestorOf(w) ||
-                w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || !m_offer->isVisible() ||
-                QApplication::activeModalWidget())
-                break;
-            m_offer->raise();
-            m_offer->activateWindow();
+            if (!m_ended && w && w->isWindow() && w != m_offer && !m_offer->isAncestorOf(w) &&
+                w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+                m_giveBack.start();
             break;
         }
         default:
@@ -129,7 +137,9 @@ protected:
     }
 
 private:
+    static constexpr int kGiveBackMs = 150;
     UpdaterWindow *m_offer;
+    QTimer m_giveBack;
     bool m_ended = false;
 };
 

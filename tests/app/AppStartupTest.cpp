@@ -113,8 +113,8 @@ TEST_F(AppStartup, AnUpdateOfferedAtLaunchStaysInFrontOfTheWindowsOpenedAfterIt)
 }
 
 // A document that opens with the program: the window system may activate its window only when it
-// first shows, after start-up has put the offer in front. The offer keeps the keyboard then, and
-// after the user's first click the document window takes it as always.
+// first shows, after start-up has put the offer in front. The offer takes the keyboard back then,
+// but not from a window the user clicks.
 TEST_F(AppStartup, AnUpdateOfferedAtLaunchKeepsTheKeyboardWhenTheDocumentWindowIsActivatedLate)
 {
     const QString doc = dir.path("Given.pstrdb");
@@ -131,15 +131,15 @@ TEST_F(AppStartup, AnUpdateOfferedAtLaunchKeepsTheKeyboardWhenTheDocumentWindowI
 
     // The late activation, as the platform delivers it.
     document->windowHandle()->requestActivate();
-    QApplication::processEvents();
-    QApplication::processEvents();
-    EXPECT_EQ(QApplication::activeWindow(), offer);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == document; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == offer; }, 1000));
     EXPECT_EQ(menus::MainMenuBar::instance().windowsByActivation().value(0), offer);
 
-    QTest::mouseClick(document, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    // A click activates its window just before the click itself arrives.
     document->windowHandle()->requestActivate();
-    QApplication::processEvents();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == document; }, 1000));
+    QTest::mouseClick(document, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::qWait(2 * 150);
     EXPECT_EQ(QApplication::activeWindow(), document);
     delete offer;
 }
