@@ -119,6 +119,12 @@ void clickThroughWindowSystem(QWidget *widget)
         window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
+// One check against the test key and the server's feed.
+int checkFeed(bool interactive, const updatetest::FakeApplication &app, const LoopbackServer &server)
+{
+    return CheckForUpdates(interactive, app.sandbox.path(), {server.url("/feed"), updatetest::testKey().publicHex});
+}
+
 // The test's "second" of the updater's time limits, in milliseconds.
 constexpr int kUnitMs = 50;
 
@@ -149,7 +155,7 @@ TEST(UpdateCommand, TheLaunchCheckGivesUpSilentlyWithinItsLimitOnATricklingServe
 
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(CheckForUpdates(false, app.sandbox.path(), {server.url("/feed"), updatetest::testKey().publicHex}),
+    EXPECT_EQ(checkFeed(false, app, server),
               int(UpdateChecker::CheckFailed));
     EXPECT_LT(elapsed.elapsed(), 8 * unit) << "the launch waits a few seconds at most";
     EXPECT_EQ(testsupport::dialogs().total(), 0);
@@ -198,7 +204,7 @@ TEST(UpdateCommand, TheMenuCheckShowsThatItWaitsKeepsTheWindowsUsableAndEndsWith
 
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(CheckForUpdates(true, app.sandbox.path(), {server.url("/feed"), updatetest::testKey().publicHex}),
+    EXPECT_EQ(checkFeed(true, app, server),
               int(UpdateChecker::CheckFailed));
     EXPECT_LT(elapsed.elapsed(), 24 * kUnitMs) << "the menu's check waits about a quarter of a minute";
     EXPECT_EQ(testsupport::dialogs().questions, QStringList{UpdaterLocale::kErrorOccurredMessage()});
@@ -247,7 +253,7 @@ TEST(UpdateCommand, CancellingTheMenuCheckEndsItAtOnceWithNothingShown)
         });
         QElapsedTimer elapsed;
         elapsed.start();
-        EXPECT_EQ(CheckForUpdates(true, app.sandbox.path(), {server.url("/feed"), updatetest::testKey().publicHex}),
+        EXPECT_EQ(checkFeed(true, app, server),
                   int(UpdateChecker::CheckFailed));
         EXPECT_TRUE(acted);
         EXPECT_LT(elapsed.elapsed(), 12 * kUnitMs) << "not the whole limit";
@@ -275,7 +281,7 @@ TEST(UpdateCommand, TheQuestionAfterAFailedMenuCheckTakesLaterAsItsSafeAnswer)
                               RealMessageBox::Action::Close}) {
         SCOPED_TRACE(RealMessageBox::name(action));
         RealMessageBox box(action, UpdaterLocale::kTryAgainButton());
-        EXPECT_EQ(CheckForUpdates(true, app.sandbox.path(), {server.url("/feed"), updatetest::testKey().publicHex}),
+        EXPECT_EQ(checkFeed(true, app, server),
                   int(UpdateChecker::CheckFailed));
         EXPECT_EQ(box.shown, 1);
         EXPECT_EQ(box.text, UpdaterLocale::kErrorOccurredMessage());
@@ -330,7 +336,7 @@ TEST(UpdateCommand, TheCheckRemovesFoldersLeftByAKilledUpdate)
 
     LoopbackServer server;
     server.route("/feed", LoopbackServer::Response{404, {}, {}});
-    EXPECT_EQ(CheckForUpdates(false, app.sandbox.path(), {server.url("/feed"), updatetest::testKey().publicHex}),
+    EXPECT_EQ(checkFeed(false, app, server),
               int(UpdateChecker::NoUpdate));
 
     EXPECT_FALSE(QFileInfo::exists(besideInstall));
