@@ -27,7 +27,13 @@ class HTTPSSocket : public QObject
     Q_OBJECT
 public:
     // Error codes of Error() and LastErrorCode() beyond QNetworkReply's own.
-    enum : int { kTimedOut = 1000, kTooLarge = 1001, kRefusedScheme = 1002, kFileError = 1003, kCancelled = 1004 };
+    enum : int {
+        kTimedOut = 1000,
+        kTooLarge = 1001,
+        kRefusedScheme = 1002,
+        kFileError = 1003,
+        kCancelled = 1004
+    };
 
     struct Headers
     {

@@ -122,7 +122,8 @@ void clickThroughWindowSystem(QWidget *widget)
 // One check against the test key and the server's feed.
 int checkFeed(bool interactive, const updatetest::FakeApplication &app, const LoopbackServer &server)
 {
-    return CheckForUpdates(interactive, app.sandbox.path(), {server.url("/feed"), updatetest::testKey().publicHex});
+    return CheckForUpdates(interactive, app.sandbox.path(),
+                           {server.url("/feed"), updatetest::testKey().publicHex});
 }
 
 // The test's "second" of the updater's time limits, in milliseconds.
@@ -155,8 +156,7 @@ TEST(UpdateCommand, TheLaunchCheckGivesUpSilentlyWithinItsLimitOnATricklingServe
 
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(checkFeed(false, app, server),
-              int(UpdateChecker::CheckFailed));
+    EXPECT_EQ(checkFeed(false, app, server), int(UpdateChecker::CheckFailed));
     EXPECT_LT(elapsed.elapsed(), 8 * unit) << "the launch waits a few seconds at most";
     EXPECT_EQ(testsupport::dialogs().total(), 0);
     EXPECT_EQ(server.count("/feed"), 1);
@@ -204,8 +204,7 @@ TEST(UpdateCommand, TheMenuCheckShowsThatItWaitsKeepsTheWindowsUsableAndEndsWith
 
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(checkFeed(true, app, server),
-              int(UpdateChecker::CheckFailed));
+    EXPECT_EQ(checkFeed(true, app, server), int(UpdateChecker::CheckFailed));
     EXPECT_LT(elapsed.elapsed(), 24 * kUnitMs) << "the menu's check waits about a quarter of a minute";
     EXPECT_EQ(testsupport::dialogs().questions, QStringList{UpdaterLocale::kErrorOccurredMessage()});
     EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
@@ -230,7 +229,8 @@ TEST(UpdateCommand, CancellingTheMenuCheckEndsItAtOnceWithNothingShown)
     LoopbackServer server;
     server.route("/feed", tricklingFeed());
     const std::pair<const char *, std::function<void(CheckingWindow *)>> ways[] = {
-        {"Cancel", [](CheckingWindow *w) {
+        {"Cancel",
+         [](CheckingWindow *w) {
              QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
          }},
         {"Escape", [](CheckingWindow *w) { QTest::keyClick(w, Qt::Key_Escape); }},
@@ -253,8 +253,7 @@ TEST(UpdateCommand, CancellingTheMenuCheckEndsItAtOnceWithNothingShown)
         });
         QElapsedTimer elapsed;
         elapsed.start();
-        EXPECT_EQ(checkFeed(true, app, server),
-                  int(UpdateChecker::CheckFailed));
+        EXPECT_EQ(checkFeed(true, app, server), int(UpdateChecker::CheckFailed));
         EXPECT_TRUE(acted);
         EXPECT_LT(elapsed.elapsed(), 12 * kUnitMs) << "not the whole limit";
         EXPECT_EQ(testsupport::dialogs().total(), 0);
@@ -277,12 +276,11 @@ TEST(UpdateCommand, TheQuestionAfterAFailedMenuCheckTakesLaterAsItsSafeAnswer)
         return server.count("/feed") == requests + 1 ? LoopbackServer::Response{200, {}, {}}
                                                      : LoopbackServer::Response{404, {}, {}};
     });
-    for (const auto action : {RealMessageBox::Action::Escape, RealMessageBox::Action::Return,
-                              RealMessageBox::Action::Close}) {
+    for (const auto action :
+         {RealMessageBox::Action::Escape, RealMessageBox::Action::Return, RealMessageBox::Action::Close}) {
         SCOPED_TRACE(RealMessageBox::name(action));
         RealMessageBox box(action, UpdaterLocale::kTryAgainButton());
-        EXPECT_EQ(checkFeed(true, app, server),
-                  int(UpdateChecker::CheckFailed));
+        EXPECT_EQ(checkFeed(true, app, server), int(UpdateChecker::CheckFailed));
         EXPECT_EQ(box.shown, 1);
         EXPECT_EQ(box.text, UpdaterLocale::kErrorOccurredMessage());
         EXPECT_FALSE(box.stayedOpen);
@@ -336,8 +334,7 @@ TEST(UpdateCommand, TheCheckRemovesFoldersLeftByAKilledUpdate)
 
     LoopbackServer server;
     server.route("/feed", LoopbackServer::Response{404, {}, {}});
-    EXPECT_EQ(checkFeed(false, app, server),
-              int(UpdateChecker::NoUpdate));
+    EXPECT_EQ(checkFeed(false, app, server), int(UpdateChecker::NoUpdate));
 
     EXPECT_FALSE(QFileInfo::exists(besideInstall));
     EXPECT_FALSE(QFileInfo::exists(download));

@@ -84,7 +84,8 @@ TEST(VersionStrings, TextsThatAreNoVersionRaiseWithTheText)
 TEST(UpdaterTexts, DefaultsAreTheEnglishTextsWithTheirKeys)
 {
     const QList<UpdaterLocale::Entry> all = UpdaterLocale::all();
-    EXPECT_EQ(all.size(), 46); // the catalogue, the two texts about a missing update source and the two of the
+    EXPECT_EQ(all.size(),
+              46); // the catalogue, the two texts about a missing update source and the two of the
     // window of a check that waits
     for (const auto &entry : all)
         EXPECT_TRUE(QByteArray(entry.key).startsWith("UpdaterLocale.k")) << entry.key;
