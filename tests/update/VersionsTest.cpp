@@ -84,9 +84,8 @@ TEST(VersionStrings, TextsThatAreNoVersionRaiseWithTheText)
 TEST(UpdaterTexts, DefaultsAreTheEnglishTextsWithTheirKeys)
 {
     const QList<UpdaterLocale::Entry> all = UpdaterLocale::all();
-    EXPECT_EQ(all.size(),
-              46); // the catalogue, the two texts about a missing update source and the two of the
-    // window of a check that waits
+    // The catalogue, the two texts about a missing update source and the two of a waiting check.
+    EXPECT_EQ(all.size(), 46);
     for (const auto &entry : all)
         EXPECT_TRUE(QByteArray(entry.key).startsWith("UpdaterLocale.k")) << entry.key;
     EXPECT_EQ(UpdaterLocale::kQuitButton(), QStringLiteral("Quit && Install"));
