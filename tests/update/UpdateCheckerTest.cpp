@@ -7,6 +7,7 @@
 #include "update/UpdaterLocale.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -267,6 +268,34 @@ TEST_F(UpdateCheck, TryAgainAfterBadDataFetchesThePacketAgain)
     EXPECT_EQ(k->Result(), UpdateChecker::UpdatesAvailable);
     EXPECT_EQ(served, 2);
     EXPECT_EQ(offeredVersions(), QStringList{"3.3"});
+}
+
+// The limit holds for each attempt: a Try Again after a slow server gave up waits for it again.
+TEST_F(UpdateCheck, TryAgainAfterTheTimeLimitWaitsTheWholeLimitAgain)
+{
+    const int unit = 50;
+    setSecondMsForTests(unit);
+    LoopbackServer::Response slow;
+    slow.body = updatetest::signedPacket("[" + release("3.3") + "]");
+    slow.pieceSize = 1;
+    slow.pieceDelayMs = 3 * unit;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastRequest = -1;
+    server.route("/feed", [&](const LoopbackServer::Request &) {
+        lastRequest = clock.elapsed();
+        return slow;
+    });
+    dialogs.answers = {UpdaterLocale::kTryAgainButton()};
+    auto k = checker();
+    k->TimeLimitSeconds = 4;
+    k->Execute();
+    EXPECT_EQ(k->Result(), UpdateChecker::CheckFailed);
+    EXPECT_EQ(server.count("/feed"), 2);
+    EXPECT_GE(clock.elapsed() - lastRequest, 3 * unit) << "the second attempt had its own limit";
+    EXPECT_EQ(dialogs.details,
+              QStringList({UpdaterLocale::kErrorNoUpdateData(), UpdaterLocale::kErrorNoUpdateData()}));
+    setSecondMsForTests(0);
 }
 
 TEST_F(UpdateCheck, AllowedInteractionGatesTheDialogs)
