@@ -45,7 +45,9 @@ struct LockedWindow
         QApplication::processEvents();
         window.Canvas1()->installEventFilter(&painted);
         sqlite::Connection db = sqlite::Connection::open(path);
-        target.pageId = db.query("select ID from sivut where sivunumero = 3").value(0).integer("ID");
+        const sqlite::Row page = db.query("select ID, sivun_jakaminen from sivut where sivunumero = 3").value(0);
+        target.pageId = page.integer("ID");
+        target.division = page.integer("sivun_jakaminen");
     }
     bool write(int n) { return document::writePageText(path, target, QString("Text %1").arg(n)).ok(); }
     // Another program's BEGIN EXCLUSIVE, held until `other` is closed.

@@ -134,8 +134,9 @@ TextWriteResult writePageText(const QString &path, const TextTarget &target, con
                 return std::nullopt;
             return Assignments{{QStringLiteral("tekstivara1"), target.areasAfter}};
         }
+        // Halved or quartered differently since the field opened, the same part is another text.
         const int column = textColumnFor(page.sivun_jakaminen, target.part);
-        if (column < 0)
+        if (column < 0 || page.sivun_jakaminen != target.division)
             return std::nullopt;
         return Assignments{{PageTable::textColumn(column), text}};
     });

@@ -21,6 +21,8 @@ struct TextTarget
 {
     qint64 pageId = -1;
     int part = 0; // the page part clicked
+    // The page's division when the field opened: the part means something only in that division.
+    qint64 division = -1;
     // For a custom area: the page's area list as it was read when the field opened, and the same list
     // with the area's new text in it (worked out by the caller, which knows the line form).
     bool area = false;
@@ -44,9 +46,9 @@ struct TextWriteResult
 };
 
 // Writes `text` to the page row of `target` in one transaction, with `muutospv`: into the part-text
-// column chosen by the row's division as it is now, or for an area as `areasAfter`. A part target whose page
-// became a custom page, and an area target whose page is no longer a custom page or whose area list differs
-// from `target.areas`, are refused as Changed. A row that is missing, or an update that changes no row, is a
+// column chosen by `target.division`, or for an area as `areasAfter`. A part target whose page's division is
+// no longer `target.division`, and an area target whose page is no longer a custom page or whose area list
+// differs from `target.areas`, are refused as Changed. A row that is missing, or an update that changes no row, is a
 // failure. Notifies the document's listeners after the commit.
 TextWriteResult writePageText(const QString &path, const TextTarget &target, const QString &text);
 

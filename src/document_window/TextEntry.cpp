@@ -78,6 +78,7 @@ std::optional<Opening> openingAt(const canvas::FlatplanModel &model, const docum
         return std::nullopt;
     Opening opening;
     opening.target.pageId = row.ID;
+    opening.target.division = row.sivun_jakaminen;
     if (row.sivun_jakaminen == 3) {
         const std::optional<AreaHit> hit = customAreaUnder(model, row.tekstivara1, x, y);
         if (!hit)

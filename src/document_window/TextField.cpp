@@ -61,6 +61,7 @@ void tekstinsyottokenttaluokka::openOver(const textentry::Opening &opening, cons
     m_openedIdentity = document::fileIdentity(documentPath);
     TietueenNumero = opening.target.pageId;
     osumapaikka = opening.target.part;
+    divisionAtOpening = opening.target.division;
     areaIndex = opening.target.area ? opening.areaIndex : -1;
     areasAtOpening = opening.target.area ? opening.target.areasBefore : QString();
     loadedText = opening.text;
@@ -74,7 +75,14 @@ void tekstinsyottokenttaluokka::openOver(const textentry::Opening &opening, cons
 
 bool tekstinsyottokenttaluokka::hasChangeToSave(const QString &text) const
 {
-    return TietueenNumero > 0 && text != loadedText;
+    // Emptied after its page changed under it, the field holds nothing of the user's that the page could
+    // still take: it is put away unwritten.
+    return TietueenNumero > 0 && text != loadedText && !(m_targetChanged && text.isEmpty());
+}
+
+bool tekstinsyottokenttaluokka::holdsUnsavedText() const
+{
+    return isVisibleTo(parentWidget()) && hasChangeToSave(toPlainText());
 }
 
 void tekstinsyottokenttaluokka::putAway()
@@ -127,6 +135,8 @@ void tekstinsyottokenttaluokka::forgetTarget()
     osumapaikka = 0;
     areaIndex = -1;
     areasAtOpening.clear();
+    divisionAtOpening = -1;
+    m_targetChanged = false;
     loadedText.clear();
     IDnumeroJoukko.clear();
     m_openedIdentity.clear();
@@ -145,6 +155,7 @@ document::TextTarget tekstinsyottokenttaluokka::target(const QString &text) cons
     document::TextTarget t;
     t.pageId = TietueenNumero;
     t.part = osumapaikka;
+    t.division = divisionAtOpening;
     if (areaIndex >= 0) {
         t.area = true;
         t.areasBefore = areasAtOpening;
@@ -161,29 +172,29 @@ std::optional<document::TextTarget> tekstinsyottokenttaluokka::areaTarget(const 
     return target(text);
 }
 
-bool tekstinsyottokenttaluokka::reportFailure(const document::TextWriteResult &result, const QString &text)
+void tekstinsyottokenttaluokka::reportFailure(const document::TextWriteResult &result, const QString &text)
 {
     switch (result.outcome) {
     case document::TextWriteOutcome::NoDocument:
         if (!IsantaIkkuna || !IsantaIkkuna->refuseEditOfGoneDocument())
             document::reportWriteConnectionFailure();
-        return true;
+        return;
     case document::TextWriteOutcome::Changed:
-        // The target is stale: the user gets the text back in the message and sees the page as it is.
+        // The part or area the field lies over is no longer there: no later save can write the text
+        // there either, so emptying the field is enough to put it away.
+        m_targetChanged = true;
         platform::beep();
         platform::dialogs().caution(pageChangedText(), text, window());
-        return false;
+        return;
     case document::TextWriteOutcome::NotRecorded:
-        return true;
+        return;
     case document::TextWriteOutcome::Failed:
     case document::TextWriteOutcome::Written:
         break;
     }
-    // A scroll, a click or a command puts the field away after this, so the typed text goes with the
-    // message, where it can still be copied.
+    // The typed text also goes with the message, where it can be copied.
     platform::beep();
     platform::dialogs().caution(result.error, text, window());
-    return true;
 }
 
 void tekstinsyottokenttaluokka::parkAfterSave()
@@ -206,31 +217,32 @@ bool tekstinsyottokenttaluokka::finishSave(const QString &path, const QString &t
                                            const std::function<document::TextWriteResult()> &write)
 {
     bool written = false;
-    bool keepOpen = true;
     const QByteArray identity = path.isEmpty() ? QByteArray() : document::fileIdentity(path);
     if (path.isEmpty()) {
-        keepOpen = reportFailure({document::TextWriteOutcome::NoDocument, {}}, text);
+        reportFailure({document::TextWriteOutcome::NoDocument, {}}, text);
     } else if (!m_openedIdentity.isEmpty() && !identity.isEmpty() && identity != m_openedIdentity) {
         // Another file was renamed over the document while the field was open: its page is not the
         // page the text was typed over, whatever it holds.
-        keepOpen = reportFailure({document::TextWriteOutcome::Changed, {}}, text);
+        reportFailure({document::TextWriteOutcome::Changed, {}}, text);
     } else {
         // No step, no write: a text Undo could not take back is not written, and the field keeps it
         // (the journal has told the user why).
         if (!recordUndoStep()) {
-            keepOpen = reportFailure({document::TextWriteOutcome::NotRecorded, {}}, text);
+            reportFailure({document::TextWriteOutcome::NotRecorded, {}}, text);
         } else {
             const document::TextWriteResult result = write();
             written = result.ok();
             if (!written) {
                 if (IsantaIkkuna)
                     IsantaIkkuna->discardLastUndoStep();
-                keepOpen = reportFailure(result, text);
+                reportFailure(result, text);
             }
         }
     }
     m_saving = false;
-    if (written || !keepOpen)
+    // Whatever asked for the save (a key, a click, a scroll, a command), a text not written stays in
+    // the open field.
+    if (written)
         parkAfterSave();
     return written;
 }

@@ -33,14 +33,17 @@ public:
     // was read then, and the text the field was preloaded with.
     int areaIndex = -1;
     QString areasAtOpening;
+    qint64 divisionAtOpening = -1; // the page's division then: a part means something only in it
     QString loadedText;
 
     // Lays the field over the opening's box, preloaded, with its text selected and the focus.
     void openOver(const textentry::Opening &opening, const QString &documentPath);
 
     // Whether `text` is something to save: the field is open over a page and the text differs from the
-    // one it was preloaded with (an emptied text clears the part).
+    // one it was preloaded with (an emptied text clears the part, unless the page changed under it).
     bool hasChangeToSave(const QString &text) const;
+    // The field is open with a text it still has to write.
+    bool holdsUnsavedText() const;
     // Parks the field without writing and ends the window's freeze frame, as after a save.
     void putAway();
 
@@ -78,16 +81,17 @@ protected:
 
 private:
     document::TextTarget target(const QString &text) const;
-    // Shows why a write failed; true when the field should stay open with its text.
-    bool reportFailure(const document::TextWriteResult &result, const QString &text);
+    // Shows why a write failed.
+    void reportFailure(const document::TextWriteResult &result, const QString &text);
     void parkAfterSave();
     // The common end of both saves: with a document, the undo step is recorded, then the text written; no
     // step means no write (the field stays open with its text), and a failed write drops its step and is
-    // reported; then the field parks unless it stays open for another try.
+    // reported; the field parks only after a write.
     bool finishSave(const QString &path, const QString &text, const std::function<bool()> &recordUndoStep,
                     const std::function<document::TextWriteResult()> &write);
     void forgetTarget();
     bool m_saving = false;
+    bool m_targetChanged = false; // a save was refused because the page changed since the opening
     // Device and inode of the document when the field opened: a file renamed over it since then is
     // another document, which the typed text was not meant for.
     QByteArray m_openedIdentity;

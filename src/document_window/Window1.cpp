@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
 #include "platform/Sound.h"
+#include "ui_text/Text.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -276,6 +277,19 @@ bool Window1::commitPendingEdits()
     return m_panel->commitPendingEdits();
 }
 
+bool Window1::commitPendingEditsForCommand()
+{
+    commitPendingEdits();
+    if (!m_textField->holdsUnsavedText())
+        return true;
+    platform::dialogs().caution(
+        ui_text::text("Window1.kKomentoTekstiTallentamatta",
+                      "The typed page text could not be saved, so the command was not carried out. The text "
+                      "is still in its field."),
+        {}, this);
+    return false;
+}
+
 void Window1::tellDocumentGone()
 {
     m_goneTold = true;
@@ -338,10 +352,16 @@ void Window1::ContainerControlTyokalut1_Paint()
 
 void Window1::ScrollBarPysty_ValueChanged()
 {
+    // The field lies over a page of the view as it stands: while its text cannot be written, the view
+    // does not move under it.
+    if (!TekstinsyottokenttaNakymattomaksi()) {
+        const QSignalBlocker blocker(m_scroll);
+        m_scroll->setValue(-m_canvas->y());
+        return;
+    }
     const int v = m_scroll->value();
     m_canvas->move(m_canvas->x(), qMin(0, -v));
     canvasSetScroll(v);
-    TekstinsyottokenttaNakymattomaksi();
 }
 
 bool Window1::ScrollBarPysty_MouseWheel(int, int, int, int deltaY)
@@ -392,11 +412,14 @@ void Window1::KuvaNakymasta()
 
 void Window1::KuvaNakymastaPalautus()
 {
+    // A field kept open with a text that could not be written stays over the still picture it was
+    // opened on.
+    if (!TekstinsyottokenttaNakymattomaksi())
+        return;
     Pohjakuva = QPixmap();
     m_area->update();
     m_canvas->show();
     canvasClearSelection();
-    TekstinsyottokenttaNakymattomaksi();
 }
 
 double Window1::ScalingFactor() const
@@ -423,8 +446,9 @@ bool Window1::tekstinsyottoKentta_KeyDown(const QString &key)
         return false; // Shift+Return is a line break
     const QString text = m_textField->toPlainText();
     if (!m_textField->hasChangeToSave(text)) {
-        // Nothing typed into an empty field: the key is a line break. An untouched text: put away unwritten.
-        if (text.isEmpty())
+        // Nothing typed into a field that opened empty: the key is a line break. An untouched text, or
+        // an emptied one whose page changed under it: put away unwritten.
+        if (text.isEmpty() && m_textField->loadedText.isEmpty())
             return false;
         m_textField->putAway();
         return true;
@@ -446,17 +470,21 @@ void Window1::tekstinsyottoKentta_LostFocus()
     refreshMenus();
 }
 
-void Window1::TekstinsyottokenttaNakymattomaksi()
+bool Window1::TekstinsyottokenttaNakymattomaksi()
 {
+    if (!m_textField->isVisibleTo(m_area))
+        return true;
     // A resize handled while the field's own save waits for a locked file leaves the field to that save,
     // which keeps it open with its text when the write is refused.
-    if (!m_textField->isVisibleTo(m_area) || m_textField->isSaving())
-        return;
-    if (m_textField->hasChangeToSave(m_textField->toPlainText()))
-        m_textField->TallennaTeksti(m_textField->toPlainText());
+    if (m_textField->isSaving())
+        return false;
+    const QString text = m_textField->toPlainText();
+    if (m_textField->hasChangeToSave(text) && !m_textField->TallennaTeksti(text))
+        return false;
     tekstikentallaFocus = false;
     m_textField->hideOffscreen();
     refreshMenus();
+    return true;
 }
 
 // ---- Undo journal

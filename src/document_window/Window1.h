@@ -92,7 +92,9 @@ public:
     bool tekstinsyottoKentta_KeyDown(const QString &key);
     void tekstinsyottoKentta_GotFocus();
     void tekstinsyottoKentta_LostFocus();
-    void TekstinsyottokenttaNakymattomaksi();
+    // Saves a changed text and parks the field. False when the field stays open because its text
+    // could not be written (the save said why) or its save is still under way.
+    bool TekstinsyottokenttaNakymattomaksi();
     // Writes `text` into the part under the last context point of every selected page (one undo step),
     // then parks the field without changing its text.
     bool TallennaKentanTiedot(const QString &text);
@@ -134,6 +136,10 @@ public:
     // Saves what the in-place field and the tools panel still hold. False when the panel still holds
     // an edit it could not write (a refused page count, a document that is gone).
     bool commitPendingEdits();
+    // commitPendingEdits before a command that reads or copies the document. False, after telling the
+    // user, when a typed page text could not be written: the command is not carried out, and the text
+    // stays in its field.
+    bool commitPendingEditsForCommand();
     // The document's file was moved or deleted while the window held it: nothing can be saved, and
     // nothing is ever recreated at its place.
     bool documentGone() const { return !documentPath().isEmpty() && latr_tietokantaTiedosto().isEmpty(); }

@@ -173,6 +173,10 @@ void Window1::Canvas1_DoubleClick(int x, int y)
 {
     if (refuseEditOfGoneDocument())
         return;
+    // The press before the double-click tried to save the field: a text it could not write is not
+    // replaced by another opening.
+    if (m_textField->holdsUnsavedText())
+        return;
     // The field reads the page rows; a pending panel edit may change them.
     m_panel->commitPendingEdits();
     m_canvas->TuplaKlikattu = true;
@@ -229,7 +233,7 @@ void Window1::AvaaSyottokenttaEditoitavaksiFPi(FPkangas *, int x, int y)
     if (refuseEditOfGoneDocument())
         return;
     const QString path = latr_tietokantaTiedosto();
-    if (path.isEmpty())
+    if (path.isEmpty() || !TekstinsyottokenttaNakymattomaksi())
         return;
     QString error;
     const std::optional<textentry::Opening> opening = textentry::openingByPoint(

@@ -134,7 +134,8 @@ void Window1::tuoToisestaDokumentista(int mode)
 {
     if (refuseEditOfGoneDocument())
         return;
-    commitPendingEdits();
+    if (!commitPendingEditsForCommand())
+        return;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString file =
         documentFileDialogs().openDocument(this, kielet::FP_dialog_valitseLadattavaTiedosto(), folder);
@@ -180,7 +181,8 @@ void Window1::importFromDocument(const QString &file, document::ImportMode mode)
 
 void Window1::TeeKopioTietokannasta()
 {
-    commitPendingEdits();
+    if (!commitPendingEditsForCommand())
+        return;
     const QString source = latr_tietokantaTiedosto();
     if (source.isEmpty()) {
         // No empty copy is made and reported as saved.
@@ -242,7 +244,8 @@ bool Window1::_Menu_WindowMenuTextVarit_Action()
 
 void Window1::TulostaArkeittain()
 {
-    commitPendingEdits();
+    if (!commitPendingEditsForCommand())
+        return;
     canvas::PrinterSetup setup;
     ui_text::AppSettings &settings = ui_text::appSettings();
     printing::PrintSteps steps;

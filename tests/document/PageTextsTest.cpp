@@ -52,6 +52,7 @@ protected:
             out << r.text(QStringLiteral("sivu%1_teksti").arg(i));
         return out;
     }
+    qint64 division(qint64 id) { return row(id).integer(QStringLiteral("sivun_jakaminen")); }
     void setColumn(qint64 id, const QString &sql, const QVariant &value)
     {
         sqlite::Connection db = sqlite::Connection::open(path);
@@ -100,6 +101,7 @@ TEST_F(PageTextsTest, PartTextGoesIntoTheColumnOfTheStoredDivision)
         document::TextTarget target;
         target.pageId = c.id;
         target.part = c.part;
+        target.division = division(c.id);
         ASSERT_TRUE(document::writePageText(path, target, QStringLiteral("line one\nline two")).ok());
         QStringList expected{QStringLiteral("t0"), QStringLiteral("t1"), QStringLiteral("t2"),
                              QStringLiteral("t3")};
@@ -114,6 +116,7 @@ TEST_F(PageTextsTest, AnEmptyTextClearsThePart)
     document::TextTarget target;
     target.pageId = 3;
     target.part = 3;
+    target.division = 2;
     ASSERT_TRUE(document::writePageText(path, target, QString()).ok());
     EXPECT_EQ(texts(3).value(3), QString());
     EXPECT_EQ(texts(3).value(2), QStringLiteral("t2"));
@@ -190,6 +193,7 @@ TEST_F(PageTextsTest, ATargetWhoseKindChangedIsRefused)
         document::TextTarget target;
         target.pageId = c.id;
         target.part = 1;
+        target.division = c.area ? 3 : 1;
         target.area = c.area;
         target.areasBefore = areas;
         target.areasAfter = c.newDivision == 3 ? QString() : areas + QStringLiteral("x");
@@ -203,6 +207,44 @@ TEST_F(PageTextsTest, ATargetWhoseKindChangedIsRefused)
     }
 }
 
+// The same part of a page divided otherwise is another text: refused, whatever the new division holds
+// in the column the part would now choose.
+TEST_F(PageTextsTest, APartTargetWhosePageWasDividedOtherwiseIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 id;
+        int part;
+        qint64 newDivision;
+    };
+    const QList<Case> cases{
+        {"lower half of a page made whole", 2, 1, 0},
+        {"lower half of a page quartered", 2, 1, 2},
+        {"third quarter of a page halved", 3, 2, 1},
+        {"whole page halved", 1, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        document::TextTarget target;
+        target.pageId = c.id;
+        target.part = c.part;
+        target.division = division(c.id);
+        setColumn(c.id, QStringLiteral("UPDATE sivut SET sivun_jakaminen=? WHERE ID=?"), c.newDivision);
+        const QString changed = row(c.id).text(QStringLiteral("muutospv"));
+        EXPECT_EQ(document::writePageText(path, target, QStringLiteral("Bottom")).outcome,
+                  document::TextWriteOutcome::Changed);
+        EXPECT_EQ(texts(c.id), (QStringList{QStringLiteral("t0"), QStringLiteral("t1"), QStringLiteral("t2"),
+                                            QStringLiteral("t3")}));
+        EXPECT_EQ(row(c.id).text(QStringLiteral("muutospv")), changed);
+
+        // Divided back as the field saw it, the same target is written.
+        setColumn(c.id, QStringLiteral("UPDATE sivut SET sivun_jakaminen=? WHERE ID=?"), target.division);
+        EXPECT_TRUE(document::writePageText(path, target, QStringLiteral("Bottom")).ok());
+    }
+}
+
 TEST_F(PageTextsTest, FailuresAreNotSuccesses)
 {
     document::TextTarget target;
@@ -211,6 +253,7 @@ TEST_F(PageTextsTest, FailuresAreNotSuccesses)
               document::TextWriteOutcome::Failed);
 
     target.pageId = 1;
+    target.division = 0;
     EXPECT_EQ(document::writePageText(QString(), target, QStringLiteral("x")).outcome,
               document::TextWriteOutcome::NoDocument);
     EXPECT_EQ(

@@ -1,6 +1,9 @@
 #include "document_window/TextField.h"
 #include "document_window/TextEntry.h"
 #include "document_window/Window1.h"
+#include "document_window/WindowImport.h"
+
+#include "canvas/PrinterSetup.h"
 
 #include "support/AreaLineBuilders.h"
 #include "support/DocumentFixture.h"
@@ -12,6 +15,7 @@
 #include <QFocusEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -461,8 +465,65 @@ TEST_F(TextFieldTest, AnAreaListChangedWhileTypingIsNotOverwritten)
     EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
     EXPECT_EQ(testsupport::dialogs().details.value(0), QStringLiteral("mine")); // the text is shown back
     EXPECT_FALSE(window->undoJournal().hasSteps());
+    EXPECT_TRUE(fieldOpen());
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("mine"));
+    // The area is gone for good: an emptied field is put away without a write.
+    replaceText(QString());
+    window->Event_MouseDown(5, 5);
     EXPECT_FALSE(fieldOpen());
     EXPECT_FALSE(frozen());
+    EXPECT_EQ(column(4, "tekstivara1"), other);
+    EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
+}
+
+// Another program divides the page otherwise while the field is open: the part the field lies over is
+// another text now, so the save is refused with the row unchanged, no step, and the text in the field.
+TEST_F(TextFieldTest, APageDividedOtherwiseWhileTypingGetsNothing)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 id;
+        QPoint offset;
+        qint64 newDivision;
+    };
+    const QList<Case> cases{
+        {"lower half, page made whole", 2, {10, 70}, 0},
+        {"lower half, page quartered", 2, {10, 70}, 2},
+        {"lower right quarter, page halved", 3, {70, 70}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        doubleClick(at(c.id, c.offset.x(), c.offset.y()));
+        ASSERT_TRUE(fieldOpen());
+        replaceText(QStringLiteral("Bottom"));
+        sqlite::Connection db = sqlite::Connection::open(path);
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE sivut SET sivun_jakaminen=? WHERE ID=?"), {c.newDivision, c.id}));
+        auto rowText = [&] {
+            const sqlite::Row r = row(c.id);
+            QStringList all;
+            for (int i = 0; i < r.fieldCount(); ++i)
+                all << r.textAt(i);
+            return all;
+        };
+        const QStringList stored = rowText();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(rowText(), stored);
+        EXPECT_EQ(testsupport::dialogs().cautions,
+                  QStringList{QStringLiteral("The page was changed while you were typing, so the text was not saved.")});
+        EXPECT_FALSE(window->undoJournal().hasSteps());
+        EXPECT_TRUE(fieldOpen());
+        EXPECT_EQ(field->toPlainText(), QStringLiteral("Bottom"));
+
+        // Divided back as it was when the field opened, the text goes where it was typed.
+        const qint64 opened = c.id == 2 ? 1 : 2;
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE sivut SET sivun_jakaminen=? WHERE ID=?"), {opened, c.id}));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(column(c.id, c.id == 2 ? "sivu1_teksti" : "sivu3_teksti"), QStringLiteral("Bottom"));
+        EXPECT_FALSE(fieldOpen());
+        TearDown();
+    }
 }
 
 // Another file renamed over the document while the field is open holds the same pages (a copy), yet
@@ -520,37 +581,103 @@ TEST_F(TextFieldTest, FailedWritesKeepTheTextAndRecordNoStep)
     }
 }
 
-// A write that fails names the typed text in its message: a click, a scroll or a command puts the
-// field away after the failure, and the user can still copy what was typed from the message.
-TEST_F(TextFieldTest, AFailedWriteShowsTheTypedText)
+// Whatever puts the field away (a key, a click, the wheel, a resize, a command that saves pending
+// edits first), a write that fails keeps the field open over its page with the text, names the text in
+// its message, keeps no undo step, and a command that needed the save is not carried out. Once the file
+// can be written, Return writes the text where it was typed.
+TEST_F(TextFieldTest, APutAwayWhoseWriteFailedKeepsTheFieldOpenWithItsText)
 {
+    struct FakeFileDialogs : DocumentFileDialogs
+    {
+        QString openDocument(QWidget *, const QString &, const QString &) override
+        {
+            ++asked;
+            return {};
+        }
+        QString saveDocument(QWidget *, const QString &, const QString &, const QString &,
+                             const QString &) override
+        {
+            ++asked;
+            return {};
+        }
+        int asked = 0;
+    } fileDialogs;
+    struct FakePrinterDialogs : canvas::PrinterDialogs
+    {
+        bool pageSetup(QPrinter &, QWidget *) override { return ++asked, false; }
+        bool print(QPrinter &, QWidget *) override { return ++asked, false; }
+        int asked = 0;
+    } printerDialogs;
     struct Case
     {
         const char *name;
-        std::function<void(TextFieldTest &)> save;
-        bool keptOpen;
+        std::function<void(TextFieldTest &)> putAway;
+        bool command = false; // a command that saves pending edits first
     };
     const QList<Case> cases{
-        {"Return", [](TextFieldTest &t) { QTest::keyClick(t.field, Qt::Key_Return); }, true},
-        {"click on the picture", [](TextFieldTest &t) { t.window->Event_MouseDown(5, 5); }, false},
-        {"scroll", [](TextFieldTest &t) { t.window->ScrollBarPysty()->setValue(25); }, false},
+        {"Return", [](TextFieldTest &t) { QTest::keyClick(t.field, Qt::Key_Return); }},
+        {"Tab", [](TextFieldTest &t) { t.focusOut(Qt::TabFocusReason); }},
+        {"click on the picture", [](TextFieldTest &t) { t.window->Event_MouseDown(5, 5); }},
+        {"wheel",
+         [](TextFieldTest &t) {
+             QScrollBar *bar = t.window->ScrollBarPysty();
+             QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(bar, &wheel);
+         }},
+        {"scroll bar", [](TextFieldTest &t) { t.window->ScrollBarPysty()->setValue(25); }},
+        {"resize",
+         [](TextFieldTest &t) {
+             t.window->resize(t.window->width() + 40, t.window->height() + 30);
+             settle();
+         }},
+        {"opening by page number elsewhere",
+         [](TextFieldTest &t) {
+             const QPoint p = t.at(3, 70, 70);
+             t.window->AvaaSyottokenttaEditoitavaksiFPi(t.window->Canvas1(), p.x(), p.y());
+         }},
+        {"Save As New", [](TextFieldTest &t) { t.window->_FileTallennauutena_Action(); }, true},
+        {"Import Colors", [](TextFieldTest &t) { t.window->_Edit_LataaVarit_Action(); }, true},
+        {"Print", [](TextFieldTest &t) { t.window->TulostaArkeittain(); }, true},
     };
+    setDocumentFileDialogs(&fileDialogs);
+    canvas::setPrinterDialogs(&printerDialogs);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         doubleClick(at(1, 10, 10));
         replaceText(QStringLiteral("words to keep"));
+        const QRect box = field->geometry();
+        const int scroll = window->ScrollBarPysty()->value();
         testsupport::resetPlatform();
         sqlite::testing::setStatementFault(
             [](const QString &sql) { return sql.startsWith(QLatin1String("UPDATE")); });
-        c.save(*this);
+        c.putAway(*this);
         sqlite::testing::setStatementFault(nullptr);
-        ASSERT_EQ(testsupport::dialogs().cautions.size(), 1);
+        EXPECT_EQ(testsupport::dialogs().cautions.size(), c.command ? 2 : 1);
         EXPECT_TRUE(testsupport::dialogs().details.value(0).contains(QStringLiteral("words to keep")));
-        EXPECT_EQ(fieldOpen(), c.keptOpen);
-        EXPECT_NE(column(1, "sivu0_teksti"), QStringLiteral("words to keep"));
+        if (c.command) {
+            EXPECT_EQ(testsupport::dialogs().cautions.value(1),
+                      QStringLiteral("The typed page text could not be saved, so the command was not "
+                                     "carried out. The text is still in its field."));
+        }
+        EXPECT_EQ(fileDialogs.asked + printerDialogs.asked, 0) << "the command went no further";
+        EXPECT_TRUE(fieldOpen());
+        EXPECT_EQ(field->toPlainText(), QStringLiteral("words to keep"));
+        EXPECT_EQ(field->geometry(), box);
+        EXPECT_EQ(window->ScrollBarPysty()->value(), scroll) << "the view stays under the field";
+        EXPECT_TRUE(frozen());
+        EXPECT_FALSE(window->undoJournal().hasSteps());
+        EXPECT_EQ(column(1, "sivu0_teksti"), QStringLiteral("whole"));
+
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(column(1, "sivu0_teksti"), QStringLiteral("words to keep"));
+        EXPECT_FALSE(fieldOpen());
+        EXPECT_EQ(window->undoJournal().steps().size(), 1);
         TearDown();
     }
+    setDocumentFileDialogs(nullptr);
+    canvas::setPrinterDialogs(nullptr);
 }
 
 // Closing with a text that cannot be written asks: the window stays (the text kept) unless the user
