@@ -1,5 +1,6 @@
 #include "document/Sqlite.h"
 
+#include "platform/InputHold.h"
 #include "ui_text/Text.h"
 
 #include <QCoreApplication>
@@ -35,20 +36,6 @@ QString messageOf(sqlite3 *db)
     return failureText(db, db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
 }
 
-// While a statement waits, a window closed from the window system stays open: closing runs saves and
-// questions of its own in the middle of the write. The user closes it again once the wait is over.
-class HoldCloses : public QObject
-{
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() != QEvent::Close)
-            return false;
-        e->ignore();
-        return true;
-    }
-};
-
 // SQLite calls this each time a statement finds the file locked; 0 ends the wait with SQLITE_BUSY.
 int waitWhileLocked(void *state, int attempts)
 {
@@ -70,17 +57,18 @@ int waitWhileLocked(void *state, int attempts)
         return 0;
     }
     t_waiting = true;
-    if (g_busyWaitObserver)
-        g_busyWaitObserver(attempts);
     QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread()) {
         // Paints, exposes and the window system's pings go on; input, timers and sockets wait for the
-        // statement to end, so nothing the user does starts during it.
-        HoldCloses holdCloses;
-        app->installEventFilter(&holdCloses);
+        // statement to end, so nothing the user does starts during it. Keys that reach the program all
+        // the same are kept for their widget, and a window closed meanwhile stays open.
+        platform::InputHold hold;
+        if (g_busyWaitObserver)
+            g_busyWaitObserver(attempts);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                         QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
-        app->removeEventFilter(&holdCloses);
+    } else if (g_busyWaitObserver) {
+        g_busyWaitObserver(attempts);
     }
     QThread::msleep(kBusySliceMs);
     t_waiting = false;

@@ -1,4 +1,5 @@
 #include "platform/Dialogs.h"
+#include "platform/InputHold.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,7 +54,9 @@ int run(QMessageBox::Icon icon, const QString &text, const QStringList &buttons,
         if (i == 0)
             box.setDefaultButton(qobject_cast<QPushButton *>(b));
     }
-    box.exec();
+    // Keys typed before the box appeared (while a write waited for a locked file) are not its answer:
+    // they go to the widget they were typed into once the box has closed.
+    InputHold::aroundBox([&] { box.exec(); });
     return int(created.indexOf(box.clickedButton()));
 }
 } // namespace

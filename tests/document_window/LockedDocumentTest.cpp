@@ -8,6 +8,7 @@
 #include "document/Sqlite.h"
 #include "support/FakePlatform.h"
 #include "support/PaintCounter.h"
+#include "support/RealMessageBox.h"
 #include "support/TempDir.h"
 #include "support/WindowSupport.h"
 
@@ -176,4 +177,47 @@ TEST_F(LockedDocumentTest, AWriteWaitsPaintingThenIsRefusedWithTheTypedTextKept)
         window->contentArea()->removeEventFilter(&painted);
         TearDown();
     }
+}
+
+// Keys typed while a write waits reach the program through Qt's own delivery: they are kept for the
+// field they were typed into and reach it once the refusal box (the real one) has closed, which they
+// do not answer. The Return among them then saves the text, the file being free again.
+TEST_F(LockedDocumentTest, KeysTypedDuringTheWaitReachTheFieldAfterTheRefusal)
+{
+    QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, centre(3));
+    tekstinsyottokenttaluokka *field = window->tekstinsyottoKentta();
+    typeInto(field, QStringLiteral("Typed"));
+    const qint64 page = field->TietueenNumero;
+    ASSERT_GT(page, 0);
+
+    int waits = 0;
+    sqlite::testing::setBusyWaitObserver([&](int) {
+        if (++waits != 2)
+            return;
+        // Typed into the document's window as the window system hands keys over.
+        for (const char key : QByteArrayLiteral(" more"))
+            QTest::keyClick(window->windowHandle(), key);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    });
+    sqlite::Connection other = sqlite::Connection::open(path);
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    {
+        testsupport::RealMessageBox box(testsupport::RealMessageBox::Action::Return);
+        QTest::keyClick(field, Qt::Key_Return);
+        sqlite::testing::setBusyWaitObserver(nullptr);
+        EXPECT_EQ(box.shown, 1) << "the box was still there for the user to answer";
+        EXPECT_FALSE(box.stayedOpen);
+        EXPECT_EQ(box.text, QStringLiteral("The document is in use by another program; the change was not made."));
+        EXPECT_EQ(field->toPlainText(), QStringLiteral("Typed")) << "nothing typed reached the field during the wait";
+    }
+    ASSERT_TRUE(other.exec(QStringLiteral("COMMIT")));
+    testsupport::settle();
+
+    sqlite::Connection db = sqlite::Connection::open(path);
+    const sqlite::Row row = db.query(QStringLiteral("SELECT * FROM sivut WHERE ID=?"), {page}).value(0);
+    QStringList texts;
+    for (int i = 0; i < 4; ++i)
+        texts << row.text(QStringLiteral("sivu%1_teksti").arg(i));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Typed more"))) << texts.join('|').toStdString();
+    EXPECT_FALSE(field->isVisibleTo(window->contentArea()));
 }
