@@ -45,7 +45,8 @@ struct LockedWindow
         QApplication::processEvents();
         window.Canvas1()->installEventFilter(&painted);
         sqlite::Connection db = sqlite::Connection::open(path);
-        const sqlite::Row page = db.query("select ID, sivun_jakaminen from sivut where sivunumero = 3").value(0);
+        const sqlite::Row page =
+            db.query("select ID, sivun_jakaminen from sivut where sivunumero = 3").value(0);
         target.pageId = page.integer("ID");
         target.division = page.integer("sivun_jakaminen");
     }

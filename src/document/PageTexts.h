@@ -48,8 +48,8 @@ struct TextWriteResult
 // Writes `text` to the page row of `target` in one transaction, with `muutospv`: into the part-text
 // column chosen by `target.division`, or for an area as `areasAfter`. A part target whose page's division is
 // no longer `target.division`, and an area target whose page is no longer a custom page or whose area list
-// differs from `target.areas`, are refused as Changed. A row that is missing, or an update that changes no row, is a
-// failure. Notifies the document's listeners after the commit.
+// differs from `target.areas`, are refused as Changed. A row that is missing, or an update that changes no
+// row, is a failure. Notifies the document's listeners after the commit.
 TextWriteResult writePageText(const QString &path, const TextTarget &target, const QString &text);
 
 // The one save of a custom-area text: writePageText for an area target. `areasAfter` is written

@@ -42,7 +42,7 @@ public:
     // Runs `showBox` (which shows a modal box and returns when it closed) after the input already on
     // its way was taken under a hold, and gives the keys of that input back after the box: keys typed
     // before the box appeared never answer it.
-    template<typename F> static void aroundBox(F &&showBox)
+    template <typename F> static void aroundBox(F &&showBox)
     {
         const QList<Key> earlier = takePending();
         boxOpened();

@@ -207,8 +207,10 @@ TEST_F(LockedDocumentTest, KeysTypedDuringTheWaitReachTheFieldAfterTheRefusal)
         sqlite::testing::setBusyWaitObserver(nullptr);
         EXPECT_EQ(box.shown, 1) << "the box was still there for the user to answer";
         EXPECT_FALSE(box.stayedOpen);
-        EXPECT_EQ(box.text, QStringLiteral("The document is in use by another program; the change was not made."));
-        EXPECT_EQ(field->toPlainText(), QStringLiteral("Typed")) << "nothing typed reached the field during the wait";
+        EXPECT_EQ(box.text,
+                  QStringLiteral("The document is in use by another program; the change was not made."));
+        EXPECT_EQ(field->toPlainText(), QStringLiteral("Typed"))
+            << "nothing typed reached the field during the wait";
     }
     ASSERT_TRUE(other.exec(QStringLiteral("COMMIT")));
     testsupport::settle();

@@ -499,7 +499,8 @@ TEST_F(TextFieldTest, APageDividedOtherwiseWhileTypingGetsNothing)
         ASSERT_TRUE(fieldOpen());
         replaceText(QStringLiteral("Bottom"));
         sqlite::Connection db = sqlite::Connection::open(path);
-        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE sivut SET sivun_jakaminen=? WHERE ID=?"), {c.newDivision, c.id}));
+        ASSERT_TRUE(
+            db.exec(QStringLiteral("UPDATE sivut SET sivun_jakaminen=? WHERE ID=?"), {c.newDivision, c.id}));
         auto rowText = [&] {
             const sqlite::Row r = row(c.id);
             QStringList all;
@@ -511,7 +512,8 @@ TEST_F(TextFieldTest, APageDividedOtherwiseWhileTypingGetsNothing)
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_EQ(rowText(), stored);
         EXPECT_EQ(testsupport::dialogs().cautions,
-                  QStringList{QStringLiteral("The page was changed while you were typing, so the text was not saved.")});
+                  QStringList{QStringLiteral(
+                      "The page was changed while you were typing, so the text was not saved.")});
         EXPECT_FALSE(window->undoJournal().hasSteps());
         EXPECT_TRUE(fieldOpen());
         EXPECT_EQ(field->toPlainText(), QStringLiteral("Bottom"));

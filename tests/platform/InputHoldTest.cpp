@@ -1,8 +1,8 @@
 // Keys the user typed while the program could not take them, through Qt's own delivery: kept for the
 // widget they were typed into, no shortcut run in between, and never the answer of a box that was not
 // there yet.
-#include "platform/Dialogs.h"
 #include "platform/InputHold.h"
+#include "platform/Dialogs.h"
 
 #include "support/RealMessageBox.h"
 
