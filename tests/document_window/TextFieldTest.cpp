@@ -642,41 +642,52 @@ TEST_F(TextFieldTest, APutAwayWhoseWriteFailedKeepsTheFieldOpenWithItsText)
         {"Import Colors", [](TextFieldTest &t) { t.window->_Edit_LataaVarit_Action(); }, true},
         {"Print", [](TextFieldTest &t) { t.window->TulostaArkeittain(); }, true},
     };
+    struct Fault
+    {
+        const char *name;
+        const char *statement; // the statements that fail
+    };
+    // The undo journal reads the row before the write: either failing keeps the text.
+    const QList<Fault> faults{{"the write fails", "UPDATE"}, {"the journal's read fails", "SELECT"}};
     setDocumentFileDialogs(&fileDialogs);
     canvas::setPrinterDialogs(&printerDialogs);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        doubleClick(at(1, 10, 10));
-        replaceText(QStringLiteral("words to keep"));
-        const QRect box = field->geometry();
-        const int scroll = window->ScrollBarPysty()->value();
-        testsupport::resetPlatform();
-        sqlite::testing::setStatementFault(
-            [](const QString &sql) { return sql.startsWith(QLatin1String("UPDATE")); });
-        c.putAway(*this);
-        sqlite::testing::setStatementFault(nullptr);
-        EXPECT_EQ(testsupport::dialogs().cautions.size(), c.command ? 2 : 1);
-        EXPECT_TRUE(testsupport::dialogs().details.value(0).contains(QStringLiteral("words to keep")));
-        if (c.command) {
-            EXPECT_EQ(testsupport::dialogs().cautions.value(1),
-                      QStringLiteral("The typed page text could not be saved, so the command was not "
-                                     "carried out. The text is still in its field."));
-        }
-        EXPECT_EQ(fileDialogs.asked + printerDialogs.asked, 0) << "the command went no further";
-        EXPECT_TRUE(fieldOpen());
-        EXPECT_EQ(field->toPlainText(), QStringLiteral("words to keep"));
-        EXPECT_EQ(field->geometry(), box);
-        EXPECT_EQ(window->ScrollBarPysty()->value(), scroll) << "the view stays under the field";
-        EXPECT_TRUE(frozen());
-        EXPECT_FALSE(window->undoJournal().hasSteps());
-        EXPECT_EQ(column(1, "sivu0_teksti"), QStringLiteral("whole"));
+    for (const Fault &f : faults) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(f.name) + ", " + c.name);
+            SetUp();
+            doubleClick(at(1, 10, 10));
+            replaceText(QStringLiteral("words to keep"));
+            const QRect box = field->geometry();
+            const int scroll = window->ScrollBarPysty()->value();
+            testsupport::resetPlatform();
+            const QLatin1String statement(f.statement);
+            sqlite::testing::setStatementFault([&](const QString &sql) { return sql.startsWith(statement); });
+            c.putAway(*this);
+            sqlite::testing::setStatementFault(nullptr);
+            EXPECT_EQ(testsupport::dialogs().cautions.size(), c.command ? 2 : 1);
+            if (statement == QLatin1String("UPDATE")) {
+                EXPECT_TRUE(testsupport::dialogs().details.value(0).contains(QStringLiteral("words to keep")));
+            }
+            if (c.command) {
+                EXPECT_EQ(testsupport::dialogs().cautions.value(1),
+                          QStringLiteral("The typed page text could not be saved, so the command was not "
+                                         "carried out. The text is still in its field."));
+            }
+            EXPECT_EQ(fileDialogs.asked + printerDialogs.asked, 0) << "the command went no further";
+            EXPECT_TRUE(fieldOpen());
+            EXPECT_EQ(field->toPlainText(), QStringLiteral("words to keep"));
+            EXPECT_EQ(field->geometry(), box);
+            EXPECT_EQ(window->ScrollBarPysty()->value(), scroll) << "the view stays under the field";
+            EXPECT_TRUE(frozen());
+            EXPECT_FALSE(window->undoJournal().hasSteps());
+            EXPECT_EQ(column(1, "sivu0_teksti"), QStringLiteral("whole"));
 
-        QTest::keyClick(field, Qt::Key_Return);
-        EXPECT_EQ(column(1, "sivu0_teksti"), QStringLiteral("words to keep"));
-        EXPECT_FALSE(fieldOpen());
-        EXPECT_EQ(window->undoJournal().steps().size(), 1);
-        TearDown();
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_EQ(column(1, "sivu0_teksti"), QStringLiteral("words to keep"));
+            EXPECT_FALSE(fieldOpen());
+            EXPECT_EQ(window->undoJournal().steps().size(), 1);
+            TearDown();
+        }
     }
     setDocumentFileDialogs(nullptr);
     canvas::setPrinterDialogs(nullptr);
