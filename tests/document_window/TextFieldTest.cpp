@@ -666,7 +666,8 @@ TEST_F(TextFieldTest, APutAwayWhoseWriteFailedKeepsTheFieldOpenWithItsText)
             sqlite::testing::setStatementFault(nullptr);
             EXPECT_EQ(testsupport::dialogs().cautions.size(), c.command ? 2 : 1);
             if (statement == QLatin1String("UPDATE")) {
-                EXPECT_TRUE(testsupport::dialogs().details.value(0).contains(QStringLiteral("words to keep")));
+                EXPECT_TRUE(
+                    testsupport::dialogs().details.value(0).contains(QStringLiteral("words to keep")));
             }
             if (c.command) {
                 EXPECT_EQ(testsupport::dialogs().cautions.value(1),
