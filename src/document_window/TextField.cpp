@@ -85,6 +85,11 @@ bool tekstinsyottokenttaluokka::holdsUnsavedText() const
     return isVisibleTo(parentWidget()) && hasChangeToSave(toPlainText());
 }
 
+bool tekstinsyottokenttaluokka::holdsRefusedText() const
+{
+    return holdsUnsavedText() && m_refusedText == toPlainText();
+}
+
 void tekstinsyottokenttaluokka::putAway()
 {
     parkAfterSave();
@@ -137,6 +142,7 @@ void tekstinsyottokenttaluokka::forgetTarget()
     areasAtOpening.clear();
     divisionAtOpening = -1;
     m_targetChanged = false;
+    m_refusedText.reset();
     loadedText.clear();
     IDnumeroJoukko.clear();
     m_openedIdentity.clear();
@@ -240,6 +246,8 @@ bool tekstinsyottokenttaluokka::finishSave(const QString &path, const QString &t
         }
     }
     m_saving = false;
+    if (!written)
+        m_refusedText = text;
     // Whatever asked for the save (a key, a click, a scroll, a command), a text not written stays in
     // the open field.
     if (written)

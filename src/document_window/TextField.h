@@ -44,6 +44,8 @@ public:
     bool hasChangeToSave(const QString &text) const;
     // The field is open with a text it still has to write.
     bool holdsUnsavedText() const;
+    // It holds the very text its last save could not write.
+    bool holdsRefusedText() const;
     // Parks the field without writing and ends the window's freeze frame, as after a save.
     void putAway();
 
@@ -92,6 +94,7 @@ private:
     void forgetTarget();
     bool m_saving = false;
     bool m_targetChanged = false; // a save was refused because the page changed since the opening
+    std::optional<QString> m_refusedText; // the text of the last save that did not write
     // Device and inode of the document when the field opened: a file renamed over it since then is
     // another document, which the typed text was not meant for.
     QByteArray m_openedIdentity;

@@ -237,7 +237,9 @@ void Window1::showEvent(QShowEvent *e)
 
 void Window1::Event_Resized()
 {
-    KuvaNakymastaPalautus();
+    // A resize by hand comes in many steps: a text just refused is not tried (and refused) at each.
+    if (!m_textField->holdsRefusedText())
+        KuvaNakymastaPalautus();
     PaivitaScrollbar();
 }
 

@@ -628,10 +628,13 @@ TEST_F(TextFieldTest, APutAwayWhoseWriteFailedKeepsTheFieldOpenWithItsText)
              QApplication::sendEvent(bar, &wheel);
          }},
         {"scroll bar", [](TextFieldTest &t) { t.window->ScrollBarPysty()->setValue(25); }},
-        {"resize",
+        {"resize, in two steps",
          [](TextFieldTest &t) {
-             t.window->resize(t.window->width() + 40, t.window->height() + 30);
-             settle();
+             // The second step does not try the refused text again: one message.
+             for (int step = 1; step <= 2; ++step) {
+                 t.window->resize(t.window->width() + 40, t.window->height() + 30);
+                 settle();
+             }
          }},
         {"opening by page number elsewhere",
          [](TextFieldTest &t) {
