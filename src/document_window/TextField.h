@@ -93,7 +93,7 @@ private:
                     const std::function<document::TextWriteResult()> &write);
     void forgetTarget();
     bool m_saving = false;
-    bool m_targetChanged = false; // a save was refused because the page changed since the opening
+    bool m_targetChanged = false;         // a save was refused because the page changed since the opening
     std::optional<QString> m_refusedText; // the text of the last save that did not write
     // Device and inode of the document when the field opened: a file renamed over it since then is
     // another document, which the typed text was not meant for.
