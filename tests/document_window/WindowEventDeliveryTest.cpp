@@ -104,8 +104,16 @@ protected:
         timer.start();
         QTest::mousePress(canvas, Qt::RightButton, Qt::NoModifier, centre(page));
         QTest::mouseRelease(canvas, Qt::RightButton, Qt::NoModifier, centre(page));
-        while (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
+        // A submenu still on its way pops up late when the machine is busy. The offscreen platform then
+        // may deliver a closed menu's activation after its close and leave no window active, where a
+        // window system gives the activation back to the window below: do as that would.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            while (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            if (!QApplication::activeWindow())
+                window->activateWindow();
+            return QApplication::activeWindow() == window.get();
+        }));
     }
 
     // Right-clicks page `page` and picks the colour `meaning` in the menu's Colors submenu, walking the
