@@ -5,6 +5,7 @@
 #include "document/DocumentChanges.h"
 #include "document/PageRows.h"
 #include "document/PageTableResize.h"
+#include "document/PublicationTable.h"
 #include "document/Sqlite.h"
 #include "render/PageRenderer.h"
 
@@ -90,6 +91,8 @@ public:
     qint64 Arkkimaara = 0;
     bool KansisivutErikseen = false;
     bool KansisivutMukanaNumeroinnissa = false;
+    // The publication row the window shows when the document has no row 1.
+    qint64 julkaisunID = 1;
     QList<qint64> valitutGridit;
     QList<SivuGridiLuokka> ValitutSivut;
     std::optional<SivuGridiLuokka> EdellinenValinta;
@@ -125,6 +128,10 @@ public:
     // then reads the document if it changed, as for any other commit.
     bool takeOurWrite(const document::RowChanges &changes);
     const FlatplanData &heldData() const { return m_data; }
+    // Moves each time a read finds the shown publication row changed since the previous read (by
+    // another program or by us). A change of its page counts is taken into the four counts above at
+    // once, so the flatplan is laid out for what the file holds.
+    quint64 publicationChanges() const { return m_publicationChanges; }
     // The held rows' IDs by running index, for a resize of the page table to trust while the file is
     // still in the state they were read from; none when they are not known to be current, not laid out
     // in the grid yet, or not numbered 0 .. n-1 each once.
@@ -239,6 +246,8 @@ private:
     // The held connection while it still reads the file at the path; dropped otherwise.
     bool readerCurrent();
     bool takeRows(const document::RowChanges &changes);
+    // Takes the shown publication row as read (none: it could not be read, and nothing changes).
+    void followPublication(const std::optional<sqlite::Row> &row);
     // Moves the cells of renumbered rows (`renumbered`: ID and old number) in place when the grid
     // holds every row at its own number before and after; false when the cells need laying out.
     bool moveCells(const QList<QPair<qint64, qint64>> &renumbered);
@@ -252,6 +261,11 @@ private:
     FlatplanData m_data;
     // The file's change counter of the state the held rows were read from (none: unknown).
     std::optional<quint32> m_heldCounter;
+    // The publication row as last read, of the file at m_publicationPath, and its counts.
+    std::optional<QList<QVariant>> m_heldPublication;
+    QString m_publicationPath;
+    document::PublicationCounts m_heldCounts;
+    quint64 m_publicationChanges = 0;
     int m_reads = 0;
     qint64 m_pageRowsRead = 0;
     int m_layoutPasses = 0;

@@ -49,6 +49,17 @@ void readTitle(sqlite::Connection &db, FlatplanData &d)
     }
 }
 
+// The publication row the window shows; none when it cannot be read.
+std::optional<sqlite::Row> readShownPublication(sqlite::Connection &db, qint64 id)
+{
+    bool ok = false;
+    const document::BoundStatement shown = document::PublicationTable::selectShownValuesSql(id);
+    const QList<sqlite::Row> rows = db.query(shown.sql, shown.values, &ok);
+    if (!ok || rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
 } // namespace
 
 FlatplanData readFlatplanData(const QString &path)
@@ -145,12 +156,14 @@ bool FlatplanModel::readIfChanged()
     const quint64 lockedBefore = sqlite::inUseFailures();
     const qint64 readVersion = snapshot.isActive() ? m_reader.dataVersion() : version;
     FlatplanData data = readFlatplanData(m_reader);
+    const std::optional<sqlite::Row> publication = readShownPublication(m_reader, julkaisunID);
     // Locked between the version and the read: a part read is no picture of the document either.
     if (sqlite::inUseFailures() != lockedBefore) {
         m_rowsStale = true;
         return false;
     }
     m_data = std::move(data);
+    followPublication(publication);
     m_cellsCurrent = false;
     m_heldCounter = m_data.rows.ok ? m_reader.fileChangeCounter() : std::nullopt;
     ++m_reads;
@@ -191,8 +204,11 @@ bool FlatplanModel::takeRows(const document::RowChanges &changes)
     if (changes.colours && !(colours = document::readColourRows(m_reader)))
         return false;
     FlatplanData title;
-    if (changes.publication)
+    std::optional<sqlite::Row> publication;
+    if (changes.publication) {
         readTitle(m_reader, title);
+        publication = readShownPublication(m_reader, julkaisunID);
+    }
     // Another program's lock met on the way: what was read is no picture of the file.
     if (sqlite::inUseFailures() != lockedBefore)
         return false;
@@ -287,12 +303,40 @@ bool FlatplanModel::takeRows(const document::RowChanges &changes)
     if (changes.publication) {
         m_data.titleRead = title.titleRead;
         m_data.title = title.title;
+        followPublication(publication);
         m_layoutStale = true;
     }
     m_pageRowsRead += rows->size();
     m_readVersion = version;
     m_heldCounter = counter;
     return true;
+}
+
+void FlatplanModel::followPublication(const std::optional<sqlite::Row> &row)
+{
+    if (!row)
+        return;
+    QList<QVariant> values;
+    values.reserve(row->fieldCount());
+    for (int i = 0; i < row->fieldCount(); ++i)
+        values.append(row->valueAt(i));
+    // The first read of a file only notes the row: the window gives the counts it loads with.
+    const bool known = m_heldPublication && m_publicationPath == tietokantatiedosto;
+    if (known && *m_heldPublication == values)
+        return;
+    const document::PublicationCounts counts = document::publicationCountsOf(*row);
+    if (known) {
+        ++m_publicationChanges;
+        if (counts != m_heldCounts) {
+            Sivumaara = counts.pagesPerSection;
+            Arkkimaara = counts.sections;
+            KansisivutErikseen = counts.coversSeparate;
+            KansisivutMukanaNumeroinnissa = counts.coversNumbered;
+        }
+    }
+    m_heldPublication = std::move(values);
+    m_publicationPath = tietokantatiedosto;
+    m_heldCounts = counts;
 }
 
 std::optional<document::HeldPageNumbers> FlatplanModel::heldPageNumbers()

@@ -16,29 +16,6 @@ namespace document {
 
 namespace {
 
-// An integer column: NULL, or a text that holds no number, is 0.
-qint64 integerOf(const sqlite::Row &row, const QString &column)
-{
-    const QVariant v = row.value(column);
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
-        bool ok = false;
-        const QString text = v.toString().trimmed();
-        const qint64 n = text.toLongLong(&ok);
-        if (ok)
-            return n;
-        const double d = text.toDouble(&ok);
-        return ok ? qint64(d) : 0;
-    }
-    return v.toLongLong();
-}
-
-bool booleanOf(const sqlite::Row &row, const QString &column)
-{
-    return integerOf(row, column) == 1;
-}
-
 // A text read as a number: no number counts as 0.
 double numberOf(const QString &text)
 {
@@ -194,8 +171,8 @@ QList<int> DocumentStore::MikaOnDokumentinPaaVersionumero(const QString &path)
         latr_kysyTietokannasta(QStringLiteral("Select ID,majorversion,minorversion from versionumero"));
     if (rows) {
         for (const sqlite::Row &row : *rows) {
-            major = int(integerOf(row, QStringLiteral("majorversion")));
-            minor = int(integerOf(row, QStringLiteral("minorversion")));
+            major = int(integerValue(row, QStringLiteral("majorversion")));
+            minor = int(integerValue(row, QStringLiteral("minorversion")));
         }
     }
     return {major, minor};
@@ -208,7 +185,7 @@ void DocumentStore::haeJulkaisunID()
     if (!rows)
         return;
     for (const sqlite::Row &row : *rows)
-        m_julkaisunID = integerOf(row, QStringLiteral("ID"));
+        m_julkaisunID = integerValue(row, QStringLiteral("ID"));
 }
 
 QString DocumentStore::nimeaIkkuna()
@@ -226,7 +203,7 @@ QString DocumentStore::nimeaIkkuna()
     return julkaisunOtsikko(nimi, volume, numero);
 }
 
-PublicationLoad DocumentStore::HaeJulkaisunPerustiedot()
+PublicationLoad DocumentStore::readPublication()
 {
     PublicationLoad load;
     const BoundStatement shown = PublicationTable::selectShownRowSql();
@@ -248,7 +225,7 @@ PublicationLoad DocumentStore::HaeJulkaisunPerustiedot()
     if (publication) {
         for (const sqlite::Row &row : *publication) {
             load.publicationRead = true;
-            load.julkaisunID = integerOf(row, QStringLiteral("ID"));
+            load.julkaisunID = integerValue(row, QStringLiteral("ID"));
             m_julkaisunID = load.julkaisunID;
             auto &field = load.Julkaisu_kentta;
             field[0] = row.text(QStringLiteral("julkaisun_nimi"));
@@ -263,18 +240,24 @@ PublicationLoad DocumentStore::HaeJulkaisunPerustiedot()
             field[7] = row.text(QStringLiteral("painopaikka"));
             field[8] = row.text(QStringLiteral("info"));
             field[9] = row.text(QStringLiteral("arkin_sivumaara"));
-            load.Sivumaara = integerOf(row, QStringLiteral("arkin_sivumaara"));
             field[10] = row.text(QStringLiteral("arkkien_kokonaismaara"));
-            const qint64 sections = integerOf(row, QStringLiteral("arkkien_kokonaismaara"));
-            load.Arkkimaara = sections >= 2 ? sections : 1;
+            // The canvas's counts by the rule the canvas itself follows another program's changes with.
+            const PublicationCounts counts = publicationCountsOf(row);
+            load.Sivumaara = counts.pagesPerSection;
+            load.Arkkimaara = counts.sections;
             load.CB_Kayta_arkkijakoa = numberOf(*field[10]) > 1;
-            load.CB_Kansisivut_erikseen = integerOf(row, QStringLiteral("kansisivut_erikseen")) == 1;
-            load.KansisivutErikseen = booleanOf(row, QStringLiteral("kansisivut_erikseen"));
-            load.RBkansisivunumerotErikseen1 = booleanOf(row, QStringLiteral("integervara1"));
-            load.KansisivutMukanaNumeroinnissa = !load.RBkansisivunumerotErikseen1;
+            load.CB_Kansisivut_erikseen = counts.coversSeparate;
+            load.KansisivutErikseen = counts.coversSeparate;
+            load.RBkansisivunumerotErikseen1 = !counts.coversNumbered;
+            load.KansisivutMukanaNumeroinnissa = counts.coversNumbered;
         }
     }
+    return load;
+}
 
+PublicationLoad DocumentStore::HaeJulkaisunPerustiedot()
+{
+    PublicationLoad load = readPublication();
     const QueryResult colours =
         latr_kysyTietokannasta(QStringLiteral("SELECT ID,varinselitys,info,varikoodi FROM varit"));
     if (colours) {

@@ -110,6 +110,8 @@ public:
     // the ID of the row read.
     PublicationLoad HaeJulkaisunPerustiedot();
     PublicationLoad paivitaNakyma() { return HaeJulkaisunPerustiedot(); }
+    // The publication row alone, as above; the colour list and count are left unread.
+    PublicationLoad readPublication();
 
     // The window's own suggested file name; empty unless set.
     QString uusiOletusnimi;

@@ -41,13 +41,37 @@ PublicationSaveResult savePublication(const QString &path, qint64 publicationId,
         result.error = write.error();
         return result;
     }
+    // The counts the file holds now, read before the row is written over.
+    std::optional<qint64> pageRows;
+    if (edit.changesCount()) {
+        bool read = false;
+        const BoundStatement stored = PublicationTable::selectRowSql(publicationId);
+        const QList<sqlite::Row> rows = write.connection().query(stored.sql, stored.values, &read);
+        if (!read) {
+            result.error = write.connection().error();
+            write.rollback();
+            return result;
+        }
+        PublicationCounts counts;
+        if (!rows.isEmpty())
+            counts = publicationCountsOf(rows.first());
+        const PageCount count = pageCount(edit.arkin_sivumaara.value_or(counts.pagesPerSection),
+                                          edit.arkkien_kokonaismaara.value_or(counts.sections),
+                                          edit.kansisivut_erikseen.value_or(counts.coversSeparate));
+        if (!count.ok()) {
+            write.rollback();
+            result.status = PublicationSaveResult::Status::CountRefused;
+            return result;
+        }
+        pageRows = count.pages;
+    }
     bool ok =
         PublicationTable(write.connection()).updateColumns(publicationId, set, dateTimeText(edit.muutospv));
-    if (ok && edit.pageRows) {
+    if (ok && pageRows) {
         // What the view holds is of the file it read; another file renamed to the path is not that.
         const HeldPageNumbers *held =
             edit.heldPages && fileIdentity(path) == edit.heldPages->file ? &*edit.heldPages : nullptr;
-        switch (PageTableResize(write.connection()).resize(*edit.pageRows, question, held)) {
+        switch (PageTableResize(write.connection()).resize(*pageRows, question, held)) {
         case PageTableResize::Result::Unchanged:
             break;
         case PageTableResize::Result::Resized:

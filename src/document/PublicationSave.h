@@ -18,22 +18,27 @@ struct PublicationEdit
     std::optional<qint64> arkin_sivumaara, arkkien_kokonaismaara;
     std::optional<bool> kansisivut_erikseen, integervara1;
     QDateTime muutospv = QDateTime::currentDateTime();
-    // The page table is brought to this many rows in the same transaction; none leaves it.
-    std::optional<qint64> pageRows;
     // What the window's view holds of the page table, to spare the resize its pass over every row.
     std::optional<HeldPageNumbers> heldPages;
+    // A count is set: the page table then follows the counts the row holds after the save.
+    bool changesCount() const { return arkin_sivumaara || arkkien_kokonaismaara || kansisivut_erikseen; }
 };
 
 struct PublicationSaveResult
 {
-    enum class Status { Saved, Declined, Failed };
+    // CountRefused: the counts the row would hold give no page table (another program changed the
+    // others since the window showed them); nothing was written.
+    enum class Status { Saved, Declined, Failed, CountRefused };
     Status status = Status::Failed;
     bool pageRowsChanged = false; // rows were added or removed
     QString error;                // the database's message when Failed
 };
 
-// Writes the publication row `publicationId` and resizes the page table in one transaction: all of
-// it or nothing. A publication row that does not exist is not written; the page table still follows.
+// Writes the publication row `publicationId` and, when the edit changes a count, resizes the page
+// table in one transaction: all of it or nothing. The page table's target comes from the row as the
+// file holds it inside that transaction with only the edit's counts replaced, so another program's
+// count survives an edit of another one. A save that changes no count leaves the page table alone.
+// A publication row that does not exist is not written; the page table follows the edit's counts.
 // `question` is asked before pages with content are removed; declining writes nothing. When rows were
 // added or removed, the document's undo journals are told to forget their steps.
 PublicationSaveResult savePublication(const QString &path, qint64 publicationId, const PublicationEdit &edit,

@@ -1,6 +1,35 @@
 #include "document/PublicationTable.h"
 
+#include "document/Sqlite.h"
+
 namespace document {
+
+qint64 integerValue(const sqlite::Row &row, const QString &column)
+{
+    const QVariant v = row.value(column);
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+        bool ok = false;
+        const QString text = v.toString().trimmed();
+        const qint64 n = text.toLongLong(&ok);
+        if (ok)
+            return n;
+        const double d = text.toDouble(&ok);
+        return ok ? qint64(d) : 0;
+    }
+    return v.toLongLong();
+}
+
+PublicationCounts publicationCountsOf(const sqlite::Row &row)
+{
+    PublicationCounts counts;
+    counts.pagesPerSection = integerValue(row, QStringLiteral("arkin_sivumaara"));
+    counts.sections = qMax<qint64>(1, integerValue(row, QStringLiteral("arkkien_kokonaismaara")));
+    counts.coversSeparate = integerValue(row, QStringLiteral("kansisivut_erikseen")) == 1;
+    counts.coversNumbered = integerValue(row, QStringLiteral("integervara1")) != 1;
+    return counts;
+}
 
 const QString &PublicationTable::name()
 {
@@ -66,6 +95,15 @@ BoundStatement PublicationTable::selectShownRowSql()
 BoundStatement PublicationTable::selectRowSql(qint64 id)
 {
     return {QStringLiteral("Select * from julkaisu WHERE ID=?1"), {id}};
+}
+
+BoundStatement PublicationTable::selectShownValuesSql(qint64 id)
+{
+    return {QStringLiteral("Select ID,julkaisun_nimi,julkaisun_volume,julkaisun_numero,deadline,muutospv,"
+                           "editoijan_nimi,kustantaja,painopaikka,info,arkin_sivumaara,arkkien_kokonaismaara,"
+                           "kansisivut_erikseen,integervara1 from julkaisu WHERE ID=1 OR ID=?1 "
+                           "ORDER BY ID<>1 LIMIT 1"),
+            {id}};
 }
 
 std::optional<BoundStatement> PublicationTable::updateSql(qint64 id, const Assignments &assignments)

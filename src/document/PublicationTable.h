@@ -7,7 +7,25 @@
 
 #include <optional>
 
+namespace sqlite {
+class Row;
+}
+
 namespace document {
+
+// An integer column of a read row: NULL, or a text that holds no number, is 0 (a decimal is cut).
+qint64 integerValue(const sqlite::Row &row, const QString &column);
+
+// The page counts of a publication row, as the flatplan lays them out and the page table follows them.
+struct PublicationCounts
+{
+    qint64 pagesPerSection = 0; // arkin_sivumaara
+    qint64 sections = 1;        // arkkien_kokonaismaara when it is 2 or more, else 1
+    bool coversSeparate = false; // kansisivut_erikseen is 1
+    bool coversNumbered = true;  // integervara1 is not 1
+    bool operator==(const PublicationCounts &) const = default;
+};
+PublicationCounts publicationCountsOf(const sqlite::Row &row);
 
 // The publication table `julkaisu`: its columns and the statements our code runs on it. Column
 // names in statements come only from the list here; every value is bound.
@@ -33,6 +51,8 @@ public:
     static BoundStatement selectShownRowSql();
     // The whole row `id` (the window's own publication when the document has no row 1).
     static BoundStatement selectRowSql(qint64 id);
+    // The columns a window shows of its publication (no cover picture), of row ID 1, else of row `id`.
+    static BoundStatement selectShownValuesSql(qint64 id);
     // "UPDATE julkaisu SET ... WHERE ID=?" of exactly the assignments; nothing for an unknown column.
     static std::optional<BoundStatement> updateSql(qint64 id, const Assignments &assignments);
 

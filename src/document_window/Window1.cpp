@@ -182,8 +182,14 @@ QList<int> Window1::MikaOnDokumentinPaaVersionumero(const QString &path)
 
 void Window1::HaeJulkaisunPerustiedot()
 {
-    const document::PublicationLoad load = m_store.HaeJulkaisunPerustiedot();
+    showPublication(m_store.HaeJulkaisunPerustiedot());
+}
+
+void Window1::showPublication(const document::PublicationLoad &load)
+{
+    m_publicationShown = m_canvas->publicationChanges();
     if (load.publicationRead) {
+        m_canvas->julkaisunID = load.julkaisunID;
         m_canvas->Sivumaara = load.Sivumaara;
         m_canvas->Arkkimaara = load.Arkkimaara;
         m_canvas->KansisivutErikseen = load.KansisivutErikseen;
@@ -376,6 +382,12 @@ void Window1::TimeriPaivitys_Action()
 {
     // Another program's write shows within a second also while the window sits idle.
     m_canvas->checkForOutsideChanges();
+    // The canvas read a changed publication row and laid out for its counts: the panel and the title
+    // show it too (fields the user has changed and not yet saved keep their text).
+    if (m_canvas->publicationChanges() != m_publicationShown) {
+        showPublication(m_store.readPublication());
+        nimeaIkkuna();
+    }
     // Another file renamed over the document: the canvas shows that one now, and no step of this
     // journal may be written into it. Said once, whoever noticed it first.
     m_journal.forgetIfReplaced();

@@ -241,6 +241,8 @@ private:
     bool canvasPrint(canvas::PrinterSetup &setup);
     void canvasPageSetup();
     void canvasRelayout();
+    // Puts a load of the publication into the canvas's counts and the panel.
+    void showPublication(const document::PublicationLoad &load);
 
     // UndoDocument
     std::optional<QList<sqlite::Row>> select(const BoundSql &query) override;
@@ -260,6 +262,7 @@ private:
     tekstinsyottokenttaluokka *m_textField = nullptr;
     QSize m_laidOutSize{kWidth, kHeight};
     bool m_goneTold = false; // the user was told that the document is gone
+    quint64 m_publicationShown = 0; // the canvas's publicationChanges() when the panel was last loaded
     std::unique_ptr<CanvasGestureHost> m_gestureHost;
     std::unique_ptr<CanvasGesture> m_gesture;
     std::unique_ptr<ContextMenuHost> m_menuHost;

@@ -42,13 +42,12 @@ void ContainerControlTyokalut::naytaJulkaisu(const document::PublicationLoad &lo
             m_useSections->setChecked(load.CB_Kayta_arkkijakoa);
             if (!cb_kansisivut_erikseen_muutettu)
                 m_cover->setChecked(load.CB_Kansisivut_erikseen);
-            if (load.RBkansisivunumerotErikseen1)
-                m_radios[1]->setChecked(true);
-            else {
-                // Initial values are not changes: the handlers react to the user only.
-                const QSignalBlocker b0(m_radios[0]);
-                const QSignalBlocker b1(m_radios[1]);
-                m_radios[0]->setChecked(true);
+            // A choice of the user's that is still to be written stays, as typed fields do.
+            if (!kansinumerointiaMuutettu) {
+                if (load.RBkansisivunumerotErikseen1)
+                    m_radios[1]->setChecked(true);
+                else
+                    m_radios[0]->setChecked(true);
             }
         }
         // What the controls' handlers would have shown, without their saves.
@@ -347,10 +346,10 @@ void ContainerControlTyokalut::tallennaMuutetut_julkaisutiedot()
             edit.arkkien_kokonaismaara = document::leadingNumber(text(10)).value;
         if (cb_kansisivut_erikseen_muutettu)
             edit.kansisivut_erikseen = m_cover->isChecked();
-        if (count.ok()) {
-            edit.pageRows = count.pages;
+        // Only a count the user changed moves the page table, and the save takes the others from the
+        // file, not from what this panel last showed of them.
+        if (countEdited)
             edit.heldPages = IsantaIkkuna->panelHostHeldPageNumbers();
-        }
         written = written || countEdited;
     }
     // Only a refused count was typed: nothing to write, not even the change time.
@@ -363,6 +362,13 @@ void ContainerControlTyokalut::tallennaMuutetut_julkaisutiedot()
     case document::PublicationSaveResult::Status::Failed:
         // The typed values and their marks stay, so the next save writes them.
         reportWriteFailure(result.error);
+        return;
+    case document::PublicationSaveResult::Status::CountRefused:
+        // With the counts another program stored meanwhile, the typed one gives no page table: kept
+        // typed and marked, and shown with the stored ones.
+        platform::beep();
+        platform::dialogs().caution(kPagesPerSectionRefused().arg(document::kMaxPages), {}, window());
+        IsantaIkkuna->panelHostReload();
         return;
     case document::PublicationSaveResult::Status::Declined:
         // Nothing was written: the fields go back to what the document holds.

@@ -310,7 +310,7 @@ TEST_F(PageTableResizeTest, HeldRowsAreTrustedOnlyWhileTheFileIsAsTheyWereRead)
     exec(path, QStringLiteral("UPDATE julkaisu SET info='read by the view'"));
     exec(other, QStringLiteral("INSERT INTO sivut(sivunumero, sivu0_teksti) VALUES(8, 'a'), (9, 'b')"));
     PublicationEdit edit;
-    edit.pageRows = 8;
+    edit.arkin_sivumaara = 8;
     edit.heldPages = heldOf(path);
     ASSERT_EQ(edit.heldPages->counter, heldOf(other).counter);
     ASSERT_TRUE(QFile::remove(path));
@@ -348,7 +348,6 @@ TEST_F(PageTableResizeTest, SaveWritesRowAndPagesTogetherOrNothing)
     PublicationEdit edit;
     edit.julkaisun_nimi = QStringLiteral("New");
     edit.arkin_sivumaara = 8;
-    edit.pageRows = 8;
     // The third new page fails: the name and the first pages must not stay.
     int inserts = 0;
     sqlite::testing::setStatementFault([&](const QString &sql) {
@@ -371,7 +370,7 @@ TEST_F(PageTableResizeTest, SaveWritesRowAndPagesTogetherOrNothing)
 
     // Nothing but the change time: the pages stay, and no rows changed.
     PublicationEdit same;
-    same.pageRows = 8;
+    same.arkin_sivumaara = 8;
     result = savePublication(path, 1, same, nullptr);
     EXPECT_EQ(result.status, PublicationSaveResult::Status::Saved);
     EXPECT_FALSE(result.pageRowsChanged);
@@ -384,7 +383,6 @@ TEST_F(PageTableResizeTest, DeclinedShrinkWritesNothing)
     exec(path, QStringLiteral("UPDATE julkaisu SET muutospv='2020-01-01 00:00:00'"));
     PublicationEdit edit;
     edit.arkin_sivumaara = 4;
-    edit.pageRows = 4;
     qint64 asked = 0;
     const PublicationSaveResult result = savePublication(path, 1, edit, [&](qint64 n) {
         asked = n;

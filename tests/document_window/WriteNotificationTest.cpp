@@ -80,7 +80,7 @@ const Writer kWriters[] = {
      [](const QString &path, const QString &) {
          document::PublicationEdit edit;
          edit.info = QStringLiteral("note");
-         edit.pageRows = 8;
+         edit.arkin_sivumaara = 8;
          return document::savePublication(path, 1, edit, nullptr).status ==
                 document::PublicationSaveResult::Status::Saved;
      }},
