@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace document;
 using sqlite::Connection;
 
@@ -374,6 +376,64 @@ TEST_F(PageTableResizeTest, SaveWritesRowAndPagesTogetherOrNothing)
     result = savePublication(path, 1, same, nullptr);
     EXPECT_EQ(result.status, PublicationSaveResult::Status::Saved);
     EXPECT_FALSE(result.pageRowsChanged);
+}
+
+// The page table follows the counts the file holds inside the save's transaction, with only the edit's
+// own replaced; an edit of no count leaves every row, whatever the counts say.
+TEST_F(PageTableResizeTest, SaveTakesTheCountsItDoesNotChangeFromTheFile)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(PublicationEdit &)> edit;
+        PublicationSaveResult::Status status;
+        qint64 rows; // after the save
+    };
+    const Case cases[] = {
+        {"name only", [](PublicationEdit &e) { e.julkaisun_nimi = QStringLiteral("New"); },
+         PublicationSaveResult::Status::Saved, 80},
+        {"pages per section", [](PublicationEdit &e) { e.arkin_sivumaara = 20; },
+         PublicationSaveResult::Status::Saved, 100},
+        {"sections", [](PublicationEdit &e) { e.arkkien_kokonaismaara = 6; }, PublicationSaveResult::Status::Saved,
+         96},
+        {"covers", [](PublicationEdit &e) { e.kansisivut_erikseen = true; }, PublicationSaveResult::Status::Saved,
+         84},
+        {"a count too many with the stored one",
+         [](PublicationEdit &e) {
+             e.julkaisun_nimi = QStringLiteral("New");
+             e.arkin_sivumaara = 2001;
+         },
+         PublicationSaveResult::Status::CountRefused, 80},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        // Stored: 16 pages in each of 5 sections, 80 rows of them with content, as another program left it.
+        ASSERT_TRUE(testsupport::createFixtureDocument(
+            path, 16, 5, false, QList<testsupport::FixturePage>(80, {0, {}, {"text"}, {}, {}})));
+        exec(path, QStringLiteral("UPDATE julkaisu SET muutospv='2020-01-01 00:00:00'"));
+        PublicationEdit edit;
+        c.edit(edit);
+        qint64 asked = 0;
+        const PublicationSaveResult result = savePublication(path, 1, edit, [&](qint64 n) {
+            asked = n;
+            return false;
+        });
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(numbers(path), range(0, c.rows));
+        const bool written = c.status == PublicationSaveResult::Status::Saved;
+        EXPECT_EQ(publication(path).text(QStringLiteral("muutospv")) != QLatin1String("2020-01-01 00:00:00"),
+                  written);
+    }
+
+    // The stored counts call for 64 rows while 80 stand: a save of the name removes none of them.
+    exec(path, QStringLiteral("UPDATE julkaisu SET arkkien_kokonaismaara=4"));
+    PublicationEdit name;
+    name.julkaisun_nimi = QStringLiteral("Newer");
+    EXPECT_EQ(savePublication(path, 1, name, [](qint64) { return true; }).status,
+              PublicationSaveResult::Status::Saved);
+    EXPECT_EQ(numbers(path), range(0, 80));
 }
 
 TEST_F(PageTableResizeTest, DeclinedShrinkWritesNothing)

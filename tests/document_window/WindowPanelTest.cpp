@@ -8,6 +8,7 @@
 #include "document/DocumentFile.h"
 #include "document/Sqlite.h"
 #include "menus/MainMenuBar.h"
+#include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 #include "support/WindowSupport.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <memory>
 
@@ -316,4 +318,179 @@ TEST_F(WindowPanelTest, ADocumentThatIsGoneIsToldOnceAndLaterEditsAreRefused)
     EXPECT_TRUE(w->close());
     EXPECT_EQ(testsupport::dialogs().questions.size(), 1) << "the typed values are not dropped unasked";
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+namespace {
+
+// Another program's change of the page counts, with the page rows to match, in one transaction.
+struct OutsideChange
+{
+    const char *what;
+    const char *sql;
+    qint64 rows; // page rows it leaves
+};
+const OutsideChange kOutsideChanges[] = {
+    {"+1 blank section",
+     "UPDATE julkaisu SET arkkien_kokonaismaara=5;"
+     "WITH RECURSIVE n(k) AS (SELECT 64 UNION ALL SELECT k+1 FROM n WHERE k<79) "
+     "INSERT INTO sivut(sivunumero) SELECT k FROM n",
+     80},
+    {"+1 section with content",
+     "UPDATE julkaisu SET arkkien_kokonaismaara=5;"
+     "WITH RECURSIVE n(k) AS (SELECT 64 UNION ALL SELECT k+1 FROM n WHERE k<79) "
+     "INSERT INTO sivut(sivunumero, sivu0_teksti) SELECT k, 'outside' FROM n",
+     80},
+    {"-2 sections", "UPDATE julkaisu SET arkkien_kokonaismaara=2; DELETE FROM sivut WHERE sivunumero>=32", 32},
+    {"pages per section changed",
+     "UPDATE julkaisu SET arkin_sivumaara=12; DELETE FROM sivut WHERE sivunumero>=48", 48},
+    {"cover box toggled",
+     "UPDATE julkaisu SET kansisivut_erikseen=1;"
+     "INSERT INTO sivut(sivunumero) VALUES(64),(65),(66),(67)",
+     68},
+};
+
+void runOutside(const QString &path, const char *sql)
+{
+    sqlite::Connection db = sqlite::Connection::open(path);
+    ASSERT_TRUE(db.exec(QStringLiteral("BEGIN")));
+    for (const QString &statement : QString::fromLatin1(sql).split(QLatin1Char(';')))
+        ASSERT_TRUE(db.exec(statement)) << db.error().toStdString();
+    ASSERT_TRUE(db.exec(QStringLiteral("COMMIT")));
+}
+
+struct Stored
+{
+    qint64 pages, sections;
+    bool covers;
+    qint64 rows, outsideTexts;
+};
+Stored stored(const QString &path)
+{
+    return {scalar(path, QStringLiteral("SELECT arkin_sivumaara FROM julkaisu")),
+            scalar(path, QStringLiteral("SELECT arkkien_kokonaismaara FROM julkaisu")),
+            scalar(path, QStringLiteral("SELECT kansisivut_erikseen FROM julkaisu")) == 1,
+            scalar(path, QStringLiteral("SELECT COUNT(*) FROM sivut")),
+            scalar(path, QStringLiteral("SELECT COUNT(*) FROM sivut WHERE sivu0_teksti='outside'"))};
+}
+
+// The canvas and the panel show what the file holds, and the page table is what its counts call for.
+void expectShowsStored(Window1 &w, const QString &path)
+{
+    const Stored s = stored(path);
+    EXPECT_EQ(s.rows, (s.covers ? 4 : 0) + s.pages * s.sections) << "rows as the stored counts call for";
+    FPkangas *canvas = w.Canvas1();
+    EXPECT_EQ(canvas->Sivumaara, s.pages);
+    EXPECT_EQ(canvas->Arkkimaara, s.sections);
+    EXPECT_EQ(canvas->KansisivutErikseen, s.covers);
+    EXPECT_EQ(canvas->SivuGridiJoukko.size(), s.rows);
+    ContainerControlTyokalut *panel = w.ContainerControlTyokalut1();
+    EXPECT_EQ(panel->kentta(9)->toPlainText(), QString::number(s.pages));
+    EXPECT_EQ(panel->kentta(10)->toPlainText(), QString::number(s.sections));
+    EXPECT_EQ(panel->CB_Kansisivut_erikseen()->isChecked(), s.covers);
+}
+
+} // namespace
+
+// Another program changes the page counts (and the rows with them); the user then changes one field of
+// the panel, with or without a tick of the window's refresh between. The refresh shows the stored counts,
+// and the save keeps every count it did not change as the file holds it: no page of the other
+// program's goes, and nothing is asked.
+TEST_F(WindowPanelTest, AnotherProgramsPageCountsAreFollowedAndKeptByTheUsersSave)
+{
+    struct UserEdit
+    {
+        const char *what;
+        std::function<void(ContainerControlTyokalut &)> edit;
+        std::function<void(Stored &)> expect; // from the stored counts before the save
+    };
+    const UserEdit edits[] = {
+        {"Name edited", [](ContainerControlTyokalut &p) { typeAndReturn(p.kentta(0), QStringLiteral("Renamed")); },
+         [](Stored &) {}},
+        {"pages per section edited",
+         [](ContainerControlTyokalut &p) { typeAndReturn(p.kentta(9), QStringLiteral("20")); },
+         [](Stored &s) { s.pages = 20; }},
+        {"sections edited", [](ContainerControlTyokalut &p) { typeAndReturn(p.kentta(10), QStringLiteral("6")); },
+         [](Stored &s) { s.sections = 6; }},
+        {"cover box", [](ContainerControlTyokalut &p) { QTest::mouseClick(p.CB_Kansisivut_erikseen(), Qt::LeftButton); },
+         [](Stored &) {}},
+    };
+    for (const bool ticked : {true, false}) {
+        for (const OutsideChange &outside : kOutsideChanges) {
+            for (const UserEdit &user : edits) {
+                SCOPED_TRACE(std::string(outside.what) + " / " + user.what + (ticked ? " / refreshed" : ""));
+                testsupport::resetPlatform();
+                const QString path = dir.path(QStringLiteral("outside.pstrdb"));
+                QFile::remove(path);
+                ASSERT_TRUE(testsupport::createFixtureDocument(path, 16, 4, false, QList<testsupport::FixturePage>(64)));
+                auto w = openWindow(path);
+                w->show();
+                w->Canvas1()->paivitaAsettelu();
+                ASSERT_EQ(w->Canvas1()->SivuGridiJoukko.size(), 64);
+
+                runOutside(path, outside.sql);
+                ASSERT_EQ(stored(path).rows, outside.rows);
+                if (ticked) {
+                    w->TimeriPaivitys_Action();
+                    expectShowsStored(*w, path);
+                }
+                Stored expected = stored(path);
+                // The cover box turns to the other state than the one the panel showed.
+                const bool coverShown = w->ContainerControlTyokalut1()->CB_Kansisivut_erikseen()->isChecked();
+                user.edit(*w->ContainerControlTyokalut1());
+                user.expect(expected);
+                if (QString::fromLatin1(user.what) == QLatin1String("cover box"))
+                    expected.covers = !coverShown;
+
+                const Stored after = stored(path);
+                EXPECT_EQ(after.pages, expected.pages);
+                EXPECT_EQ(after.sections, expected.sections);
+                EXPECT_EQ(after.covers, expected.covers);
+                EXPECT_EQ(after.outsideTexts, expected.outsideTexts) << "the other program's pages stay";
+                EXPECT_TRUE(testsupport::dialogs().questions.isEmpty());
+                EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
+                w->TimeriPaivitys_Action();
+                expectShowsStored(*w, path);
+                w->close();
+                w.reset();
+                testsupport::settle();
+            }
+        }
+    }
+}
+
+// Only the user's own change that removes another program's content asks; Cancel writes nothing of it.
+TEST_F(WindowPanelTest, AUsersCountThatRemovesAnotherProgramsPagesAsks)
+{
+    const QString path = dir.path(QStringLiteral("outside.pstrdb"));
+    ASSERT_TRUE(testsupport::createFixtureDocument(path, 16, 4, false, QList<testsupport::FixturePage>(64)));
+    auto w = openWindow(path);
+    w->show();
+    runOutside(path, kOutsideChanges[1].sql);
+    w->TimeriPaivitys_Action();
+    ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
+    typeAndReturn(panel->kentta(0), QStringLiteral("Renamed"));
+    EXPECT_TRUE(testsupport::dialogs().questions.isEmpty());
+
+    testsupport::dialogs().answer = 0; // Cancel
+    typeAndReturn(panel->kentta(10), QStringLiteral("4"));
+    EXPECT_EQ(testsupport::dialogs().questions.size(), 1);
+    EXPECT_EQ(stored(path).rows, 80);
+    EXPECT_EQ(stored(path).outsideTexts, 16);
+    EXPECT_EQ(stored(path).sections, 5);
+    EXPECT_EQ(scalar(path, QStringLiteral("SELECT julkaisun_nimi='Renamed' FROM julkaisu")), 1);
+    w->TimeriPaivitys_Action();
+    expectShowsStored(*w, path);
+}
+
+// The window's own timer, at its own period, brings another program's counts to the canvas and panel.
+TEST_F(WindowPanelTest, TheWindowsTimerFollowsAnotherProgramsCounts)
+{
+    const QString path = dir.path(QStringLiteral("outside.pstrdb"));
+    ASSERT_TRUE(testsupport::createFixtureDocument(path, 16, 4, false, QList<testsupport::FixturePage>(64)));
+    auto w = openWindow(path);
+    w->show();
+    runOutside(path, kOutsideChanges[0].sql);
+    QTRY_COMPARE_WITH_TIMEOUT(w->ContainerControlTyokalut1()->kentta(10)->toPlainText(), QStringLiteral("5"), 2500);
+    EXPECT_EQ(w->Canvas1()->Arkkimaara, 5);
+    EXPECT_EQ(w->Canvas1()->SivuGridiJoukko.size(), 80);
 }

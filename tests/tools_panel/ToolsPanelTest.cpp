@@ -322,6 +322,52 @@ TEST_F(ToolsPanelTest, FailedSaveKeepsTheTypedValuesAndTheirMarks)
     EXPECT_EQ(publication().text(QStringLiteral("julkaisun_volume")), QStringLiteral("2031"));
 }
 
+// Another program's change reloads the panel while the user's edits wait to be written: each edit keeps
+// what the user chose, every other control shows what the file holds now.
+TEST_F(ToolsPanelTest, AReloadKeepsTheEditsThatAreNotWrittenYet)
+{
+    openFixture(8, 1, false, QList<testsupport::FixturePage>(8));
+    sqlite::testing::setStatementFault(
+        [](const QString &s) { return s.startsWith(QLatin1String("UPDATE julkaisu")); });
+    type(0, QStringLiteral("Renamed"));
+    panel.radio(1)->setChecked(true);
+    QTest::mouseClick(panel.CB_Kansisivut_erikseen(), Qt::LeftButton);
+    sqlite::testing::setStatementFault(nullptr);
+    ASSERT_TRUE(panel.hasPendingEdits());
+
+    sql(QStringLiteral("UPDATE julkaisu SET julkaisun_nimi='Theirs', julkaisun_volume='Vol 9', "
+                       "integervara1=0, kansisivut_erikseen=0, arkkien_kokonaismaara=2"));
+    panel.naytaJulkaisu(host->store.HaeJulkaisunPerustiedot());
+    EXPECT_EQ(panel.kentta(0)->toPlainText(), QStringLiteral("Renamed"));
+    EXPECT_TRUE(panel.radio(1)->isChecked());
+    EXPECT_TRUE(panel.CB_Kansisivut_erikseen()->isChecked());
+    EXPECT_EQ(panel.kentta(1)->toPlainText(), QStringLiteral("Vol 9"));
+    EXPECT_EQ(panel.kentta(10)->toPlainText(), QStringLiteral("2"));
+
+    // Written now, with the other program's section count: 4 covers and 8 pages in each of 2 sections.
+    EXPECT_TRUE(panel.commitPendingEdits());
+    EXPECT_EQ(publication().text(QStringLiteral("julkaisun_nimi")), QStringLiteral("Renamed"));
+    EXPECT_EQ(publication().integer(QStringLiteral("integervara1")), 1);
+    EXPECT_EQ(publication().integer(QStringLiteral("kansisivut_erikseen")), 1);
+    EXPECT_EQ(pageRows(), 20);
+}
+
+// The typed count is valid with the counts the panel shows, but not with those another program stored
+// since: refused as a typed one is, kept typed and marked, and nothing is written.
+TEST_F(ToolsPanelTest, ACountRefusedWithAnotherProgramsCountsStaysTyped)
+{
+    openFixture(8, 1, false, QList<testsupport::FixturePage>(8));
+    sql(QStringLiteral("UPDATE julkaisu SET arkkien_kokonaismaara=1000"));
+    type(9, QStringLiteral("20"));
+    EXPECT_EQ(testsupport::dialogs().cautions,
+              QStringList{Panel::kPagesPerSectionRefused().arg(document::kMaxPages)});
+    EXPECT_EQ(panel.kentta(9)->toPlainText(), QStringLiteral("20"));
+    EXPECT_TRUE(marked(9));
+    EXPECT_EQ(panel.kentta(10)->toPlainText(), QStringLiteral("1000"));
+    EXPECT_FALSE(saved());
+    EXPECT_EQ(pageRows(), 8);
+}
+
 TEST_F(ToolsPanelTest, TitleFollowsNameVolumeAndIssue)
 {
     openFixture(8, 1, false);
