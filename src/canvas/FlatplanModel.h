@@ -132,6 +132,8 @@ public:
     // another program or by us). A change of its page counts is taken into the four counts above at
     // once, so the flatplan is laid out for what the file holds.
     quint64 publicationChanges() const { return m_publicationChanges; }
+    // The shown publication row as last read (the columns the window shows); none before a read.
+    const std::optional<sqlite::Row> &heldPublication() const { return m_heldPublication; }
     // The held rows' IDs by running index, for a resize of the page table to trust while the file is
     // still in the state they were read from; none when they are not known to be current, not laid out
     // in the grid yet, or not numbered 0 .. n-1 each once.
@@ -262,7 +264,7 @@ private:
     // The file's change counter of the state the held rows were read from (none: unknown).
     std::optional<quint32> m_heldCounter;
     // The publication row as last read, of the file at m_publicationPath, and its counts.
-    std::optional<QList<QVariant>> m_heldPublication;
+    std::optional<sqlite::Row> m_heldPublication;
     QString m_publicationPath;
     document::PublicationCounts m_heldCounts;
     quint64 m_publicationChanges = 0;

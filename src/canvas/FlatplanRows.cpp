@@ -60,6 +60,18 @@ std::optional<sqlite::Row> readShownPublication(sqlite::Connection &db, qint64 i
     return rows.first();
 }
 
+// Rows of one statement: the same columns in the same order.
+bool sameValues(const sqlite::Row &a, const sqlite::Row &b)
+{
+    if (a.fieldCount() != b.fieldCount())
+        return false;
+    for (int i = 0; i < a.fieldCount(); ++i) {
+        if (a.valueAt(i) != b.valueAt(i))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 FlatplanData readFlatplanData(const QString &path)
@@ -316,13 +328,9 @@ void FlatplanModel::followPublication(const std::optional<sqlite::Row> &row)
 {
     if (!row)
         return;
-    QList<QVariant> values;
-    values.reserve(row->fieldCount());
-    for (int i = 0; i < row->fieldCount(); ++i)
-        values.append(row->valueAt(i));
     // The first read of a file only notes the row: the window gives the counts it loads with.
     const bool known = m_heldPublication && m_publicationPath == tietokantatiedosto;
-    if (known && *m_heldPublication == values)
+    if (known && sameValues(*m_heldPublication, *row))
         return;
     const document::PublicationCounts counts = document::publicationCountsOf(*row);
     if (known) {
@@ -334,7 +342,7 @@ void FlatplanModel::followPublication(const std::optional<sqlite::Row> &row)
             KansisivutMukanaNumeroinnissa = counts.coversNumbered;
         }
     }
-    m_heldPublication = std::move(values);
+    m_heldPublication = row;
     m_publicationPath = tietokantatiedosto;
     m_heldCounts = counts;
 }

@@ -203,7 +203,38 @@ QString DocumentStore::nimeaIkkuna()
     return julkaisunOtsikko(nimi, volume, numero);
 }
 
-PublicationLoad DocumentStore::readPublication()
+PublicationLoad publicationLoadOf(const sqlite::Row &row)
+{
+    PublicationLoad load;
+    load.publicationRead = true;
+    load.julkaisunID = integerValue(row, QStringLiteral("ID"));
+    auto &field = load.Julkaisu_kentta;
+    field[0] = row.text(QStringLiteral("julkaisun_nimi"));
+    field[1] = row.text(QStringLiteral("julkaisun_volume"));
+    field[2] = row.text(QStringLiteral("julkaisun_numero"));
+    load.deadline = dateOf(row, QStringLiteral("deadline"));
+    field[3] = load.deadline ? std::optional<QString>(shortDateText(*load.deadline)) : std::nullopt;
+    load.muutospv = dateOf(row, QStringLiteral("muutospv"));
+    field[4] = load.muutospv ? std::optional<QString>(shortDateText(*load.muutospv)) : std::nullopt;
+    field[5] = row.text(QStringLiteral("editoijan_nimi"));
+    field[6] = row.text(QStringLiteral("kustantaja"));
+    field[7] = row.text(QStringLiteral("painopaikka"));
+    field[8] = row.text(QStringLiteral("info"));
+    field[9] = row.text(QStringLiteral("arkin_sivumaara"));
+    field[10] = row.text(QStringLiteral("arkkien_kokonaismaara"));
+    // The canvas's counts by the rule the canvas itself follows another program's changes with.
+    const PublicationCounts counts = publicationCountsOf(row);
+    load.Sivumaara = counts.pagesPerSection;
+    load.Arkkimaara = counts.sections;
+    load.CB_Kayta_arkkijakoa = numberOf(*field[10]) > 1;
+    load.CB_Kansisivut_erikseen = counts.coversSeparate;
+    load.KansisivutErikseen = counts.coversSeparate;
+    load.RBkansisivunumerotErikseen1 = !counts.coversNumbered;
+    load.KansisivutMukanaNumeroinnissa = counts.coversNumbered;
+    return load;
+}
+
+PublicationLoad DocumentStore::HaeJulkaisunPerustiedot()
 {
     PublicationLoad load;
     const BoundStatement shown = PublicationTable::selectShownRowSql();
@@ -224,40 +255,10 @@ PublicationLoad DocumentStore::readPublication()
     }
     if (publication) {
         for (const sqlite::Row &row : *publication) {
-            load.publicationRead = true;
-            load.julkaisunID = integerValue(row, QStringLiteral("ID"));
+            load = publicationLoadOf(row);
             m_julkaisunID = load.julkaisunID;
-            auto &field = load.Julkaisu_kentta;
-            field[0] = row.text(QStringLiteral("julkaisun_nimi"));
-            field[1] = row.text(QStringLiteral("julkaisun_volume"));
-            field[2] = row.text(QStringLiteral("julkaisun_numero"));
-            load.deadline = dateOf(row, QStringLiteral("deadline"));
-            field[3] = load.deadline ? std::optional<QString>(shortDateText(*load.deadline)) : std::nullopt;
-            load.muutospv = dateOf(row, QStringLiteral("muutospv"));
-            field[4] = load.muutospv ? std::optional<QString>(shortDateText(*load.muutospv)) : std::nullopt;
-            field[5] = row.text(QStringLiteral("editoijan_nimi"));
-            field[6] = row.text(QStringLiteral("kustantaja"));
-            field[7] = row.text(QStringLiteral("painopaikka"));
-            field[8] = row.text(QStringLiteral("info"));
-            field[9] = row.text(QStringLiteral("arkin_sivumaara"));
-            field[10] = row.text(QStringLiteral("arkkien_kokonaismaara"));
-            // The canvas's counts by the rule the canvas itself follows another program's changes with.
-            const PublicationCounts counts = publicationCountsOf(row);
-            load.Sivumaara = counts.pagesPerSection;
-            load.Arkkimaara = counts.sections;
-            load.CB_Kayta_arkkijakoa = numberOf(*field[10]) > 1;
-            load.CB_Kansisivut_erikseen = counts.coversSeparate;
-            load.KansisivutErikseen = counts.coversSeparate;
-            load.RBkansisivunumerotErikseen1 = !counts.coversNumbered;
-            load.KansisivutMukanaNumeroinnissa = counts.coversNumbered;
         }
     }
-    return load;
-}
-
-PublicationLoad DocumentStore::HaeJulkaisunPerustiedot()
-{
-    PublicationLoad load = readPublication();
     const QueryResult colours =
         latr_kysyTietokannasta(QStringLiteral("SELECT ID,varinselitys,info,varikoodi FROM varit"));
     if (colours) {

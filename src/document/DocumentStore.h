@@ -50,6 +50,9 @@ struct PublicationLoad
     std::optional<QString> varienMaara;
 };
 
+// The load of one publication row (the columns the window shows): what the panel and the canvas take.
+PublicationLoad publicationLoadOf(const sqlite::Row &row);
+
 // The window title of a publication: LF, the name, then " – " and the volume and " – " and the
 // issue number where those are not empty.
 QString julkaisunOtsikko(const QString &nimi, const QString &volume, const QString &numero);
@@ -110,8 +113,6 @@ public:
     // the ID of the row read.
     PublicationLoad HaeJulkaisunPerustiedot();
     PublicationLoad paivitaNakyma() { return HaeJulkaisunPerustiedot(); }
-    // The publication row alone, as above; the colour list and count are left unread.
-    PublicationLoad readPublication();
 
     // The window's own suggested file name; empty unless set.
     QString uusiOletusnimi;

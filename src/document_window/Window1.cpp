@@ -384,9 +384,11 @@ void Window1::TimeriPaivitys_Action()
     m_canvas->checkForOutsideChanges();
     // The canvas read a changed publication row and laid out for its counts: the panel and the title
     // show it too (fields the user has changed and not yet saved keep their text).
-    if (m_canvas->publicationChanges() != m_publicationShown) {
-        showPublication(m_store.readPublication());
-        nimeaIkkuna();
+    if (m_canvas->publicationChanges() != m_publicationShown && m_canvas->heldPublication()) {
+        const document::PublicationLoad load = document::publicationLoadOf(*m_canvas->heldPublication());
+        showPublication(load);
+        setWindowTitle(document::julkaisunOtsikko(*load.Julkaisu_kentta[0], *load.Julkaisu_kentta[1],
+                                                  *load.Julkaisu_kentta[2]));
     }
     // Another file renamed over the document: the canvas shows that one now, and no step of this
     // journal may be written into it. Said once, whoever noticed it first.

@@ -490,7 +490,10 @@ TEST_F(WindowPanelTest, TheWindowsTimerFollowsAnotherProgramsCounts)
     auto w = openWindow(path);
     w->show();
     runOutside(path, kOutsideChanges[0].sql);
+    runOutside(path, "UPDATE julkaisu SET julkaisun_nimi='Theirs'");
     QTRY_COMPARE_WITH_TIMEOUT(w->ContainerControlTyokalut1()->kentta(10)->toPlainText(), QStringLiteral("5"), 2500);
     EXPECT_EQ(w->Canvas1()->Arkkimaara, 5);
     EXPECT_EQ(w->Canvas1()->SivuGridiJoukko.size(), 80);
+    EXPECT_EQ(w->ContainerControlTyokalut1()->kentta(0)->toPlainText(), QStringLiteral("Theirs"));
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("Theirs")));
 }
