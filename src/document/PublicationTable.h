@@ -19,8 +19,8 @@ qint64 integerValue(const sqlite::Row &row, const QString &column);
 // The page counts of a publication row, as the flatplan lays them out and the page table follows them.
 struct PublicationCounts
 {
-    qint64 pagesPerSection = 0; // arkin_sivumaara
-    qint64 sections = 1;        // arkkien_kokonaismaara when it is 2 or more, else 1
+    qint64 pagesPerSection = 0;  // arkin_sivumaara
+    qint64 sections = 1;         // arkkien_kokonaismaara when it is 2 or more, else 1
     bool coversSeparate = false; // kansisivut_erikseen is 1
     bool coversNumbered = true;  // integervara1 is not 1
     bool operator==(const PublicationCounts &) const = default;

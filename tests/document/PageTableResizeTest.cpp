@@ -394,10 +394,10 @@ TEST_F(PageTableResizeTest, SaveTakesTheCountsItDoesNotChangeFromTheFile)
          PublicationSaveResult::Status::Saved, 80},
         {"pages per section", [](PublicationEdit &e) { e.arkin_sivumaara = 20; },
          PublicationSaveResult::Status::Saved, 100},
-        {"sections", [](PublicationEdit &e) { e.arkkien_kokonaismaara = 6; }, PublicationSaveResult::Status::Saved,
-         96},
-        {"covers", [](PublicationEdit &e) { e.kansisivut_erikseen = true; }, PublicationSaveResult::Status::Saved,
-         84},
+        {"sections", [](PublicationEdit &e) { e.arkkien_kokonaismaara = 6; },
+         PublicationSaveResult::Status::Saved, 96},
+        {"covers", [](PublicationEdit &e) { e.kansisivut_erikseen = true; },
+         PublicationSaveResult::Status::Saved, 84},
         {"a count too many with the stored one",
          [](PublicationEdit &e) {
              e.julkaisun_nimi = QStringLiteral("New");

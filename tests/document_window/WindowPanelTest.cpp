@@ -340,7 +340,8 @@ const OutsideChange kOutsideChanges[] = {
      "WITH RECURSIVE n(k) AS (SELECT 64 UNION ALL SELECT k+1 FROM n WHERE k<79) "
      "INSERT INTO sivut(sivunumero, sivu0_teksti) SELECT k, 'outside' FROM n",
      80},
-    {"-2 sections", "UPDATE julkaisu SET arkkien_kokonaismaara=2; DELETE FROM sivut WHERE sivunumero>=32", 32},
+    {"-2 sections", "UPDATE julkaisu SET arkkien_kokonaismaara=2; DELETE FROM sivut WHERE sivunumero>=32",
+     32},
     {"pages per section changed",
      "UPDATE julkaisu SET arkin_sivumaara=12; DELETE FROM sivut WHERE sivunumero>=48", 48},
     {"cover box toggled",
@@ -404,14 +405,17 @@ TEST_F(WindowPanelTest, AnotherProgramsPageCountsAreFollowedAndKeptByTheUsersSav
         std::function<void(Stored &)> expect; // from the stored counts before the save
     };
     const UserEdit edits[] = {
-        {"Name edited", [](ContainerControlTyokalut &p) { typeAndReturn(p.kentta(0), QStringLiteral("Renamed")); },
+        {"Name edited",
+         [](ContainerControlTyokalut &p) { typeAndReturn(p.kentta(0), QStringLiteral("Renamed")); },
          [](Stored &) {}},
         {"pages per section edited",
          [](ContainerControlTyokalut &p) { typeAndReturn(p.kentta(9), QStringLiteral("20")); },
          [](Stored &s) { s.pages = 20; }},
-        {"sections edited", [](ContainerControlTyokalut &p) { typeAndReturn(p.kentta(10), QStringLiteral("6")); },
+        {"sections edited",
+         [](ContainerControlTyokalut &p) { typeAndReturn(p.kentta(10), QStringLiteral("6")); },
          [](Stored &s) { s.sections = 6; }},
-        {"cover box", [](ContainerControlTyokalut &p) { QTest::mouseClick(p.CB_Kansisivut_erikseen(), Qt::LeftButton); },
+        {"cover box",
+         [](ContainerControlTyokalut &p) { QTest::mouseClick(p.CB_Kansisivut_erikseen(), Qt::LeftButton); },
          [](Stored &) {}},
     };
     for (const bool ticked : {true, false}) {
@@ -421,7 +425,8 @@ TEST_F(WindowPanelTest, AnotherProgramsPageCountsAreFollowedAndKeptByTheUsersSav
                 testsupport::resetPlatform();
                 const QString path = dir.path(QStringLiteral("outside.pstrdb"));
                 QFile::remove(path);
-                ASSERT_TRUE(testsupport::createFixtureDocument(path, 16, 4, false, QList<testsupport::FixturePage>(64)));
+                ASSERT_TRUE(testsupport::createFixtureDocument(path, 16, 4, false,
+                                                               QList<testsupport::FixturePage>(64)));
                 auto w = openWindow(path);
                 w->show();
                 w->Canvas1()->paivitaAsettelu();
@@ -491,7 +496,8 @@ TEST_F(WindowPanelTest, TheWindowsTimerFollowsAnotherProgramsCounts)
     w->show();
     runOutside(path, kOutsideChanges[0].sql);
     runOutside(path, "UPDATE julkaisu SET julkaisun_nimi='Theirs'");
-    QTRY_COMPARE_WITH_TIMEOUT(w->ContainerControlTyokalut1()->kentta(10)->toPlainText(), QStringLiteral("5"), 2500);
+    QTRY_COMPARE_WITH_TIMEOUT(w->ContainerControlTyokalut1()->kentta(10)->toPlainText(), QStringLiteral("5"),
+                              2500);
     EXPECT_EQ(w->Canvas1()->Arkkimaara, 5);
     EXPECT_EQ(w->Canvas1()->SivuGridiJoukko.size(), 80);
     EXPECT_EQ(w->ContainerControlTyokalut1()->kentta(0)->toPlainText(), QStringLiteral("Theirs"));
