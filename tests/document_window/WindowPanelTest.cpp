@@ -374,6 +374,17 @@ Stored stored(const QString &path)
             scalar(path, QStringLiteral("SELECT COUNT(*) FROM sivut WHERE sivu0_teksti='outside'"))};
 }
 
+// A shown window on a new document of 4 print sections of 16 blank pages, over any file at `path`.
+std::unique_ptr<Window1> openFourSections(const QString &path)
+{
+    QFile::remove(path);
+    if (!testsupport::createFixtureDocument(path, 16, 4, false, QList<testsupport::FixturePage>(64)))
+        return nullptr;
+    auto w = openWindow(path);
+    w->show();
+    return w;
+}
+
 // The canvas and the panel show what the file holds, and the page table is what its counts call for.
 void expectShowsStored(Window1 &w, const QString &path)
 {
@@ -424,11 +435,8 @@ TEST_F(WindowPanelTest, AnotherProgramsPageCountsAreFollowedAndKeptByTheUsersSav
                 SCOPED_TRACE(std::string(outside.what) + " / " + user.what + (ticked ? " / refreshed" : ""));
                 testsupport::resetPlatform();
                 const QString path = dir.path(QStringLiteral("outside.pstrdb"));
-                QFile::remove(path);
-                ASSERT_TRUE(testsupport::createFixtureDocument(path, 16, 4, false,
-                                                               QList<testsupport::FixturePage>(64)));
-                auto w = openWindow(path);
-                w->show();
+                auto w = openFourSections(path);
+                ASSERT_TRUE(w);
                 w->Canvas1()->paivitaAsettelu();
                 ASSERT_EQ(w->Canvas1()->SivuGridiJoukko.size(), 64);
 
@@ -467,9 +475,8 @@ TEST_F(WindowPanelTest, AnotherProgramsPageCountsAreFollowedAndKeptByTheUsersSav
 TEST_F(WindowPanelTest, AUsersCountThatRemovesAnotherProgramsPagesAsks)
 {
     const QString path = dir.path(QStringLiteral("outside.pstrdb"));
-    ASSERT_TRUE(testsupport::createFixtureDocument(path, 16, 4, false, QList<testsupport::FixturePage>(64)));
-    auto w = openWindow(path);
-    w->show();
+    auto w = openFourSections(path);
+    ASSERT_TRUE(w);
     runOutside(path, kOutsideChanges[1].sql);
     w->TimeriPaivitys_Action();
     ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
@@ -491,9 +498,8 @@ TEST_F(WindowPanelTest, AUsersCountThatRemovesAnotherProgramsPagesAsks)
 TEST_F(WindowPanelTest, TheWindowsTimerFollowsAnotherProgramsCounts)
 {
     const QString path = dir.path(QStringLiteral("outside.pstrdb"));
-    ASSERT_TRUE(testsupport::createFixtureDocument(path, 16, 4, false, QList<testsupport::FixturePage>(64)));
-    auto w = openWindow(path);
-    w->show();
+    auto w = openFourSections(path);
+    ASSERT_TRUE(w);
     runOutside(path, kOutsideChanges[0].sql);
     runOutside(path, "UPDATE julkaisu SET julkaisun_nimi='Theirs'");
     QTRY_COMPARE_WITH_TIMEOUT(w->ContainerControlTyokalut1()->kentta(10)->toPlainText(), QStringLiteral("5"),
