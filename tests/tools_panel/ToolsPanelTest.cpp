@@ -903,3 +903,23 @@ TEST_F(ToolsPanelTest, AFullDiskTellsThatNothingWasChanged)
     EXPECT_EQ(publication().text(QStringLiteral("julkaisun_nimi")), QStringLiteral("Fixture"));
     EXPECT_TRUE(marked(0)) << "the typed name waits for room";
 }
+
+// Without a document the panel's pages are disabled; a click on the swatch or the path, delivered
+// as the window system delivers it, opens neither the colour picker nor the path question.
+TEST_F(ToolsPanelTest, ClicksOnTheDisabledSwatchAndPathGoNowhere)
+{
+    openFixture(8, 1, false);
+    panel.setDocumentOpen(false);
+    showColours();
+    QTest::mouseClick(panel.VariKangas(), Qt::LeftButton);
+    EXPECT_TRUE(picker.prompts.isEmpty());
+    EXPECT_TRUE(panel.variKentta(2)->toPlainText().isEmpty());
+    panel.TabPanel1()->setCurrentIndex(0);
+    QTest::mouseClick(panel.PolkuOtsikk(), Qt::LeftButton);
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+
+    panel.setDocumentOpen(true);
+    panel.TabPanel1()->setCurrentIndex(1);
+    QTest::mouseClick(panel.VariKangas(), Qt::LeftButton);
+    EXPECT_EQ(picker.prompts.size(), 1) << "enabled again, the swatch opens the picker";
+}
