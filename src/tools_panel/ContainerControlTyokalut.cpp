@@ -406,7 +406,8 @@ bool ContainerControlTyokalut::eventFilter(QObject *watched, QEvent *e)
 {
     // A filter sees the clicks of a disabled widget too: those go nowhere.
     const bool click = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease;
-    if (click && (watched == m_swatch || watched == m_pathLabel) && !static_cast<QWidget *>(watched)->isEnabled())
+    if (click && (watched == m_swatch || watched == m_pathLabel) &&
+        !static_cast<QWidget *>(watched)->isEnabled())
         return true;
     if (watched == m_swatch) {
         switch (e->type()) {
