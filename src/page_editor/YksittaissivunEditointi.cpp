@@ -301,6 +301,8 @@ void YksittaissivunEditointi::openField(const PageEditorModel::FieldTarget &targ
     m_field->setPlainText(target.text);
     m_field->show();
     m_field->raise();
+    // What is typed next is meant for it, wherever the focus was (the Save button just clicked).
+    m_field->setFocus(Qt::OtherFocusReason);
     menus::MainMenuBar::instance().refreshEnabled();
 }
 

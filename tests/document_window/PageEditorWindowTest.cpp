@@ -180,6 +180,26 @@ TEST_F(PageEditorWindowTest, EditUndoInFrontOfTheEditorFollowsItsSteps)
     EXPECT_EQ(bar.entryText(QStringLiteral("EditUndo")), QStringLiteral("Undo"));
 }
 
+// The field that a double-click opens takes the keys typed next, even when the Save button just clicked
+// holds the focus: nothing typed is lost and a space does not press Save.
+TEST_F(PageEditorWindowTest, TheOpenedFieldTakesTheKeysTypedNext)
+{
+    YksittaissivunEditointi *e = open(13);
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    QTest::mouseClick(e->PushButtonTallenna(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), e->PushButtonTallenna());
+
+    QTest::mouseDClick(e->Canvas1(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    ASSERT_TRUE(e->isFieldOpen());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" two"));
+    EXPECT_TRUE(e->isFieldOpen());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(areaTexts(13).value(0), QStringLiteral("Feature opener two"));
+}
+
 TEST_F(PageEditorWindowTest, DrawsTheHeldRowAtDoubleSize)
 {
     YksittaissivunEditointi *e = open(13);
