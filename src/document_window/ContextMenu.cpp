@@ -205,7 +205,6 @@ bool FlatplanContextMenu::Canvas1_ContextualMenuAction(QAction *chosen)
         m_host.showPreferences(1);
         return false;
     case FlatplanMenuCommand::EditPage:
-        m_host.openPageEditor(m_pageId, m_host.xScaleFactor(), m_host.yScaleFactor());
         break;
     case FlatplanMenuCommand::ColoursLeaf:
         m_host.NaytaVarit();
@@ -268,5 +267,9 @@ bool FlatplanContextMenu::Canvas1_ContextualMenuAction(QAction *chosen)
         m_host.clearSelection();
         m_host.repaintCanvas();
     }
+    // The editor opens last: a refusal of the loop's write (a read-only or locked document) would
+    // otherwise come up over it and leave the document window in front, with the keyboard.
+    if (item.command == FlatplanMenuCommand::EditPage)
+        m_host.openPageEditor(m_pageId, m_host.xScaleFactor(), m_host.yScaleFactor());
     return false;
 }

@@ -140,6 +140,7 @@ public:
     void openPageEditor(qint64 pageId, double h, double v) override
     {
         editorPages << pageId;
+        stepsAtEditor = int(recorder.steps.size());
         EXPECT_EQ(h, 1.0);
         EXPECT_EQ(v, 1.0);
     }
@@ -159,6 +160,7 @@ public:
     int colourPanels = 0;
     int libraryWindows = 0;
     QList<qint64> editorPages;
+    int stepsAtEditor = -1;
     QList<int> preferencePages;
 };
 

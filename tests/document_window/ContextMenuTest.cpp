@@ -340,6 +340,7 @@ TEST_F(ContextMenuTest, WindowCommandsOpenTheirWindows)
     build(2);
     choose("Edit Page");
     EXPECT_EQ(host->editorPages, QList<qint64>{3});
+    EXPECT_EQ(host->stepsAtEditor, 1) << "the editor opens after the write loop, so nothing comes up over it";
     EXPECT_TRUE(host->selection().isEmpty()); // the page selected before is not selected again
 
     build(1);
