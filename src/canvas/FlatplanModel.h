@@ -132,6 +132,9 @@ public:
     // another program or by us). A change of its page counts is taken into the four counts above at
     // once, so the flatplan is laid out for what the file holds.
     quint64 publicationChanges() const { return m_publicationChanges; }
+    // Moves each time a read finds the colour rows changed since the previous read; the rows are then
+    // heldData().rows.colours.
+    quint64 colourChanges() const { return m_colourChanges; }
     // The shown publication row as last read (the columns the window shows); none before a read.
     const std::optional<sqlite::Row> &heldPublication() const { return m_heldPublication; }
     // The held rows' IDs by running index, for a resize of the page table to trust while the file is
@@ -268,6 +271,7 @@ private:
     QString m_publicationPath;
     document::PublicationCounts m_heldCounts;
     quint64 m_publicationChanges = 0;
+    quint64 m_colourChanges = 0;
     int m_reads = 0;
     qint64 m_pageRowsRead = 0;
     int m_layoutPasses = 0;

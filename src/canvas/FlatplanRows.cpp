@@ -174,6 +174,8 @@ bool FlatplanModel::readIfChanged()
         m_rowsStale = true;
         return false;
     }
+    if (data.rows.ok && data.rows.colours != m_data.rows.colours)
+        ++m_colourChanges;
     m_data = std::move(data);
     followPublication(publication);
     m_cellsCurrent = false;
@@ -308,6 +310,8 @@ bool FlatplanModel::takeRows(const document::RowChanges &changes)
         m_cellsCurrent = false;
     }
     if (colours) {
+        if (*colours != held.colours)
+            ++m_colourChanges;
         held.colours = std::move(*colours);
         held.indexColours();
         m_layoutStale = true; // the legend

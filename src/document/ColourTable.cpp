@@ -159,7 +159,8 @@ bool ColourTable::update(qint64 id, const std::optional<QString> &varikoodi,
         m_error = db.error();
         return false;
     }
-    if (db.changes() > 0)
+    m_rowMissing = db.changes() == 0;
+    if (!m_rowMissing)
         notifyDocumentChanged(m_path);
     return true;
 }

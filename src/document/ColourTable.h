@@ -38,11 +38,13 @@ public:
     std::optional<qint64> insert(const QString &varikoodi, const QString &varinselitys, const QString &info,
                                  const QDateTime &moment = QDateTime::currentDateTime());
     // Writes the given columns (always muutospv) to colour `id`. A colour that no longer exists is
-    // not an error: nothing is written and the answer is true.
+    // not an error: nothing is written, the answer is true and rowMissing() says so.
     bool update(qint64 id, const std::optional<QString> &varikoodi,
                 const std::optional<QString> &varinselitys, const std::optional<QString> &info,
                 const QDateTime &moment = QDateTime::currentDateTime());
     bool remove(qint64 id);
+    // The last update() found no colour of its ID.
+    bool rowMissing() const { return m_rowMissing; }
     // The pages whose parts refer to colour `id`; std::nullopt (with error()) when unreadable.
     std::optional<qint64> pagesUsing(qint64 id);
 
@@ -72,6 +74,7 @@ private:
     QString m_path;
     QString m_error;
     bool m_connectionFailed = false;
+    bool m_rowMissing = false;
 };
 
 } // namespace document

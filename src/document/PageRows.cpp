@@ -119,13 +119,15 @@ std::optional<QList<ColourRow>> readColourRows(sqlite::Connection &db, QString *
     static const QString kId = QStringLiteral("id");
     static const QString kColourCode = QStringLiteral("varikoodi");
     static const QString kColourMeaning = QStringLiteral("varinselitys");
+    static const QString kInfo = QStringLiteral("info");
     QList<ColourRow> colours;
-    sqlite::Statement s = db.prepare(QStringLiteral("SELECT ID, varikoodi, varinselitys FROM varit"));
+    sqlite::Statement s = db.prepare(QStringLiteral("SELECT ID, varikoodi, varinselitys, info FROM varit"));
     while (s.next()) {
         ColourRow c;
         c.ID = s.integer(kId);
         c.varikoodi = s.text(kColourCode);
         c.varinselitys = s.text(kColourMeaning);
+        c.info = s.text(kInfo);
         colours.append(std::move(c));
     }
     if (s.failed()) {

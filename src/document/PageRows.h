@@ -33,6 +33,9 @@ struct ColourRow
     qint64 ID = 0;
     QString varikoodi;
     QString varinselitys;
+    QString info;
+
+    bool operator==(const ColourRow &) const = default;
 };
 
 // Everything a paint of the flatplan needs from the document, read once on one connection.

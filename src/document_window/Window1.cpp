@@ -390,6 +390,14 @@ void Window1::TimeriPaivitys_Action()
         setWindowTitle(document::julkaisunOtsikko(*load.Julkaisu_kentta[0], *load.Julkaisu_kentta[1],
                                                   *load.Julkaisu_kentta[2]));
     }
+    // The colour rows it read changed: the panel's list shows them (edits not yet saved stay).
+    if (m_canvas->colourChanges() != m_coloursShown && m_canvas->heldData().rows.ok) {
+        m_coloursShown = m_canvas->colourChanges();
+        QList<document::ColourListRow> list;
+        for (const document::ColourRow &c : m_canvas->heldData().rows.colours)
+            list.append({QString::number(c.ID), c.varinselitys, c.info, c.varikoodi});
+        m_panel->followColours(list);
+    }
     // Another file renamed over the document: the canvas shows that one now, and no step of this
     // journal may be written into it. Said once, whoever noticed it first.
     m_journal.forgetIfReplaced();

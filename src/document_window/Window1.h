@@ -263,6 +263,7 @@ private:
     QSize m_laidOutSize{kWidth, kHeight};
     bool m_goneTold = false; // the user was told that the document is gone
     quint64 m_publicationShown = 0; // the canvas's publicationChanges() when the panel was last loaded
+    quint64 m_coloursShown = 0;     // the canvas's colourChanges() the panel's list last followed
     std::unique_ptr<CanvasGestureHost> m_gestureHost;
     std::unique_ptr<CanvasGesture> m_gesture;
     std::unique_ptr<ContextMenuHost> m_menuHost;

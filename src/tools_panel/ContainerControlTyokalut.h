@@ -157,6 +157,10 @@ public:
     // ---- Loading: sets every control under signal blockers, so nothing is marked or saved.
     void naytaJulkaisu(const document::PublicationLoad &load);
     void lue_varit_listalle();
+    // Shows the colour rows as read elsewhere (another program's change), where the list differs: the
+    // selected row stays selected while it exists, and a field the user changed and has not saved keeps
+    // its text and its mark; the other fields show the row as stored.
+    void followColours(const QList<document::ColourListRow> &rows);
 
     // ---- Publication page
     // Writes every marked field that is valid. Page counts that give no page table are held back
@@ -203,6 +207,8 @@ public:
     static QString kColourInUse(qint64 pages);
     static QStringList colourInUseButtons();
     static QString kCloseWithRefusedEdit();
+    // Told when Update finds its colour removed from the document meanwhile.
+    static QString kColourRemovedMeanwhile();
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -217,6 +223,10 @@ private:
     void showPageCountMark(bool refused9, bool refused10);
     void markField(int index, bool refused);
     void reportWriteFailure(const QString &error);
+    // The list's rows replaced by `rows`, with no row selected and no handler run.
+    void fillColourList(const QList<document::ColourListRow> &rows);
+    // The colour list and count as the file holds them; with `follow`, as followColours() shows them.
+    void readColourList(bool follow);
     // Whether colour `id` may go: at once when no page uses it, else only when the user says so.
     bool colourRemovalConfirmed(document::ColourTable &table, qint64 id);
     // True when the document cannot be written because its file is gone; the user is told once for
@@ -246,6 +256,7 @@ private:
     bool m_saving = false;
     bool m_loading = false;
     bool m_settingColourFields = false;
+    bool m_colourGone = false; // the last Update found its colour removed
     bool m_pathPressed = false;
     bool m_countRefused = false;
     QString m_countRefusalTold;      // the count texts whose refusal was last told

@@ -12,10 +12,20 @@
 
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <utility>
+
 void ContainerControlTyokalut::lue_varit_listalle()
+{
+    readColourList(false);
+}
+
+void ContainerControlTyokalut::readColourList(bool follow)
 {
     if (!IsantaIkkuna)
         return;
@@ -39,7 +49,75 @@ void ContainerControlTyokalut::lue_varit_listalle()
         platform::beep();
         platform::dialogs().caution(table.error());
     }
-    naytaJulkaisu(load);
+    if (!follow) {
+        naytaJulkaisu(load);
+        return;
+    }
+    if (load.VariLista)
+        followColours(*load.VariLista);
+    if (load.varienMaara)
+        m_colourCount->setText(*load.varienMaara);
+}
+
+void ContainerControlTyokalut::fillColourList(const QList<document::ColourListRow> &rows)
+{
+    const QSignalBlocker block(m_list);
+    m_list->clear();
+    for (const document::ColourListRow &row : rows) {
+        auto *item = new QTreeWidgetItem({row.ID, QString(), row.varinselitys, row.info, row.varikoodi});
+        const QColor swatch = colourOfCode(row.varikoodi);
+        if (swatch.isValid())
+            item->setBackground(1, swatch);
+        m_list->addTopLevelItem(item);
+    }
+}
+
+void ContainerControlTyokalut::followColours(const QList<document::ColourListRow> &rows)
+{
+    m_colourCount->setText(QString::number(rows.size()));
+    bool same = m_list->topLevelItemCount() == rows.size();
+    for (int i = 0; same && i < rows.size(); ++i) {
+        const QTreeWidgetItem *item = m_list->topLevelItem(i);
+        const document::ColourListRow &row = rows.at(i);
+        same = item->text(0) == row.ID && item->text(2) == row.varinselitys && item->text(3) == row.info &&
+               item->text(4) == row.varikoodi;
+    }
+    if (same)
+        return;
+    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
+    const QString selectedId = selected.isEmpty() ? QString() : selected.first()->text(0);
+    const int scrolled = m_list->verticalScrollBar()->value();
+    fillColourList(rows);
+    m_list->verticalScrollBar()->setValue(scrolled);
+    if (selectedId.isEmpty())
+        return; // fields typed for a new colour stay as they are
+    QTreeWidgetItem *row = nullptr;
+    for (int i = 0; !row && i < m_list->topLevelItemCount(); ++i) {
+        if (m_list->topLevelItem(i)->text(0) == selectedId)
+            row = m_list->topLevelItem(i);
+    }
+    if (!row) {
+        // The selected colour was removed. Typed text stays, unselected, until the user adds it as a
+        // new colour or leaves it; Update has no row to write to.
+        if (std::ranges::none_of(varikenttaamuutettu, [](bool m) { return m; })) {
+            VariLista_Change();
+        } else {
+            m_colourButtons[1]->setEnabled(false);
+            m_colourButtons[2]->setEnabled(false);
+        }
+        return;
+    }
+    {
+        const QSignalBlocker block(m_list);
+        m_list->setCurrentItem(row);
+    }
+    QScopedValueRollback setting(m_settingColourFields, true);
+    for (size_t i = 0; i < m_colourFields.size(); ++i) {
+        const QString stored = row->text(int(i) + 2);
+        if (!varikenttaamuutettu[i] && m_colourFields[i]->toPlainText() != stored)
+            m_colourFields[i]->setPlainText(stored);
+    }
+    m_swatch->update();
 }
 
 // ---- Colors page
@@ -145,7 +223,8 @@ void ContainerControlTyokalut::BBVarinLisaysVahennys_Action(BBVarinLisaysVahenny
     default:
         break;
     }
-    lue_varit_listalle();
+    // An Update whose colour was removed keeps what was typed: the list follows the file around it.
+    readColourList(std::exchange(m_colourGone, false));
 }
 
 void ContainerControlTyokalut::tallenna_uusivari()
@@ -175,8 +254,15 @@ void ContainerControlTyokalut::tallenna_vanhavari()
                        : std::nullopt;
         };
         document::ColourTable table(path);
-        if (!table.update(id, marked(2), marked(0), marked(1)))
+        if (!table.update(id, marked(2), marked(0), marked(1))) {
             reportWriteFailure(table.error());
+        } else if (table.rowMissing()) {
+            // Nothing is written, and the colour is not made again behind the user's back.
+            m_colourGone = true;
+            platform::beep();
+            platform::dialogs().caution(kColourRemovedMeanwhile(), {}, window());
+            return;
+        }
     }
     varikenttaamuutettu.fill(false);
 }
@@ -211,6 +297,14 @@ QString ContainerControlTyokalut::kColourInUse(qint64 pages)
                                    "%1 pages use this colour. Removing it leaves them without a colour; "
                                    "adding the colour again does not give it back to them.");
     return pages == 1 ? text : text.arg(pages);
+}
+
+QString ContainerControlTyokalut::kColourRemovedMeanwhile()
+{
+    return ui_text::text("ContainerControlTyokalut.kVariPoistettuValilla",
+                         "This colour is no longer in the document: it was removed after the list was "
+                         "shown, so nothing was written. Your text stays in the fields; New Color adds "
+                         "it as a new colour.");
 }
 
 QStringList ContainerControlTyokalut::colourInUseButtons()

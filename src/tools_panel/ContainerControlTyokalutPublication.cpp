@@ -58,18 +58,7 @@ void ContainerControlTyokalut::naytaJulkaisu(const document::PublicationLoad &lo
     }
     if (load.VariLista) {
         const bool hadSelection = !m_list->selectedItems().isEmpty();
-        {
-            const QSignalBlocker block(m_list);
-            m_list->clear();
-            for (const document::ColourListRow &row : *load.VariLista) {
-                auto *item =
-                    new QTreeWidgetItem({row.ID, QString(), row.varinselitys, row.info, row.varikoodi});
-                const QColor swatch = colourOfCode(row.varikoodi);
-                if (swatch.isValid())
-                    item->setBackground(1, swatch);
-                m_list->addTopLevelItem(item);
-            }
-        }
+        fillColourList(*load.VariLista);
         if (hadSelection)
             VariLista_Change();
     }

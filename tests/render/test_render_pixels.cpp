@@ -28,7 +28,7 @@ TEST(RenderPixels, CellOnImage)
 {
     document::PaintData data;
     data.ok = true;
-    data.colours << document::ColourRow{1, "&c4A90D9", "Editorial"};
+    data.colours << document::ColourRow{1, "&c4A90D9", "Editorial", {}};
     data.colourIndexById.insert(1, 0);
     document::PageRow row;
     row.ID = 1;
