@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTreeWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -508,4 +510,148 @@ TEST_F(WindowPanelTest, TheWindowsTimerFollowsAnotherProgramsCounts)
     EXPECT_EQ(w->Canvas1()->SivuGridiJoukko.size(), 80);
     EXPECT_EQ(w->ContainerControlTyokalut1()->kentta(0)->toPlainText(), QStringLiteral("Theirs"));
     EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("Theirs")));
+}
+
+namespace {
+
+// The colour rows as the file holds them, one text per row (the ID and the three columns the list shows).
+QStringList storedColours(const QString &path)
+{
+    sqlite::Connection db = sqlite::Connection::open(path);
+    QStringList rows;
+    for (const sqlite::Row &r : db.query(QStringLiteral("SELECT ID,varinselitys,info,varikoodi FROM varit")))
+        rows << QStringList{r.text(QStringLiteral("ID")), r.text(QStringLiteral("varinselitys")),
+                            r.text(QStringLiteral("info")), r.text(QStringLiteral("varikoodi"))}
+                    .join(QLatin1Char('|'));
+    return rows;
+}
+
+QStringList listedColours(const ContainerControlTyokalut &panel)
+{
+    QStringList rows;
+    for (int i = 0; i < panel.VariLista()->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = panel.VariLista()->topLevelItem(i);
+        rows << QStringList{item->text(0), item->text(2), item->text(3), item->text(4)}.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QString selectedColour(const ContainerControlTyokalut &panel)
+{
+    const QList<QTreeWidgetItem *> selected = panel.VariLista()->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text(0);
+}
+
+} // namespace
+
+// Another program changes the colour list in one transaction while the user looks at a row, edits another
+// row's meaning or edits the row it changes (for an added colour: types a new one). One refresh shows the
+// stored rows and keeps the selection and the user's unsaved text; the user's Update then writes only the
+// meaning they typed. Without the refresh between, Update still writes only that, and a colour that was
+// removed is told, not made again.
+TEST_F(WindowPanelTest, AnotherProgramsColoursAreFollowedAndTheUsersEditKept)
+{
+    struct Outside
+    {
+        const char *what;
+        const char *sql;
+        const char *target; // the row it changes
+    };
+    const Outside changes[] = {
+        {"added", "INSERT INTO varit(ID,varikoodi,varinselitys,info) VALUES(4,'&cFFFF00','Yellow','sun')", "4"},
+        {"removed", "DELETE FROM varit WHERE ID=2", "2"},
+        {"renamed", "UPDATE varit SET varinselitys='Lime', info='theirs' WHERE ID=2", "2"},
+        {"recoloured", "UPDATE varit SET varikoodi='&c008000' WHERE ID=2", "2"},
+    };
+    enum Edit { None, OtherRow, SameRow };
+    for (const bool ticked : {true, false}) {
+        for (const Outside &outside : changes) {
+            for (const Edit edit : {None, OtherRow, SameRow}) {
+                SCOPED_TRACE(std::string(outside.what) + " / edit " + std::to_string(edit) +
+                             (ticked ? " / refreshed" : ""));
+                testsupport::resetPlatform();
+                const QString path = dir.path(QStringLiteral("colours.pstrdb"));
+                QFile::remove(path);
+                ASSERT_TRUE(testsupport::createFixtureDocument(
+                    path, 8, 1, false, {}, {{"&cFF0000", "Red"}, {"&c00FF00", "Green"}, {"&c0000FF", "Blue"}}));
+                auto w = openWindow(path);
+                w->show();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+                ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
+                panel->TabPanel1()->setCurrentIndex(1);
+                // The row the user works on; none while typing a new colour.
+                const bool typesNew = edit == SameRow && QLatin1String(outside.target) == QLatin1String("4");
+                const QString row = typesNew ? QString() : edit == OtherRow ? QStringLiteral("1") : QStringLiteral("2");
+                if (!row.isEmpty())
+                    panel->VariLista()->setCurrentItem(panel->VariLista()->topLevelItem(row.toInt() - 1));
+                if (edit != None) {
+                    panel->variKentta(0)->setFocus();
+                    panel->variKentta(0)->selectAll();
+                    QTest::keyClicks(panel->variKentta(0), QStringLiteral("Mine"));
+                    ASSERT_TRUE(panel->varikenttaamuutettu[0]);
+                }
+
+                runOutside(path, outside.sql);
+                const bool rowGone = QLatin1String(outside.what) == QLatin1String("removed") && row == "2";
+                if (ticked) {
+                    w->TimeriPaivitys_Action();
+                    EXPECT_EQ(listedColours(*panel), storedColours(path));
+                    EXPECT_EQ(panel->varienMaara()->text(), QString::number(storedColours(path).size()));
+                    EXPECT_EQ(selectedColour(*panel), rowGone ? QString() : row);
+                    EXPECT_EQ(panel->variNappi(2)->isEnabled(), !rowGone && !row.isEmpty());
+                    if (edit != None) {
+                        EXPECT_EQ(panel->variKentta(0)->toPlainText(), QStringLiteral("Mine"));
+                        EXPECT_TRUE(panel->varikenttaamuutettu[0]);
+                    }
+                    // The fields the user did not change show the row as stored.
+                    if (!row.isEmpty() && !rowGone) {
+                        const QStringList shown = storedColours(path).filter(QRegularExpression(QStringLiteral("^%1\\|").arg(row))).value(0).split(QLatin1Char('|'));
+                        if (edit == None)
+                            EXPECT_EQ(panel->variKentta(0)->toPlainText(), shown.value(1));
+                        EXPECT_EQ(panel->variKentta(1)->toPlainText(), shown.value(2));
+                        EXPECT_EQ(panel->variKentta(2)->toPlainText(), shown.value(3));
+                    }
+                }
+                if (edit == None) {
+                    w->close();
+                    w.reset();
+                    testsupport::settle();
+                    continue;
+                }
+
+                // The user's save: Update on their row, New for a colour of their own.
+                QStringList expected = storedColours(path);
+                if (typesNew) {
+                    panel->variKentta(2)->setPlainText(QStringLiteral("&c123456"));
+                    expected << QStringLiteral("5|Mine||&c123456");
+                    QTest::mouseClick(panel->variNappi(0), Qt::LeftButton);
+                } else if (rowGone && ticked) {
+                    EXPECT_FALSE(panel->variNappi(2)->isEnabled()) << "no row to write to";
+                } else {
+                    for (QString &r : expected) {
+                        if (r.startsWith(row + QLatin1Char('|'))) {
+                            QStringList c = r.split(QLatin1Char('|'));
+                            c[1] = QStringLiteral("Mine");
+                            r = c.join(QLatin1Char('|'));
+                        }
+                    }
+                    QTest::mouseClick(panel->variNappi(2), Qt::LeftButton);
+                }
+                EXPECT_EQ(storedColours(path), expected);
+                if (rowGone) {
+                    // Told in words, not in the database's; the typed text stays.
+                    EXPECT_EQ(testsupport::dialogs().cautions,
+                              ticked ? QStringList() : QStringList{ContainerControlTyokalut::kColourRemovedMeanwhile()});
+                    EXPECT_EQ(panel->variKentta(0)->toPlainText(), QStringLiteral("Mine"));
+                    EXPECT_TRUE(panel->varikenttaamuutettu[0]);
+                } else {
+                    EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
+                }
+                EXPECT_EQ(listedColours(*panel), storedColours(path));
+                w->close();
+                w.reset();
+                testsupport::settle();
+            }
+        }
+    }
 }
