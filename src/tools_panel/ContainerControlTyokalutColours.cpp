@@ -12,8 +12,8 @@
 
 #include <QPainter>
 #include <QRegularExpression>
-#include <QScrollBar>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 

@@ -18,8 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -531,7 +531,8 @@ QStringList listedColours(const ContainerControlTyokalut &panel)
     QStringList rows;
     for (int i = 0; i < panel.VariLista()->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = panel.VariLista()->topLevelItem(i);
-        rows << QStringList{item->text(0), item->text(2), item->text(3), item->text(4)}.join(QLatin1Char('|'));
+        rows << QStringList{item->text(0), item->text(2), item->text(3), item->text(4)}.join(
+            QLatin1Char('|'));
     }
     return rows;
 }
@@ -558,7 +559,8 @@ TEST_F(WindowPanelTest, AnotherProgramsColoursAreFollowedAndTheUsersEditKept)
         const char *target; // the row it changes
     };
     const Outside changes[] = {
-        {"added", "INSERT INTO varit(ID,varikoodi,varinselitys,info) VALUES(4,'&cFFFF00','Yellow','sun')", "4"},
+        {"added", "INSERT INTO varit(ID,varikoodi,varinselitys,info) VALUES(4,'&cFFFF00','Yellow','sun')",
+         "4"},
         {"removed", "DELETE FROM varit WHERE ID=2", "2"},
         {"renamed", "UPDATE varit SET varinselitys='Lime', info='theirs' WHERE ID=2", "2"},
         {"recoloured", "UPDATE varit SET varikoodi='&c008000' WHERE ID=2", "2"},
@@ -573,7 +575,8 @@ TEST_F(WindowPanelTest, AnotherProgramsColoursAreFollowedAndTheUsersEditKept)
                 const QString path = dir.path(QStringLiteral("colours.pstrdb"));
                 QFile::remove(path);
                 ASSERT_TRUE(testsupport::createFixtureDocument(
-                    path, 8, 1, false, {}, {{"&cFF0000", "Red"}, {"&c00FF00", "Green"}, {"&c0000FF", "Blue"}}));
+                    path, 8, 1, false, {},
+                    {{"&cFF0000", "Red"}, {"&c00FF00", "Green"}, {"&c0000FF", "Blue"}}));
                 auto w = openWindow(path);
                 w->show();
                 ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -581,7 +584,9 @@ TEST_F(WindowPanelTest, AnotherProgramsColoursAreFollowedAndTheUsersEditKept)
                 panel->TabPanel1()->setCurrentIndex(1);
                 // The row the user works on; none while typing a new colour.
                 const bool typesNew = edit == SameRow && QLatin1String(outside.target) == QLatin1String("4");
-                const QString row = typesNew ? QString() : edit == OtherRow ? QStringLiteral("1") : QStringLiteral("2");
+                const QString row = typesNew           ? QString()
+                                    : edit == OtherRow ? QStringLiteral("1")
+                                                       : QStringLiteral("2");
                 if (!row.isEmpty())
                     panel->VariLista()->setCurrentItem(panel->VariLista()->topLevelItem(row.toInt() - 1));
                 if (edit != None) {
@@ -605,7 +610,11 @@ TEST_F(WindowPanelTest, AnotherProgramsColoursAreFollowedAndTheUsersEditKept)
                     }
                     // The fields the user did not change show the row as stored.
                     if (!row.isEmpty() && !rowGone) {
-                        const QStringList shown = storedColours(path).filter(QRegularExpression(QStringLiteral("^%1\\|").arg(row))).value(0).split(QLatin1Char('|'));
+                        const QStringList shown =
+                            storedColours(path)
+                                .filter(QRegularExpression(QStringLiteral("^%1\\|").arg(row)))
+                                .value(0)
+                                .split(QLatin1Char('|'));
                         if (edit == None)
                             EXPECT_EQ(panel->variKentta(0)->toPlainText(), shown.value(1));
                         EXPECT_EQ(panel->variKentta(1)->toPlainText(), shown.value(2));
@@ -641,7 +650,8 @@ TEST_F(WindowPanelTest, AnotherProgramsColoursAreFollowedAndTheUsersEditKept)
                 if (rowGone) {
                     // Told in words, not in the database's; the typed text stays.
                     EXPECT_EQ(testsupport::dialogs().cautions,
-                              ticked ? QStringList() : QStringList{ContainerControlTyokalut::kColourRemovedMeanwhile()});
+                              ticked ? QStringList()
+                                     : QStringList{ContainerControlTyokalut::kColourRemovedMeanwhile()});
                     EXPECT_EQ(panel->variKentta(0)->toPlainText(), QStringLiteral("Mine"));
                     EXPECT_TRUE(panel->varikenttaamuutettu[0]);
                 } else {
