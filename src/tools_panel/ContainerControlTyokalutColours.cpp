@@ -86,6 +86,11 @@ void ContainerControlTyokalut::followColours(const QList<document::ColourListRow
         return;
     const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
     const QString selectedId = selected.isEmpty() ? QString() : selected.first()->text(0);
+    // The user's text: a field marked and no longer what the list showed of the row. A mark carried over
+    // from another row, over the row's own text, holds nothing of the user's and follows the stored row.
+    std::array<bool, 3> typed{};
+    for (size_t i = 0; !selected.isEmpty() && i < typed.size(); ++i)
+        typed[i] = varikenttaamuutettu[i] && m_colourFields[i]->toPlainText() != selected.first()->text(int(i) + 2);
     const int scrolled = m_list->verticalScrollBar()->value();
     fillColourList(rows);
     m_list->verticalScrollBar()->setValue(scrolled);
@@ -99,7 +104,7 @@ void ContainerControlTyokalut::followColours(const QList<document::ColourListRow
     if (!row) {
         // The selected colour was removed. Typed text stays, unselected, until the user adds it as a
         // new colour or leaves it; Update has no row to write to.
-        if (std::ranges::none_of(varikenttaamuutettu, [](bool m) { return m; })) {
+        if (std::ranges::none_of(typed, [](bool t) { return t; })) {
             VariLista_Change();
         } else {
             m_colourButtons[1]->setEnabled(false);
@@ -114,7 +119,7 @@ void ContainerControlTyokalut::followColours(const QList<document::ColourListRow
     QScopedValueRollback setting(m_settingColourFields, true);
     for (size_t i = 0; i < m_colourFields.size(); ++i) {
         const QString stored = row->text(int(i) + 2);
-        if (!varikenttaamuutettu[i] && m_colourFields[i]->toPlainText() != stored)
+        if (!typed[i] && m_colourFields[i]->toPlainText() != stored)
             m_colourFields[i]->setPlainText(stored);
     }
     m_swatch->update();

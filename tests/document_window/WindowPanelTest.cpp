@@ -665,3 +665,28 @@ TEST_F(WindowPanelTest, AnotherProgramsColoursAreFollowedAndTheUsersEditKept)
         }
     }
 }
+
+// A mark left from typing on one row stays when the user selects another, over that row's own text. It
+// holds nothing of the user's: after another program renames the row, the refresh shows the new meaning
+// and Update writes no old one back.
+TEST_F(WindowPanelTest, AMarkCarriedToAnotherRowWritesNoStaleMeaning)
+{
+    const QString path = dir.path(QStringLiteral("colours.pstrdb"));
+    ASSERT_TRUE(testsupport::createFixtureDocument(path, 8, 1, false, {}, {{"&cFF0000", "Red"}, {"&c00FF00", "Green"}}));
+    auto w = openWindow(path);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
+    panel->TabPanel1()->setCurrentIndex(1);
+    panel->VariLista()->setCurrentItem(panel->VariLista()->topLevelItem(0));
+    panel->variKentta(0)->setFocus();
+    QTest::keyClicks(panel->variKentta(0), QStringLiteral(" ink"));
+    panel->VariLista()->setCurrentItem(panel->VariLista()->topLevelItem(1));
+    ASSERT_TRUE(panel->varikenttaamuutettu[0]);
+
+    runOutside(path, "UPDATE varit SET varinselitys='Lime' WHERE ID=2");
+    w->TimeriPaivitys_Action();
+    EXPECT_EQ(panel->variKentta(0)->toPlainText(), QStringLiteral("Lime"));
+    QTest::mouseClick(panel->variNappi(2), Qt::LeftButton);
+    EXPECT_EQ(storedColours(path), (QStringList{QStringLiteral("1|Red||&cFF0000"), QStringLiteral("2|Lime||&c00FF00")}));
+}
