@@ -90,7 +90,8 @@ void ContainerControlTyokalut::followColours(const QList<document::ColourListRow
     // from another row, over the row's own text, holds nothing of the user's and follows the stored row.
     std::array<bool, 3> typed{};
     for (size_t i = 0; !selected.isEmpty() && i < typed.size(); ++i)
-        typed[i] = varikenttaamuutettu[i] && m_colourFields[i]->toPlainText() != selected.first()->text(int(i) + 2);
+        typed[i] =
+            varikenttaamuutettu[i] && m_colourFields[i]->toPlainText() != selected.first()->text(int(i) + 2);
     const int scrolled = m_list->verticalScrollBar()->value();
     fillColourList(rows);
     m_list->verticalScrollBar()->setValue(scrolled);

@@ -672,7 +672,8 @@ TEST_F(WindowPanelTest, AnotherProgramsColoursAreFollowedAndTheUsersEditKept)
 TEST_F(WindowPanelTest, AMarkCarriedToAnotherRowWritesNoStaleMeaning)
 {
     const QString path = dir.path(QStringLiteral("colours.pstrdb"));
-    ASSERT_TRUE(testsupport::createFixtureDocument(path, 8, 1, false, {}, {{"&cFF0000", "Red"}, {"&c00FF00", "Green"}}));
+    ASSERT_TRUE(testsupport::createFixtureDocument(path, 8, 1, false, {},
+                                                   {{"&cFF0000", "Red"}, {"&c00FF00", "Green"}}));
     auto w = openWindow(path);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -688,5 +689,6 @@ TEST_F(WindowPanelTest, AMarkCarriedToAnotherRowWritesNoStaleMeaning)
     w->TimeriPaivitys_Action();
     EXPECT_EQ(panel->variKentta(0)->toPlainText(), QStringLiteral("Lime"));
     QTest::mouseClick(panel->variNappi(2), Qt::LeftButton);
-    EXPECT_EQ(storedColours(path), (QStringList{QStringLiteral("1|Red||&cFF0000"), QStringLiteral("2|Lime||&c00FF00")}));
+    EXPECT_EQ(storedColours(path),
+              (QStringList{QStringLiteral("1|Red||&cFF0000"), QStringLiteral("2|Lime||&c00FF00")}));
 }
