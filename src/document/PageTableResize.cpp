@@ -85,8 +85,10 @@ PageCount pageCountFromTexts(const QString &pagesPerSection, const QString &sect
 
 bool askShrinkThroughDialogs(qint64 pagesWithContent)
 {
-    const int answer = platform::dialogs().question(PageTableResize::kShrinkQuestion().arg(pagesWithContent),
-                                                    {PageTableResize::kCancel(), PageTableResize::kRemove()});
+    const QString question = pagesWithContent == 1 ? PageTableResize::kShrinkQuestionOne()
+                                                   : PageTableResize::kShrinkQuestion().arg(pagesWithContent);
+    const int answer =
+        platform::dialogs().question(question, {PageTableResize::kCancel(), PageTableResize::kRemove()});
     return answer == 1;
 }
 
@@ -95,6 +97,13 @@ QString PageTableResize::kShrinkQuestion()
     return ui_text::text("PageTableResize.kShrinkQuestion",
                          "%1 pages that hold colours, texts, pictures or custom areas would be removed with "
                          "their contents. Remove them?");
+}
+
+QString PageTableResize::kShrinkQuestionOne()
+{
+    return ui_text::text("PageTableResize.kShrinkQuestionOne",
+                         "1 page that holds colours, texts, a picture or custom areas would be removed with "
+                         "its contents. Remove it?");
 }
 
 QString PageTableResize::kRemove()

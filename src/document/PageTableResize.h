@@ -88,6 +88,7 @@ public:
     Result resize(qint64 target, const ShrinkQuestion &question, const HeldPageNumbers *held = nullptr);
 
     static QString kShrinkQuestion();
+    static QString kShrinkQuestionOne();
     static QString kRemove();
     static QString kCancel();
 

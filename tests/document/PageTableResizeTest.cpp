@@ -592,3 +592,21 @@ TEST(ShortDates, TypedDatesInFourLocales)
     }
     QLocale::setDefault(saved);
 }
+
+TEST(PageTableResizeQuestion, CountsItsPagesInWordsThatAgreeWithTheNumber)
+{
+    const struct
+    {
+        qint64 pages;
+        const char *opening;
+    } cases[] = {{1, "1 page that holds"}, {2, "2 pages that hold"}, {16, "16 pages that hold"}};
+    for (const auto &c : cases) {
+        testsupport::dialogs().clear();
+        testsupport::dialogs().answer = 0;
+        EXPECT_FALSE(askShrinkThroughDialogs(c.pages)) << "the first button is Cancel";
+        ASSERT_EQ(testsupport::dialogs().questions.size(), 1);
+        EXPECT_TRUE(testsupport::dialogs().questions.first().startsWith(QLatin1String(c.opening)))
+            << qPrintable(testsupport::dialogs().questions.first());
+    }
+    testsupport::dialogs().clear();
+}
