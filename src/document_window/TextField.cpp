@@ -23,8 +23,11 @@ QString typingStep()
 
 QString pageChangedText()
 {
+    // No later save can write the text where it was typed, and every put-away would ask again: the
+    // message says the way out.
     return ui_text::text("tekstinsyottokenttaluokka.kSivuMuuttui",
-                         "The page was changed while you were typing, so the text was not saved.");
+                         "The page was changed while you were typing, so the text was not saved. The text "
+                         "is still in its field; empty the field to put it away.");
 }
 
 } // namespace

@@ -512,8 +512,9 @@ TEST_F(TextFieldTest, APageDividedOtherwiseWhileTypingGetsNothing)
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_EQ(rowText(), stored);
         EXPECT_EQ(testsupport::dialogs().cautions,
-                  QStringList{QStringLiteral(
-                      "The page was changed while you were typing, so the text was not saved.")});
+                  QStringList{QStringLiteral("The page was changed while you were typing, so the text was not "
+                                             "saved. The text is still in its field; empty the field to put "
+                                             "it away.")});
         EXPECT_FALSE(window->undoJournal().hasSteps());
         EXPECT_TRUE(fieldOpen());
         EXPECT_EQ(field->toPlainText(), QStringLiteral("Bottom"));
@@ -526,6 +527,28 @@ TEST_F(TextFieldTest, APageDividedOtherwiseWhileTypingGetsNothing)
         EXPECT_FALSE(fieldOpen());
         TearDown();
     }
+}
+
+// The way out the refusal names: the emptied field is put away at the next Return, with no write and
+// no second message.
+TEST_F(TextFieldTest, AFieldRefusedForADivisionChangeIsPutAwayOnceEmptied)
+{
+    doubleClick(at(2, 10, 70));
+    replaceText(QStringLiteral("Bottom"));
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE sivut SET sivun_jakaminen=0 WHERE ID=2")));
+    }
+    const QString lower = column(2, "sivu1_teksti");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(fieldOpen());
+    replaceText(QString());
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(fieldOpen());
+    EXPECT_FALSE(frozen());
+    EXPECT_EQ(column(2, "sivu1_teksti"), lower);
+    EXPECT_EQ(testsupport::dialogs().cautions.size(), 1);
+    EXPECT_FALSE(window->undoJournal().hasSteps());
 }
 
 // Another file renamed over the document while the field is open holds the same pages (a copy), yet
