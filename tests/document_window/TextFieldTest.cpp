@@ -511,10 +511,11 @@ TEST_F(TextFieldTest, APageDividedOtherwiseWhileTypingGetsNothing)
         const QStringList stored = rowText();
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_EQ(rowText(), stored);
-        EXPECT_EQ(testsupport::dialogs().cautions,
-                  QStringList{QStringLiteral("The page was changed while you were typing, so the text was not "
-                                             "saved. The text is still in its field; empty the field to put "
-                                             "it away.")});
+        EXPECT_EQ(
+            testsupport::dialogs().cautions,
+            QStringList{QStringLiteral("The page was changed while you were typing, so the text was not "
+                                       "saved. The text is still in its field; empty the field to put "
+                                       "it away.")});
         EXPECT_FALSE(window->undoJournal().hasSteps());
         EXPECT_TRUE(fieldOpen());
         EXPECT_EQ(field->toPlainText(), QStringLiteral("Bottom"));
