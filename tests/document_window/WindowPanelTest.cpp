@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <functional>
 
@@ -510,6 +512,25 @@ TEST_F(WindowPanelTest, TheWindowsTimerFollowsAnotherProgramsCounts)
     EXPECT_EQ(w->Canvas1()->SivuGridiJoukko.size(), 80);
     EXPECT_EQ(w->ContainerControlTyokalut1()->kentta(0)->toPlainText(), QStringLiteral("Theirs"));
     EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("Theirs")));
+}
+
+// A file renamed over the document is the document now: its name and counts reach the panel and the
+// title on the timer, as another program's writes do.
+TEST_F(WindowPanelTest, AFileRenamedOverTheDocumentShowsItsPublicationRow)
+{
+    const QString path = dir.path(QStringLiteral("renamed.pstrdb"));
+    auto w = openFourSections(path);
+    ASSERT_TRUE(w);
+    const QString other = dir.path(QStringLiteral("other.pstrdb"));
+    ASSERT_TRUE(QFile::copy(path, other));
+    runOutside(other, kOutsideChanges[0].sql);
+    runOutside(other, "UPDATE julkaisu SET julkaisun_nimi='Other Doc'");
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(w->ContainerControlTyokalut1()->kentta(0)->toPlainText(), QStringLiteral("Other Doc"),
+                              2500);
+    EXPECT_EQ(w->ContainerControlTyokalut1()->kentta(10)->toPlainText(), QStringLiteral("5"));
+    EXPECT_EQ(w->Canvas1()->SivuGridiJoukko.size(), 80);
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("Other Doc")));
 }
 
 namespace {
