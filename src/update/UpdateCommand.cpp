@@ -44,6 +44,10 @@ int CheckForUpdates(bool interactive, const QString &preferencesFolder, const Up
     const int result = checker->Result();
     if (interactive && result == UpdateChecker::NoUpdate)
         platform::dialogs().caution(kielet::Paivityksia_ei_ole_saata(), kielet::Palstoraista_on_kaytossa_u());
+    // Asked from the menu, a check that could never install anything says so rather than nothing.
+    if (interactive && result == UpdateChecker::AppNotWriteable)
+        platform::dialogs().caution(UpdaterLocale::kCannotUpdateItselfMessage(),
+                                    UpdaterLocale::kCannotUpdateItselfDetail());
     return result;
 }
 

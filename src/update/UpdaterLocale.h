@@ -61,7 +61,11 @@ namespace UpdaterLocale {
     X(kWindowTitle, "Update Available")                                                                      \
     X(kNoUpdateSourceMessage, "No update source is set.")                                                    \
     X(kNoUpdateSourceDetail, "Checking for updates needs the address of the update feed and its public "     \
-                             "key in the settings.")
+                             "key in the settings.")                                                     \
+    X(kCannotUpdateItselfMessage, "This copy of Palstora cannot update itself.")                              \
+    X(kCannotUpdateItselfDetail, "It updates itself only when it is installed as one folder that it can "    \
+                                 "replace, and that folder and the one holding it can be written. Nothing "   \
+                                 "was fetched; install a newer version as this one was installed.")
 
 #define PALSTORA_UPDATER_DECLARE(name, english) QString name();
 PALSTORA_UPDATER_TEXTS(PALSTORA_UPDATER_DECLARE)

@@ -83,6 +83,29 @@ TEST(UpdateCommand, NoNewerReleaseIsToldOnlyWhenAsked)
     EXPECT_EQ(host.calls, 1);
 }
 
+// A copy laid out as a system install (no folder of its own to replace) never fetches; asked from the
+// menu it says that it cannot update itself instead of doing nothing.
+TEST(UpdateCommand, ACopyThatCannotUpdateItselfSaysSoOnlyWhenAsked)
+{
+    updatetest::FakeApplication app;
+    updatetest::FakeDialogHost host;
+    app.executable = app.sandbox.filePath(QStringLiteral("usr/bin/palstora"));
+    QDir().mkpath(QFileInfo(app.executable).absolutePath());
+    ASSERT_TRUE(QFile::copy(app.bundle + QStringLiteral("/Contents/bin/palstora"), app.executable));
+    LoopbackServer server;
+    server.route("/feed", LoopbackServer::Response{
+                              200, {}, updatetest::signedPacket("[" + updatetest::release("3.3") + "]")});
+    const UpdateSource source{server.url("/feed"), updatetest::testKey().publicHex};
+    testsupport::dialogs().clear();
+    EXPECT_EQ(CheckForUpdates(false, app.sandbox.path(), source), int(UpdateChecker::AppNotWriteable));
+    EXPECT_EQ(testsupport::dialogs().total(), 0);
+    EXPECT_EQ(CheckForUpdates(true, app.sandbox.path(), source), int(UpdateChecker::AppNotWriteable));
+    EXPECT_EQ(testsupport::dialogs().cautions, QStringList{UpdaterLocale::kCannotUpdateItselfMessage()});
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(host.calls, 0);
+    testsupport::dialogs().clear();
+}
+
 namespace {
 
 // A feed that accepts the request and then sends one byte every three seconds: its idle limit never
