@@ -84,8 +84,9 @@ TEST(VersionStrings, TextsThatAreNoVersionRaiseWithTheText)
 TEST(UpdaterTexts, DefaultsAreTheEnglishTextsWithTheirKeys)
 {
     const QList<UpdaterLocale::Entry> all = UpdaterLocale::all();
-    // The catalogue, the two texts about a missing update source and the two of a waiting check.
-    EXPECT_EQ(all.size(), 46);
+    // The catalogue, the two texts about a missing update source, the two of a waiting check and the
+    // two of a copy that cannot update itself.
+    EXPECT_EQ(all.size(), 48);
     for (const auto &entry : all)
         EXPECT_TRUE(QByteArray(entry.key).startsWith("UpdaterLocale.k")) << entry.key;
     EXPECT_EQ(UpdaterLocale::kQuitButton(), QStringLiteral("Quit && Install"));
