@@ -5,6 +5,7 @@
 #include "document/FileIdentity.h"
 #include "document/PageTable.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace document {
@@ -155,29 +156,34 @@ bool rememberCompositionSource(Sivurakenneluokka &copy, sqlite::Connection &db)
 
 std::optional<PastedComposition> compositionForDocument(const Sivurakenneluokka &held, sqlite::Connection &db)
 {
-    PastedComposition out{held, {}};
-    const QByteArray target = fileIdentity(db.path());
-    if (!held.sourceFile.isEmpty() && held.sourceFile == target)
-        return out;
+    PastedComposition out{held, {}, false};
+    out.ownDocument = !held.sourceFile.isEmpty() && held.sourceFile == fileIdentity(db.path());
     const std::optional<QList<ColourEntry>> colours = ColourTable::rowsOn(db);
     if (!colours)
         return std::nullopt;
     Sivurakenneluokka &pasted = out.composition;
     for (int part = 0; part < 4; ++part) {
         QString &column = *partColour(pasted, part);
+        const std::optional<qint64> heldId = colourReference(column);
         const std::optional<CompositionColour> &wanted = held.sourceColours.at(part);
         pasted.clearsColour[part] = !column.isEmpty();
         column.clear();
         if (!wanted)
             continue; // no colour in its own document: none here either
-        for (const ColourEntry &colour : *colours) {
-            if (colour.varikoodi.compare(wanted->varikoodi, Qt::CaseInsensitive) == 0 &&
-                colour.varinselitys.compare(wanted->varinselitys, Qt::CaseInsensitive) == 0) {
-                column = QString::number(colour.id);
-                break;
-            }
-        }
-        if (column.isEmpty() && part < shownParts(held.sivun_jakaminen))
+        const auto matches = [&wanted](const ColourEntry &colour) {
+            return colour.varikoodi.compare(wanted->varikoodi, Qt::CaseInsensitive) == 0 &&
+                   colour.varinselitys.compare(wanted->varinselitys, Qt::CaseInsensitive) == 0;
+        };
+        // Another program may have removed or changed the colour since the copy: in its own document
+        // a part keeps its very colour only while that still is what was copied.
+        auto found = std::find_if(colours->begin(), colours->end(), [&](const ColourEntry &colour) {
+            return out.ownDocument && heldId && colour.id == *heldId && matches(colour);
+        });
+        if (found == colours->end())
+            found = std::find_if(colours->begin(), colours->end(), matches);
+        if (found != colours->end())
+            column = QString::number(found->id);
+        else if (part < shownParts(held.sivun_jakaminen))
             out.lostColours.append({part, *wanted});
     }
     return out;

@@ -96,11 +96,13 @@ struct PastedComposition
     // The parts of the composition's division that had a colour the document has no match for, in
     // part order, with that colour.
     QList<QPair<int, CompositionColour>> lostColours;
+    // Pasted into the document it was copied from.
+    bool ownDocument = false;
 };
-// In the document it was copied from, the composition as it is. From any other, each part's colour is
-// the document's colour of the same code and meaning (letter case aside; the lowest ID of several),
-// and no colour where the document has none such or the part named no colour. std::nullopt when the
-// colours cannot be read (db.error()).
+// Each part's colour is the document's colour of the same code and meaning as the part's colour had
+// where it was copied (letter case aside): in the document it was copied from, the part's own colour
+// while it still is that, else the lowest ID of several; no colour where the document has none such
+// or the part named no colour. std::nullopt when the colours cannot be read (db.error()).
 std::optional<PastedComposition> compositionForDocument(const Sivurakenneluokka &held,
                                                         sqlite::Connection &db);
 

@@ -1,6 +1,8 @@
 #include "document_window/PageWriteLoop.h"
 
 #include "canvas/UndoRecorder.h"
+#include "document/ColourIds.h"
+#include "document/ColourTable.h"
 #include "document/Dates.h"
 #include "document/PageTable.h"
 #include "document/RecordSet.h"
@@ -9,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "ui_text/Text.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -99,6 +102,22 @@ bool PageWriteLoop::run(const QString &documentPath, UndoRecorder *recorder, con
     if (!write.begin())
         return fail(write.error());
 
+    // The colour was read when the menu was built, and another program may have changed the list
+    // since. The chosen row is the colour: a part takes its ID, an area the code the row holds now.
+    PageCommandState command = state;
+    if (state.colourMark) {
+        const std::optional<QList<document::ColourEntry>> colours =
+            document::ColourTable::rowsOn(write.connection());
+        if (!colours)
+            return fail(write.error());
+        const std::optional<qint64> id = document::colourReference(state.colourId);
+        const auto chosen = std::find_if(colours->begin(), colours->end(),
+                                         [&](const document::ColourEntry &c) { return id && c.id == *id; });
+        if (chosen == colours->end())
+            return fail(kColourRemoved());
+        command.colourCode = chosen->varikoodi;
+    }
+
     // A copy reaches the shared record only once every page was written.
     std::optional<document::Sivurakenneluokka> copied;
     // The colour IDs of a composition from another document are that document's: here they become
@@ -127,7 +146,7 @@ bool PageWriteLoop::run(const QString &documentPath, UndoRecorder *recorder, con
             copied.emplace();
             copied->fillFromRow(*row);
         }
-        if (!table.updateColumns(row->integer(QStringLiteral("ID")), pageChanges(*row, state), changeTime))
+        if (!table.updateColumns(row->integer(QStringLiteral("ID")), pageChanges(*row, command), changeTime))
             return fail(write.error());
     }
     if (copied && !document::rememberCompositionSource(*copied, write.connection()))
@@ -138,13 +157,20 @@ bool PageWriteLoop::run(const QString &documentPath, UndoRecorder *recorder, con
     if (copied)
         document::aloitaSivurakenneKopio() = *copied;
     if (pasted && !pasted->lostColours.isEmpty())
-        platform::dialogs().caution(
-            lostColoursText(pasted->lostColours, pasted->composition.sivun_jakaminen));
+        platform::dialogs().caution(lostColoursText(pasted->lostColours, pasted->composition.sivun_jakaminen,
+                                                    pasted->ownDocument));
     return true;
 }
 
+QString PageWriteLoop::kColourRemoved()
+{
+    return ui_text::text("PageWriteLoop.kVariPoistettuValilla",
+                         "This colour is no longer in the document: it was removed after the menu was "
+                         "shown, so nothing was written.");
+}
+
 QString PageWriteLoop::lostColoursText(const QList<QPair<int, document::CompositionColour>> &lost,
-                                       qint64 division)
+                                       qint64 division, bool ownDocument)
 {
     // The parts as the page draws them: halves top and bottom, quarters down the left, then the right.
     static const std::pair<const char *, const char *> kHalves[] = {
@@ -162,8 +188,13 @@ QString PageWriteLoop::lostColoursText(const QList<QPair<int, document::Composit
         parts << ui_text::text("PageWriteLoop.kOsaJaVari", "%1 (\"%2\")")
                      .arg(ui_text::text(key, english), colour.varinselitys);
     }
-    return ui_text::text("PageWriteLoop.kVaritPuuttuvat",
-                         "The page composition was copied from another document, and this document has no "
-                         "colour of the same code and meaning for %1: the pasted pages have no colour there.")
-        .arg(parts.join(QStringLiteral(", ")));
+    const QString text =
+        ownDocument ? ui_text::text("PageWriteLoop.kVaritMuuttuneet",
+                                    "The colour of %1 was removed or changed in this document after the page "
+                                    "composition was copied: the pasted pages have no colour there.")
+                    : ui_text::text("PageWriteLoop.kVaritPuuttuvat",
+                                    "The page composition was copied from another document, and this document "
+                                    "has no colour of the same code and meaning for %1: the pasted pages have "
+                                    "no colour there.");
+    return text.arg(parts.join(QStringLiteral(", ")));
 }

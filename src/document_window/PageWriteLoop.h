@@ -21,8 +21,10 @@ public:
 
     // Whether a page composition has been copied since start-up (Paste is offered only then).
     static bool hasCopiedComposition();
-    // Told after a paste from another document: the parts (of a page of `division`) whose colour
-    // this document has no match for, each with the colour it had.
+    // Told after a paste: the parts (of a page of `division`) whose colour this document has no match
+    // for, each with the colour it had; `ownDocument` when it was copied from this document.
     static QString lostColoursText(const QList<QPair<int, document::CompositionColour>> &lost,
-                                   qint64 division);
+                                   qint64 division, bool ownDocument);
+    // A chosen colour that is no longer in the document: nothing was written.
+    static QString kColourRemoved();
 };

@@ -99,10 +99,17 @@ TEST_F(ColourIdTest, ANewColourNeverTakesAnIdThatUndoOrPasteCanWriteBack)
             written = 3;
             ASSERT_TRUE(PageWriteLoop::run(path, recorder, {3}, plainCommand(FlatplanMenuCommand::PasteComposition)));
         }
-        // Spot's ID went back into the page, and it names no colour of the table.
-        EXPECT_EQ(pageText(path, written, "sivu0_vari"), "2");
         EXPECT_EQ(colourIds(), (QList<qint64>{kEditorial, *lateAd}));
-        EXPECT_EQ(testsupport::dialogs().total(), 0);
+        if (holder == Holder::WindowJournal) {
+            // Spot's ID went back into the page, and it names no colour of the table.
+            EXPECT_EQ(pageText(path, written, "sivu0_vari"), "2");
+            EXPECT_EQ(testsupport::dialogs().total(), 0);
+        } else {
+            // A paste takes no colour the document no longer has, and says so.
+            EXPECT_EQ(pageText(path, written, "sivu0_vari"), "");
+            EXPECT_EQ(testsupport::dialogs().cautions,
+                      QStringList{PageWriteLoop::lostColoursText({{0, {"&cFF0000", "Spot"}}}, 0, true)});
+        }
         window.reset();
     }
 }
@@ -126,44 +133,51 @@ TEST_F(ColourIdTest, AClosedWindowHoldsNoId)
 // Colour IDs mean something only in their own document. A composition copied from a page coloured
 // Advertorial, Spot and Editorial (and a part whose ID names no colour there) and pasted into another
 // document gets that document's colours of the same code and meaning, whatever their IDs, and no colour
-// where it has none such, never the colour that happens to have the ID there; the parts left without
-// their colour are named. Pasted into its own document, the IDs go as they are.
-TEST_F(ColourIdTest, APasteIntoAnotherDocumentTakesItsColoursByCodeAndMeaning)
+// where it has none such, never the colour that happens to have the ID or the code there; the parts left
+// without their colour are named. Pasted into its own document, a part keeps its ID while that is still
+// the colour it was at the copy; a colour removed or changed since is looked for as in another document.
+TEST_F(ColourIdTest, APasteTakesTheColoursOfTheSameCodeAndMeaning)
 {
     const QList<testsupport::FixtureColour> sourceColours{
         {"&c0000FF", "Editorial"}, {"&cFF0000", "Spot"}, {"&cFF8800", "Advertorial"}};
     const QList<testsupport::FixtureColour> targetColours{
-        {"&cff0000", "spot"}, {"&c0000FF", "Editorial"}, {"&c00FF00", "Classified"}};
+        {"&cff0000", "spot"}, {"&c0000FF", "Editorial"}, {"&c00FF00", "Classified"}, {"&cFF8800", "Advert"}};
     const testsupport::FixturePage classified{2, {"3", "3", "3", "3"}, {}, {}, {}};
+    const testsupport::FixturePage quarters{2, {"3", "2", "1", "9"}, {}, {}, {}};
+    const document::CompositionColour spot{"&cFF0000", "Spot"};
     struct Case
     {
         const char *name;
         testsupport::FixturePage copied;
         bool sameDocument;
-        QStringList pasted; // sivu0_vari .. sivu3_vari of the page pasted onto
+        const char *afterCopy; // what another program does to the source's colours after the copy
+        QStringList pasted;    // sivu0_vari .. sivu3_vari of the page pasted onto
         QList<QPair<int, document::CompositionColour>> lost;
     };
     const QList<Case> cases{
-        {"quarters into another document",
-         {2, {"3", "2", "1", "9"}, {}, {}, {}},
-         false,
-         {"", "1", "2", ""},
+        {"quarters into another document", quarters, false, "", {"", "1", "2", ""},
          {{0, {"&cFF8800", "Advertorial"}}}},
         {"halves, both lost",
          {1, {"3", "3"}, {}, {}, {}},
          false,
+         "",
          {"", "", "3", "3"},
          {{0, {"&cFF8800", "Advertorial"}}, {1, {"&cFF8800", "Advertorial"}}}},
-        {"a whole page, the hidden part's colour not told",
-         {0, {"2", "3"}, {}, {}, {}},
-         false,
-         {"1", "", "3", "3"},
-         {}},
-        {"quarters into their own document",
-         {2, {"3", "2", "1", "9"}, {}, {}, {}},
-         true,
-         {"3", "2", "1", "9"},
-         {}},
+        {"a whole page, the hidden part's colour not told", {0, {"2", "3"}, {}, {}, {}}, false, "",
+         {"1", "", "3", "3"}, {}},
+        {"quarters into their own document", quarters, true, "", {"3", "2", "1", ""}, {}},
+        {"own document, Spot removed", quarters, true, "delete from varit where ID=2", {"3", "", "1", ""},
+         {{1, spot}}},
+        {"own document, Spot removed and added again", quarters, true,
+         "delete from varit where ID=2; insert into varit(varikoodi,varinselitys) values('&cff0000','Spot')",
+         {"3", "4", "1", ""}, {}},
+        {"own document, Spot renamed", quarters, true, "update varit set varinselitys='Spot ad' where ID=2",
+         {"3", "", "1", ""}, {{1, spot}}},
+        {"own document, Spot recoloured", quarters, true, "update varit set varikoodi='&c00FF00' where ID=2",
+         {"3", "", "1", ""}, {{1, spot}}},
+        {"own document, Spot's code now has another meaning", quarters, true,
+         "delete from varit where ID=2; insert into varit(varikoodi,varinselitys) values('&cFF0000','Late ad')",
+         {"3", "", "1", ""}, {{1, spot}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,6 +194,10 @@ TEST_F(ColourIdTest, APasteIntoAnotherDocumentTakesItsColoursByCodeAndMeaning)
         menutest::FakeUndoRecorder sourceSteps(source);
         ASSERT_TRUE(PageWriteLoop::run(source, &sourceSteps, {0},
                                        plainCommand(FlatplanMenuCommand::CopyComposition)));
+        for (const QString &sql : QString::fromUtf8(c.afterCopy).split(';', Qt::SkipEmptyParts)) {
+            sqlite::Connection db = sqlite::Connection::open(source);
+            ASSERT_TRUE(db.exec(sql.trimmed())) << db.error().toStdString();
+        }
 
         std::unique_ptr<Window1> window = testsupport::openDocumentWindow(target);
         ASSERT_TRUE(PageWriteLoop::run(target, window.get(), {1},
@@ -190,7 +208,8 @@ TEST_F(ColourIdTest, APasteIntoAnotherDocumentTakesItsColoursByCodeAndMeaning)
         EXPECT_EQ(pasted, c.pasted);
         const QStringList told = c.lost.isEmpty()
                                      ? QStringList{}
-                                     : QStringList{PageWriteLoop::lostColoursText(c.lost, c.copied.division)};
+                                     : QStringList{PageWriteLoop::lostColoursText(c.lost, c.copied.division,
+                                                                                  c.sameDocument)};
         EXPECT_EQ(testsupport::dialogs().cautions, told);
 
         ASSERT_TRUE(window->_EditUndo_Action());

@@ -296,6 +296,63 @@ TEST_F(ContextMenuTest, AColourLandsInTheCustomAreaDrawnUnderTheClick)
     }
 }
 
+// The colour list is read when the menu is built; another program changes the chosen colour before
+// the pick. The chosen row is the colour: still there, a part takes its ID and an area the code it holds
+// now; removed, nothing is written, no step stays and the user is told.
+TEST_F(ContextMenuTest, AColourChangedBetweenTheMenuAndThePickIsTheRowAsTheFileHoldsIt)
+{
+    enum class Change { Removed, Renamed, Recoloured };
+    FixturePage custom;
+    custom.division = 3;
+    custom.customAreas = areaLine("0", "0", "8", "8");
+    FixturePage half;
+    half.division = 1;
+    struct Page
+    {
+        const char *name;
+        FixturePage page;
+    };
+    const Page pages[] = {{"whole page", FixturePage{}}, {"lower half", half}, {"custom area", custom}};
+    for (const Change change : {Change::Removed, Change::Renamed, Change::Recoloured}) {
+        for (const Page &p : pages) {
+            SCOPED_TRACE(std::string(change == Change::Removed   ? "removed "
+                                     : change == Change::Renamed ? "renamed "
+                                                                 : "recoloured ") +
+                         p.name);
+            testsupport::resetPlatform();
+            makeDocument({p.page, p.page}, {{"&c0000FF", "Editorial"}, {"&cFF0000", "Advertisement"}});
+            const QPointF corner = canvas::pageCorner(host->cell(1));
+            base = std::make_unique<QMenu>();
+            ASSERT_TRUE(menu->Canvas1_ConstructContextualMenu(base.get(), int(corner.x() + 40),
+                                                              int(corner.y() + 70)));
+            {
+                sqlite::Connection db = sqlite::Connection::open(docPath);
+                ASSERT_TRUE(db.exec(change == Change::Removed ? "delete from varit where ID=2"
+                                    : change == Change::Renamed
+                                        ? "update varit set varinselitys='Advert' where ID=2"
+                                        : "update varit set varikoodi='&c00FF00' where ID=2"));
+            }
+            const QList<QVariantList> before = allPages(docPath);
+            choose("Advertisement");
+
+            if (change == Change::Removed) {
+                EXPECT_EQ(allPages(docPath), before);
+                EXPECT_TRUE(host->recorder.steps.isEmpty());
+                EXPECT_EQ(testsupport::dialogs().cautions, QStringList{PageWriteLoop::kColourRemoved()});
+                continue;
+            }
+            EXPECT_EQ(host->recorder.steps.size(), 1);
+            EXPECT_EQ(testsupport::dialogs().total(), 0);
+            if (p.page.division == 3) {
+                const QStringList f = pageText(docPath, 1, "tekstivara1").split(kSep);
+                EXPECT_EQ(f.at(4), change == Change::Recoloured ? "&c00FF00" : "&cFF0000");
+            } else {
+                EXPECT_EQ(pageText(docPath, 1, p.page.division == 1 ? "sivu1_vari" : "sivu0_vari"), "2");
+            }
+        }
+    }
+}
+
 TEST_F(ContextMenuTest, ASelectedRightClickedPageActsOnTheWholeSelection)
 {
     makeDocument(QList<FixturePage>(4), {{"&cFF0000", "Red"}});
