@@ -120,7 +120,7 @@ bool PageWriteLoop::run(const QString &documentPath, UndoRecorder *recorder, con
 
     // A copy reaches the shared record only once every page was written.
     std::optional<document::Sivurakenneluokka> copied;
-    // The colour IDs of a composition from another document are that document's: here they become
+    // The colour IDs of a composition are its document's as they were at the copy: here they become
     // this document's colours of the same code and meaning, read in this transaction.
     std::optional<document::PastedComposition> pasted;
     if (paste &&
