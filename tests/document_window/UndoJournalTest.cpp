@@ -168,6 +168,7 @@ TEST_F(UndoJournalTest, UndoThatWouldDamageTheNumberingWritesNothing)
     const QList<Case> cases{
         {"another page took the saved index", "UPDATE sivut SET sivunumero=1 WHERE ID=3"},
         {"a page in front was deleted", "DELETE FROM sivut WHERE ID=1"},
+        {"a page in the middle was deleted", "DELETE FROM sivut WHERE ID=4"},
         {"an index was written as text", "UPDATE sivut SET sivunumero='x' WHERE ID=4"},
     };
     for (const Case &c : cases) {
