@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QWindow>
 
@@ -24,6 +27,8 @@ namespace menus {
 namespace {
 
 const char *const kWindowListProperty = "palstoraWindowListItem";
+// The widest a window's entry is, in average characters (and at most a third of the screen).
+constexpr int kWindowEntryCharacters = 60;
 
 } // namespace
 
@@ -178,13 +183,25 @@ void MainMenuBar::fillWindowList(QMenu *menu)
             a->deleteLater();
         }
     }
+    // A long publication name must not widen the menu past the screen and hide its shortcuts: an
+    // entry is shortened in the middle, keeping the name's start and the issue at its end, and shows
+    // the whole title as its tooltip.
+    menu->setToolTipsVisible(true);
+    const QFontMetrics metrics = menu->fontMetrics();
+    const int widest = std::min(kWindowEntryCharacters * metrics.averageCharWidth(),
+                                menu->screen()->availableGeometry().width() / 3);
     QWidget *front = frontWindow();
     for (QWidget *w : listedWindows()) {
         QString title = w->windowTitle();
         title.remove(QLatin1String("[*]"));
+        const QString shown = metrics.elidedText(title, Qt::ElideMiddle, widest);
         // A document named "Smith & Sons" must not lose its "&" to a mnemonic.
-        title.replace(QLatin1Char('&'), QLatin1String("&&"));
-        auto *item = new QAction(title, menu);
+        auto *item = new QAction(QString(shown).replace(QLatin1Char('&'), QLatin1String("&&")), menu);
+        // A title that looks like markup is shown as typed.
+        if (shown != title)
+            item->setToolTip(Qt::mightBeRichText(title) ? QStringLiteral("<p style='white-space:pre'>%1</p>")
+                                                              .arg(title.toHtmlEscaped())
+                                                        : title);
         item->setProperty(kWindowListProperty, true);
         item->setCheckable(true);
         item->setChecked(w == front);

@@ -375,6 +375,48 @@ TEST_F(MenuBar, WindowMenuListsOpenWindowsAndRaisesTheChosenOne)
     EXPECT_TRUE(titles2.contains("Smith && Sons")) << titles2.join("|").toStdString();
 }
 
+// A long title is shortened in the middle, so the menu and its shortcuts stay on the screen; the whole
+// title is the entry's tooltip. A short one is shown whole.
+TEST_F(MenuBar, WindowMenuShortensALongTitleInTheMiddle)
+{
+    const QString start = QStringLiteral("Trails & Co");
+    const QString end = QStringLiteral("2027 \u2013 3");
+    const QString title = start + QString(400, QLatin1Char('x')) + end;
+    const QString markup = QStringLiteral("<b>Bold</b> ") + QString(400, QLatin1Char('y'));
+    auto longWindow = openWindow(title + QStringLiteral("[*]"));
+    auto markupWindow = openWindow(markup);
+    auto shortWindow = openWindow(QStringLiteral("Short & sweet"));
+    activate(longWindow.get());
+    QMenu *windowMenu = MainMenuBar::menuOf(longWindow->menuBar(), "WindowMenu");
+    emit windowMenu->aboutToShow();
+
+    EXPECT_TRUE(windowMenu->toolTipsVisible());
+    EXPECT_LE(windowMenu->sizeHint().width(), windowMenu->screen()->availableGeometry().width());
+    QAction *elided = nullptr;
+    QAction *marked = nullptr;
+    QAction *whole = nullptr;
+    for (QAction *a : windowMenu->actions()) {
+        const QString shown = QString(a->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        if (shown.startsWith(start))
+            elided = a;
+        else if (shown.startsWith(QStringLiteral("<b>")))
+            marked = a;
+        else if (shown == QStringLiteral("Short & sweet"))
+            whole = a;
+    }
+    ASSERT_NE(elided, nullptr) << titlesOf(windowMenu->actions()).join("|").toStdString();
+    ASSERT_NE(marked, nullptr);
+    ASSERT_NE(whole, nullptr);
+    const QString shown = QString(elided->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    EXPECT_TRUE(shown.endsWith(end)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_LT(shown.size(), title.size());
+    EXPECT_EQ(elided->toolTip(), title);
+    // A tooltip shows markup as rich text: a title that looks like it is escaped.
+    EXPECT_TRUE(marked->toolTip().contains(markup.toHtmlEscaped())) << marked->toolTip().toStdString();
+    EXPECT_EQ(whole->text(), QStringLiteral("Short && sweet"));
+}
+
 TEST_F(MenuBar, OpenRecentShowsTheApplicationsDocumentsAboveTheFirstSeparator)
 {
     auto w = openWindow("Doc");
