@@ -203,6 +203,8 @@ aloitusIkkuna::aloitusIkkuna(StartWindowHost *host, QWidget *parent)
     QMenuBar *bar = menus::MainMenuBar::instance().createFor(this);
     const int top = bar->sizeHint().height();
     bar->setGeometry(0, 0, startwindow::kWidth, top);
+    // With no document to close, Close closes this window, as its close button does.
+    menus::MainMenuBar::instance().bind(this, QStringLiteral("FileCloseWindow"), [this] { return close(); });
     m_canvas = new AloitussivupohjaLuokka(host, this);
     m_canvas->move(0, top);
     m_canvas->IsantaIkkuna = this;

@@ -1,8 +1,11 @@
 #include "AppTestSupport.h"
 
 #include "app/StartWindow.h"
+#include "menus/MainMenuBar.h"
 
 #include <QImage>
+#include <QMenu>
+#include <QPointer>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
@@ -151,4 +154,31 @@ TEST(StartWindowCanvas, DropHandsOverTheFirstFileOnly)
     text.setText(QStringLiteral("a clipping"));
     EXPECT_FALSE(window.Event_DropObject(&text));
     EXPECT_EQ(host.actions.size(), 1);
+}
+
+// The window without a document closes from its own File > Close, as from its close button.
+TEST(StartWindowMenu, FileCloseClosesTheWindow)
+{
+    RecordingHost host;
+    auto *window = new aloitusIkkuna(&host);
+    QPointer<aloitusIkkuna> guard(window);
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QMenu *file = menus::MainMenuBar::menuOf(window->findChild<QMenuBar *>(), QStringLiteral("FileMenu"));
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    QAction *close = nullptr;
+    for (QAction *a : file->actions()) {
+        if (a->objectName() == QLatin1String("FileCloseWindow"))
+            close = a;
+    }
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isEnabled());
+    close->trigger();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(host.actions.isEmpty());
+    delete guard.data();
 }
