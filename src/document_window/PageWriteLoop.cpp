@@ -157,8 +157,8 @@ bool PageWriteLoop::run(const QString &documentPath, UndoRecorder *recorder, con
     if (copied)
         document::aloitaSivurakenneKopio() = *copied;
     if (pasted && !pasted->lostColours.isEmpty())
-        platform::dialogs().caution(lostColoursText(pasted->lostColours, pasted->composition.sivun_jakaminen,
-                                                    pasted->ownDocument));
+        platform::dialogs().caution(
+            lostColoursText(pasted->lostColours, pasted->composition.sivun_jakaminen, pasted->ownDocument));
     return true;
 }
 
@@ -189,12 +189,13 @@ QString PageWriteLoop::lostColoursText(const QList<QPair<int, document::Composit
                      .arg(ui_text::text(key, english), colour.varinselitys);
     }
     const QString text =
-        ownDocument ? ui_text::text("PageWriteLoop.kVaritMuuttuneet",
-                                    "The colour of %1 was removed or changed in this document after the page "
-                                    "composition was copied: the pasted pages have no colour there.")
-                    : ui_text::text("PageWriteLoop.kVaritPuuttuvat",
-                                    "The page composition was copied from another document, and this document "
-                                    "has no colour of the same code and meaning for %1: the pasted pages have "
-                                    "no colour there.");
+        ownDocument
+            ? ui_text::text("PageWriteLoop.kVaritMuuttuneet",
+                            "The colour of %1 was removed or changed in this document after the page "
+                            "composition was copied: the pasted pages have no colour there.")
+            : ui_text::text("PageWriteLoop.kVaritPuuttuvat",
+                            "The page composition was copied from another document, and this document "
+                            "has no colour of the same code and meaning for %1: the pasted pages have "
+                            "no colour there.");
     return text.arg(parts.join(QStringLiteral(", ")));
 }

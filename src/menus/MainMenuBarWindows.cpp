@@ -6,8 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFontMetrics>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -199,9 +199,10 @@ void MainMenuBar::fillWindowList(QMenu *menu)
         auto *item = new QAction(QString(shown).replace(QLatin1Char('&'), QLatin1String("&&")), menu);
         // A title that looks like markup is shown as typed.
         if (shown != title)
-            item->setToolTip(Qt::mightBeRichText(title) ? QStringLiteral("<p style='white-space:pre'>%1</p>")
-                                                              .arg(title.toHtmlEscaped())
-                                                        : title);
+            item->setToolTip(
+                Qt::mightBeRichText(title)
+                    ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(title.toHtmlEscaped())
+                    : title);
         item->setProperty(kWindowListProperty, true);
         item->setCheckable(true);
         item->setChecked(w == front);

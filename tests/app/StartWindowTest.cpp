@@ -5,9 +5,9 @@
 
 #include <QImage>
 #include <QMenu>
-#include <QPointer>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 
 using apptest::AppTest;

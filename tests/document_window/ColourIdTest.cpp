@@ -155,7 +155,11 @@ TEST_F(ColourIdTest, APasteTakesTheColoursOfTheSameCodeAndMeaning)
         QList<QPair<int, document::CompositionColour>> lost;
     };
     const QList<Case> cases{
-        {"quarters into another document", quarters, false, "", {"", "1", "2", ""},
+        {"quarters into another document",
+         quarters,
+         false,
+         "",
+         {"", "1", "2", ""},
          {{0, {"&cFF8800", "Advertorial"}}}},
         {"halves, both lost",
          {1, {"3", "3"}, {}, {}, {}},
@@ -163,21 +167,43 @@ TEST_F(ColourIdTest, APasteTakesTheColoursOfTheSameCodeAndMeaning)
          "",
          {"", "", "3", "3"},
          {{0, {"&cFF8800", "Advertorial"}}, {1, {"&cFF8800", "Advertorial"}}}},
-        {"a whole page, the hidden part's colour not told", {0, {"2", "3"}, {}, {}, {}}, false, "",
-         {"1", "", "3", "3"}, {}},
+        {"a whole page, the hidden part's colour not told",
+         {0, {"2", "3"}, {}, {}, {}},
+         false,
+         "",
+         {"1", "", "3", "3"},
+         {}},
         {"quarters into their own document", quarters, true, "", {"3", "2", "1", ""}, {}},
-        {"own document, Spot removed", quarters, true, "delete from varit where ID=2", {"3", "", "1", ""},
+        {"own document, Spot removed",
+         quarters,
+         true,
+         "delete from varit where ID=2",
+         {"3", "", "1", ""},
          {{1, spot}}},
-        {"own document, Spot removed and added again", quarters, true,
+        {"own document, Spot removed and added again",
+         quarters,
+         true,
          "delete from varit where ID=2; insert into varit(varikoodi,varinselitys) values('&cff0000','Spot')",
-         {"3", "4", "1", ""}, {}},
-        {"own document, Spot renamed", quarters, true, "update varit set varinselitys='Spot ad' where ID=2",
-         {"3", "", "1", ""}, {{1, spot}}},
-        {"own document, Spot recoloured", quarters, true, "update varit set varikoodi='&c00FF00' where ID=2",
-         {"3", "", "1", ""}, {{1, spot}}},
-        {"own document, Spot's code now has another meaning", quarters, true,
-         "delete from varit where ID=2; insert into varit(varikoodi,varinselitys) values('&cFF0000','Late ad')",
-         {"3", "", "1", ""}, {{1, spot}}},
+         {"3", "4", "1", ""},
+         {}},
+        {"own document, Spot renamed",
+         quarters,
+         true,
+         "update varit set varinselitys='Spot ad' where ID=2",
+         {"3", "", "1", ""},
+         {{1, spot}}},
+        {"own document, Spot recoloured",
+         quarters,
+         true,
+         "update varit set varikoodi='&c00FF00' where ID=2",
+         {"3", "", "1", ""},
+         {{1, spot}}},
+        {"own document, Spot's code now has another meaning",
+         quarters,
+         true,
+         "delete from varit where ID=2; insert into varit(varikoodi,varinselitys) values('&cFF0000','Ad')",
+         {"3", "", "1", ""},
+         {{1, spot}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,10 +232,10 @@ TEST_F(ColourIdTest, APasteTakesTheColoursOfTheSameCodeAndMeaning)
         for (int part = 0; part < 4; ++part)
             pasted << pageText(target, 1, QStringLiteral("sivu%1_vari").arg(part));
         EXPECT_EQ(pasted, c.pasted);
-        const QStringList told = c.lost.isEmpty()
-                                     ? QStringList{}
-                                     : QStringList{PageWriteLoop::lostColoursText(c.lost, c.copied.division,
-                                                                                  c.sameDocument)};
+        const QStringList told =
+            c.lost.isEmpty()
+                ? QStringList{}
+                : QStringList{PageWriteLoop::lostColoursText(c.lost, c.copied.division, c.sameDocument)};
         EXPECT_EQ(testsupport::dialogs().cautions, told);
 
         ASSERT_TRUE(window->_EditUndo_Action());

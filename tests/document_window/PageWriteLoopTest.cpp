@@ -74,8 +74,8 @@ protected:
     void make(const QList<FixturePage> &pages)
     {
         const QList<testsupport::FixtureColour> colours{
-            {"&c112233", "One"},  {"&c00FF00", "Two"},   {"&c333333", "Three"},
-            {"&c444444", "Four"}, {"&c555555", "Five"},  {"&c666666", "Six"},
+            {"&c112233", "One"},   {"&c00FF00", "Two"},   {"&c333333", "Three"},
+            {"&c444444", "Four"},  {"&c555555", "Five"},  {"&c666666", "Six"},
             {"&cFFFF00", "Seven"}, {"&c888888", "Eight"}, {"&c999999", "Nine"}};
         ASSERT_TRUE(testsupport::createFixtureDocument(path, int(pages.size()), 1, false, pages, colours));
         recorder = std::make_unique<FakeUndoRecorder>(path);
