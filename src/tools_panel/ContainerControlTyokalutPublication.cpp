@@ -359,6 +359,16 @@ void ContainerControlTyokalut::tallennaMuutetut_julkaisutiedot()
         platform::dialogs().caution(kPagesPerSectionRefused().arg(document::kMaxPages), {}, window());
         IsantaIkkuna->panelHostReload();
         return;
+    case document::PublicationSaveResult::Status::NoRow:
+        // Nothing to write into: the typed values and their marks stay, and the user hears why.
+        reportWriteFailure(document::PublicationSaveResult::kNoPublicationRow());
+        return;
+    case document::PublicationSaveResult::Status::ChangedSinceAsked:
+        // The answer was for pages that are no longer as they were: kept typed and marked, so the
+        // next save asks about the pages as they are now.
+        reportWriteFailure(document::PublicationSaveResult::kChangedSinceAsked());
+        IsantaIkkuna->panelHostReload();
+        return;
     case document::PublicationSaveResult::Status::Declined:
         // Nothing was written: the fields go back to what the document holds.
         clearPublicationMarks();

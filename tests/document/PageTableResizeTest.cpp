@@ -156,17 +156,21 @@ protected:
                                    const std::optional<HeldPageNumbers> &held = std::nullopt)
     {
         Connection db = Connection::open(path);
-        if (held && !db.begin())
-            return PageTableResize::Result::Failed;
         PageTableResize r(db);
-        const PageTableResize::Result result = r.resize(
+        ShrinkConsent consent;
+        const PageTableResize::Result look = r.ask(
             target,
             [&](qint64 n) {
                 if (asked)
                     *asked = int(n);
                 return answer;
             },
-            held ? &*held : nullptr);
+            consent, held ? &*held : nullptr);
+        if (look == PageTableResize::Result::Declined || look == PageTableResize::Result::Failed)
+            return look;
+        if (held && !db.begin())
+            return PageTableResize::Result::Failed;
+        const PageTableResize::Result result = r.resize(target, consent, held ? &*held : nullptr);
         if (held && result == PageTableResize::Result::Resized && !db.commit())
             return PageTableResize::Result::Failed;
         if (held && result != PageTableResize::Result::Resized)
