@@ -838,6 +838,42 @@ TEST_F(ToolsPanelTest, AnUntouchedEmptyCountDoesNotBlockTheOtherFields)
     EXPECT_FALSE(panel.hasPendingEdits());
 }
 
+// The cover box on a new document: the empty count nobody typed into counts as 0, so the tick stores
+// the flag and makes the four cover pages; letters typed into the count stay refused.
+TEST_F(ToolsPanelTest, TheCoverTickOnANewDocumentCountsAnUntouchedEmptyCountAsZero)
+{
+    struct Case
+    {
+        const char *what;
+        const char *typed; // typed into the pages field first (no Return); nullptr: untouched
+        bool stored;
+    };
+    const Case cases[] = {
+        {"the count untouched", nullptr, true},
+        {"letters typed into the count", "abc", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::resetPlatform();
+        const QString file = dir.path(QStringLiteral("new%1.pstrdb").arg(++files));
+        ASSERT_TRUE(document::createDocumentFile(file));
+        open(file);
+        ASSERT_TRUE(panel.kentta(9)->toPlainText().isEmpty());
+        const QColor ground = panel.palette().color(QPalette::Base);
+        if (c.typed)
+            type(9, QString::fromLatin1(c.typed), false);
+        QTest::mouseClick(panel.CB_Kansisivut_erikseen(), Qt::LeftButton);
+        ASSERT_TRUE(panel.CB_Kansisivut_erikseen()->isChecked());
+        EXPECT_EQ(publication().integer(QStringLiteral("kansisivut_erikseen")), c.stored ? 1 : 0);
+        EXPECT_EQ(pageRows(), c.stored ? 4 : 0);
+        EXPECT_EQ(testsupport::dialogs().cautions,
+                  c.stored ? QStringList{} : QStringList{Panel::kPagesPerSectionRefused().arg(document::kMaxPages)});
+        EXPECT_EQ(panel.pageCountRefused(), !c.stored);
+        EXPECT_EQ(panel.kentta(9)->palette().color(QPalette::Base) == ground, c.stored);
+        EXPECT_EQ(panel.hasPendingEdits(), !c.stored);
+    }
+}
+
 TEST_F(ToolsPanelTest, PassingThroughTheDeadlineKeepsTheStoredOne)
 {
     openFixture(8, 1, false);
