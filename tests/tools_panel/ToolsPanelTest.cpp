@@ -6,6 +6,7 @@
 #include "document/DocumentFile.h"
 #include "document/DocumentStore.h"
 #include "document/PageTableResize.h"
+#include "document/PublicationSave.h"
 #include "document/Sqlite.h"
 #include "platform/ColourPicker.h"
 #include "ui_text/Catalogue.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -871,6 +873,63 @@ TEST_F(ToolsPanelTest, TheCoverTickOnANewDocumentCountsAnUntouchedEmptyCountAsZe
         EXPECT_EQ(panel.pageCountRefused(), !c.stored);
         EXPECT_EQ(panel.kentta(9)->palette().color(QPalette::Base) == ground, c.stored);
         EXPECT_EQ(panel.hasPendingEdits(), !c.stored);
+    }
+}
+
+// A document without its publication row, from the start or since another program deleted it: a
+// save of the name, a count or the cover box is refused in words, stores nothing and keeps the edit.
+TEST_F(ToolsPanelTest, ASaveWithoutThePublicationRowIsRefusedAndKeepsTheEdit)
+{
+    struct Edit
+    {
+        const char *what;
+        std::function<void()> make;
+        std::function<void()> kept;
+    };
+    const Edit edits[] = {
+        {"the name", [this] { type(0, QStringLiteral("Winter")); },
+         [this] {
+             EXPECT_EQ(panel.kentta(0)->toPlainText(), QStringLiteral("Winter"));
+             EXPECT_TRUE(marked(0));
+         }},
+        {"a count", [this] { type(9, QStringLiteral("12")); },
+         [this] {
+             EXPECT_EQ(panel.kentta(9)->toPlainText(), QStringLiteral("12"));
+             EXPECT_TRUE(marked(9));
+         }},
+        {"the cover box", [this] { QTest::mouseClick(panel.CB_Kansisivut_erikseen(), Qt::LeftButton); },
+         [this] {
+             EXPECT_TRUE(panel.CB_Kansisivut_erikseen()->isChecked());
+             EXPECT_TRUE(panel.cb_kansisivut_erikseen_muutettu);
+         }},
+    };
+    for (const bool missingAtOpen : {true, false}) {
+        for (const Edit &e : edits) {
+            SCOPED_TRACE(e.what);
+            SCOPED_TRACE(missingAtOpen ? "no row when the document opened" : "the row deleted meanwhile");
+            const QString file = dir.path(QStringLiteral("p%1.pstrdb").arg(++files));
+            ASSERT_TRUE(testsupport::createFixtureDocument(file, 8, 1, false, QList<testsupport::FixturePage>(8)));
+            path = file;
+            if (missingAtOpen)
+                sql(QStringLiteral("DELETE FROM julkaisu"));
+            open(file);
+            if (!missingAtOpen)
+                sql(QStringLiteral("DELETE FROM julkaisu"));
+            testsupport::resetPlatform();
+            e.make();
+            EXPECT_EQ(testsupport::dialogs().cautions,
+                      QStringList{document::PublicationSaveResult::kNoPublicationRow()});
+            e.kept();
+            EXPECT_TRUE(panel.hasPendingEdits());
+            EXPECT_EQ(rowsText(QStringLiteral("SELECT COUNT(*) FROM julkaisu")), QStringLiteral("0"));
+            EXPECT_EQ(pageRows(), 8);
+            EXPECT_EQ(host->pageRowChanges, 0);
+            // The next case starts from a panel with nothing held.
+            panel.Julkaisukenttaa_muutettu.fill(false);
+            panel.cb_kansisivut_erikseen_muutettu = false;
+            const QSignalBlocker block(panel.CB_Kansisivut_erikseen());
+            panel.CB_Kansisivut_erikseen()->setChecked(false);
+        }
     }
 }
 
