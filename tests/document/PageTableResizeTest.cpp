@@ -492,7 +492,8 @@ TEST_F(PageTableResizeTest, TheQuestionHoldsNoLockAndAChangeToThePagesAskedAbout
             SCOPED_TRACE(c.what);
             SCOPED_TRACE(import ? "import" : "panel's save");
             QFile::remove(path);
-            ASSERT_TRUE(testsupport::createFixtureDocument(path, 8, 1, false, QList<testsupport::FixturePage>(8)));
+            ASSERT_TRUE(
+                testsupport::createFixtureDocument(path, 8, 1, false, QList<testsupport::FixturePage>(8)));
             exec(path, QStringLiteral("UPDATE sivut SET sivu1_teksti='x' WHERE sivunumero IN (2, 5, 6)"));
             exec(path, QStringLiteral("UPDATE julkaisu SET muutospv='2020-01-01 00:00:00'"));
             qint64 asked = 0;
@@ -526,7 +527,8 @@ TEST_F(PageTableResizeTest, TheQuestionHoldsNoLockAndAChangeToThePagesAskedAbout
             EXPECT_EQ(written, c.written);
             EXPECT_EQ(numbers(path).size(), c.rows);
             EXPECT_EQ(publication(path).integer(QStringLiteral("arkin_sivumaara")), c.written ? 4 : 8);
-            EXPECT_EQ(publication(path).text(QStringLiteral("muutospv")) == QLatin1String("2020-01-01 00:00:00"),
+            EXPECT_EQ(publication(path).text(QStringLiteral("muutospv")) ==
+                          QLatin1String("2020-01-01 00:00:00"),
                       !c.written);
         }
     }

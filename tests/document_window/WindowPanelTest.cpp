@@ -198,7 +198,8 @@ TEST_F(WindowPanelTest, StepsDroppedWithTheirPagesAreToldOnce)
         ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
         // Page 3 stays whatever the count; 40 goes with two sections, 60 with three.
         for (const qint64 page : {3, 40, 60})
-            ASSERT_TRUE(PageWriteLoop::run(path, w.get(), {page}, division(FlatplanMenuCommand::QuarterPage)));
+            ASSERT_TRUE(
+                PageWriteLoop::run(path, w.get(), {page}, division(FlatplanMenuCommand::QuarterPage)));
         ASSERT_EQ(w->undoJournal().steps().size(), 3);
 
         testsupport::dialogs().answer = 1; // remove the pages with their contents

@@ -869,7 +869,8 @@ TEST_F(ToolsPanelTest, TheCoverTickOnANewDocumentCountsAnUntouchedEmptyCountAsZe
         EXPECT_EQ(publication().integer(QStringLiteral("kansisivut_erikseen")), c.stored ? 1 : 0);
         EXPECT_EQ(pageRows(), c.stored ? 4 : 0);
         EXPECT_EQ(testsupport::dialogs().cautions,
-                  c.stored ? QStringList{} : QStringList{Panel::kPagesPerSectionRefused().arg(document::kMaxPages)});
+                  c.stored ? QStringList{}
+                           : QStringList{Panel::kPagesPerSectionRefused().arg(document::kMaxPages)});
         EXPECT_EQ(panel.pageCountRefused(), !c.stored);
         EXPECT_EQ(panel.kentta(9)->palette().color(QPalette::Base) == ground, c.stored);
         EXPECT_EQ(panel.hasPendingEdits(), !c.stored);
@@ -908,7 +909,8 @@ TEST_F(ToolsPanelTest, ASaveWithoutThePublicationRowIsRefusedAndKeepsTheEdit)
             SCOPED_TRACE(e.what);
             SCOPED_TRACE(missingAtOpen ? "no row when the document opened" : "the row deleted meanwhile");
             const QString file = dir.path(QStringLiteral("p%1.pstrdb").arg(++files));
-            ASSERT_TRUE(testsupport::createFixtureDocument(file, 8, 1, false, QList<testsupport::FixturePage>(8)));
+            ASSERT_TRUE(
+                testsupport::createFixtureDocument(file, 8, 1, false, QList<testsupport::FixturePage>(8)));
             path = file;
             if (missingAtOpen)
                 sql(QStringLiteral("DELETE FROM julkaisu"));
