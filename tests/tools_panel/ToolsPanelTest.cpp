@@ -935,6 +935,54 @@ TEST_F(ToolsPanelTest, ASaveWithoutThePublicationRowIsRefusedAndKeepsTheEdit)
     }
 }
 
+// The recording boxes, with another program at work while the question is on screen.
+class FakeDialogsWithAnotherProgram : public testsupport::RecordingDialogs
+{
+public:
+    int question(const QString &m, const QStringList &buttons, const QString &d, QWidget *parent) override
+    {
+        if (whileAsked)
+            whileAsked();
+        return RecordingDialogs::question(m, buttons, d, parent);
+    }
+    std::function<void()> whileAsked;
+};
+
+// The question about pages with content leaves the file free; another program's change to those pages
+// meanwhile writes nothing and is told, the typed count stays, and the next Return asks again.
+TEST_F(ToolsPanelTest, APageCountQuestionLeavesTheFileFreeAndAChangeMeanwhileKeepsTheCountTyped)
+{
+    openFixture(8, 1, false, QList<testsupport::FixturePage>(8, {0, {}, {"text"}, {}, {}}));
+    FakeDialogsWithAnotherProgram boxes;
+    boxes.answer = 1; // remove the pages with their contents
+    int asked = 0;
+    boxes.whileAsked = [&] {
+        testsupport::OtherProgramLock other(path);
+        EXPECT_TRUE(other.holds()) << "the file is locked while the question is on screen";
+        other.release();
+        if (++asked == 1)
+            sql(QStringLiteral("UPDATE sivut SET sivu0_teksti='theirs' WHERE sivunumero=5"));
+    };
+    platform::setDialogs(&boxes);
+    const std::unique_ptr<void, void (*)(void *)> restore(
+        &boxes, [](void *) { platform::setDialogs(&testsupport::dialogs()); });
+    type(9, QStringLiteral("4"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(boxes.cautions, QStringList{document::PublicationSaveResult::kChangedSinceAsked()});
+    EXPECT_EQ(panel.kentta(9)->toPlainText(), QStringLiteral("4"));
+    EXPECT_TRUE(marked(9));
+    EXPECT_FALSE(saved());
+    EXPECT_EQ(pageRows(), 8);
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT sivu0_teksti FROM sivut WHERE sivunumero=5")),
+              QStringLiteral("theirs"));
+
+    QTest::keyClick(panel.kentta(9), Qt::Key_Return);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(pageRows(), 4);
+    EXPECT_EQ(publication().integer(QStringLiteral("arkin_sivumaara")), 4);
+    EXPECT_FALSE(panel.hasPendingEdits());
+}
+
 TEST_F(ToolsPanelTest, PassingThroughTheDeadlineKeepsTheStoredOne)
 {
     openFixture(8, 1, false);
