@@ -89,6 +89,9 @@ Window1 *App::openWindowFor(const QString &path, bool loadPublication, bool addT
     const QString readOnly = document::readOnlyNotice(path);
     if (!readOnly.isEmpty())
         platform::dialogs().caution(readOnly, {}, w);
+    if (!w->hasPublicationRow())
+        platform::dialogs().caution(
+            document::DocumentStore::kNoPublicationRow().arg(QFileInfo(path).fileName()), {}, w);
     return w;
 }
 

@@ -294,61 +294,57 @@ ImportResult importFromDocument(const QString &target, qint64 publicationId, con
     }
 
     const QString moment = nowText();
-    DocumentWrite write(target);
-    if (!write.begin()) {
-        result.message = write.error();
-        return result;
-    }
-    sqlite::Connection &db = write.connection();
-    if (withPublication) {
-        Assignments set;
-        for (const QString &c : importedPublicationColumns()) {
-            const bool integer =
-                c == QLatin1String("kansisivut_erikseen") || c == QLatin1String("arkin_sivumaara") ||
-                c == QLatin1String("arkkien_kokonaismaara") || c == QLatin1String("integervara1");
-            set.append(
-                {c, integer ? QVariant::fromValue(publication.integer(c)) : QVariant(publication.text(c))});
+    CountedWrite write;
+    bool rowMissing = false;
+    if (withPublication)
+        write.target = [&](sqlite::Connection &) { return std::optional<qint64>(count.pages); };
+    write.rows = [&](sqlite::Connection &db) {
+        if (withPublication) {
+            Assignments set;
+            for (const QString &c : importedPublicationColumns()) {
+                const bool integer =
+                    c == QLatin1String("kansisivut_erikseen") || c == QLatin1String("arkin_sivumaara") ||
+                    c == QLatin1String("arkkien_kokonaismaara") || c == QLatin1String("integervara1");
+                set.append({c, integer ? QVariant::fromValue(publication.integer(c))
+                                       : QVariant(publication.text(c))});
+            }
+            set.append({QStringLiteral("kirjauspv"), moment});
+            if (!PublicationTable(db).updateColumns(publicationId, set, moment))
+                return false;
+            if (db.changes() == 0) {
+                rowMissing = true;
+                return false;
+            }
         }
-        set.append({QStringLiteral("kirjauspv"), moment});
-        if (!PublicationTable(db).updateColumns(publicationId, set, moment)) {
-            result.message = write.error();
-            return result;
+        for (const sqlite::Row &row : std::as_const(colours)) {
+            if (!ColourTable::insertOn(db, row.text(QStringLiteral("varikoodi")),
+                                       row.text(QStringLiteral("varinselitys")),
+                                       row.text(QStringLiteral("info")), moment))
+                return false;
         }
-        if (db.changes() == 0) {
+        return true;
+    };
+    const CountedWriteResult written = writeWithPageCount(target, write, question);
+    result.message = written.error;
+    switch (written.status) {
+    case CountedWriteResult::Status::Written:
+        result.status = ImportResult::Status::Imported;
+        result.pageRowsChanged = written.pageRowsChanged;
+        break;
+    case CountedWriteResult::Status::Declined:
+        result.status = ImportResult::Status::Declined;
+        break;
+    case CountedWriteResult::Status::ChangedSinceAsked:
+        result.status = ImportResult::Status::Refused;
+        result.message = DocumentCopyTexts::kChangedSinceAsked();
+        break;
+    case CountedWriteResult::Status::Stopped:
+        if (rowMissing)
             result.message = DocumentCopyTexts::kTargetRowMissing();
-            return result;
-        }
-        switch (PageTableResize(db).resize(count.pages, question)) {
-        case PageTableResize::Result::Unchanged:
-            break;
-        case PageTableResize::Result::Resized:
-            result.pageRowsChanged = true;
-            break;
-        case PageTableResize::Result::Declined:
-            result.status = ImportResult::Status::Declined;
-            return result;
-        case PageTableResize::Result::Failed:
-            result.message = write.error();
-            return result;
-        }
+        break;
+    case CountedWriteResult::Status::Failed:
+        break;
     }
-    for (const sqlite::Row &row : std::as_const(colours)) {
-        if (!ColourTable::insertOn(db, row.text(QStringLiteral("varikoodi")),
-                                   row.text(QStringLiteral("varinselitys")), row.text(QStringLiteral("info")),
-                                   moment)) {
-            result.message = write.error();
-            result.pageRowsChanged = false;
-            return result;
-        }
-    }
-    if (!write.commit()) {
-        result.message = write.error();
-        result.pageRowsChanged = false;
-        return result;
-    }
-    result.status = ImportResult::Status::Imported;
-    if (result.pageRowsChanged)
-        notifyPagesWrittenWithoutUndo(target);
     return result;
 }
 
@@ -366,6 +362,13 @@ QString DocumentCopyTexts::kBadPageCounts()
 {
     return ui_text::text("DocumentCopyTexts.kBadPageCounts",
                          "The page counts of %1 are missing, not numbers or too large.");
+}
+
+QString DocumentCopyTexts::kChangedSinceAsked()
+{
+    return ui_text::text("DocumentCopyTexts.kChangedSinceAsked",
+                         "Another program changed the pages that would be removed while you were asked; "
+                         "nothing was imported.");
 }
 
 QString DocumentCopyTexts::kTargetRowMissing()

@@ -55,6 +55,7 @@ struct DocumentCopyTexts
     static QString kNoPublicationRow(); // %1: the file name
     static QString kBadPageCounts();    // %1: the file name
     static QString kTargetRowMissing();
+    static QString kChangedSinceAsked();
 };
 
 } // namespace document

@@ -203,6 +203,13 @@ QString DocumentStore::nimeaIkkuna()
     return julkaisunOtsikko(nimi, volume, numero);
 }
 
+bool DocumentStore::hasPublicationRow()
+{
+    const BoundStatement ids = PublicationTable::selectIdsSql();
+    const QueryResult rows = latr_kysyTietokannasta(ids.sql, ids.values);
+    return !rows || !rows->isEmpty();
+}
+
 PublicationLoad publicationLoadOf(const sqlite::Row &row)
 {
     PublicationLoad load;
@@ -279,6 +286,13 @@ PublicationLoad DocumentStore::HaeJulkaisunPerustiedot()
 QString DocumentStore::kNoDocument()
 {
     return ui_text::text("DocumentStore.kNoDocument", "This window has no document file.");
+}
+
+QString DocumentStore::kNoPublicationRow()
+{
+    return ui_text::text("DocumentStore.kNoPublicationRow",
+                         "%1 has no publication row: its name, counts and other publication information "
+                         "cannot be stored.");
 }
 
 QString DocumentStore::kUnknownTable()

@@ -107,6 +107,9 @@ public:
     void haeJulkaisunID();
     // The window title of the publication row julkaisunID (LF alone when it cannot be read).
     QString nimeaIkkuna();
+    // False only when the document's publication table was read and holds no row: then nothing of
+    // the publication can be stored.
+    bool hasPublicationRow();
 
     // Reads the publication row and the colours for the window (it only reads the document). The row
     // is ID 1, or the window's julkaisunID row when the document has no row 1; julkaisunID becomes
@@ -120,6 +123,7 @@ public:
     // Texts of this class.
     static QString kNoDocument();
     static QString kUnknownTable();
+    static QString kNoPublicationRow(); // %1: the file name
 
 private:
     // Opens a connection for a write, reporting a failure; false when there is none.

@@ -1,9 +1,13 @@
 #include "document/PageTableResize.h"
 
+#include "document/PageKeys.h"
 #include "document/PageTable.h"
+#include "document/StoredImage.h"
 #include "platform/Dialogs.h"
 #include "ui_text/Text.h"
 
+#include <QCryptographicHash>
+#include <QMap>
 #include <QSet>
 
 #include <limits>
@@ -191,7 +195,76 @@ bool PageTableResize::apply(const PageResizePlan &plan)
     return true;
 }
 
-PageTableResize::Result PageTableResize::resize(qint64 target, const ShrinkQuestion &question,
+std::optional<QByteArray> PageTableResize::goneRowsDigest(const PageResizePlan &plan)
+{
+    // The rows as apply() would take them: by ID from held numbers, else by the number it deletes
+    // above. Whole rows, so that any change to one of them, its bookkeeping included, tells.
+    QMap<qint64, QByteArray> byId;
+    const auto take = [&](const QList<sqlite::Row> &rows) {
+        for (const sqlite::Row &row : rows) {
+            QVariantList values;
+            for (int i = 0; i < row.fieldCount(); ++i)
+                values << row.valueAt(i);
+            byId.insert(row.integer(QStringLiteral("ID")), storedDigest(values));
+        }
+    };
+    bool ok = true;
+    if (!plan.removedIds.isEmpty()) {
+        ok = forEachKeyChunk(plan.removedIds, [&](const QList<qint64> &chunk) {
+            const BoundStatement select = selectPagesByKeysSql(QStringLiteral("ID"), chunk);
+            bool read = false;
+            take(m_db.query(select.sql, select.values, &read));
+            return read;
+        });
+    } else if (plan.target > 0) {
+        take(m_db.query(QStringLiteral("SELECT * FROM sivut WHERE sivunumero>?1"),
+                        {QVariant::fromValue(plan.target - 1)}, &ok));
+    } else {
+        take(m_db.query(QStringLiteral("SELECT * FROM sivut"), {}, &ok));
+    }
+    if (!ok)
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
+        hash.addData(QByteArray::number(it.key()));
+        hash.addData(it.value());
+    }
+    return hash.result();
+}
+
+PageTableResize::Result PageTableResize::ask(qint64 target, const ShrinkQuestion &question,
+                                             ShrinkConsent &consent, const HeldPageNumbers *held)
+{
+    consent = ShrinkConsent();
+    PageResizePlan p;
+    std::optional<QByteArray> gone;
+    // One state of the file for the plan and the rows it names, in a read transaction that ends
+    // before the question. BEGIN fails inside a transaction the caller holds: no question then.
+    if (!m_db.exec(QStringLiteral("BEGIN")))
+        return Result::Failed;
+    // The first read takes the file's read lock: only from then on does the change counter the
+    // held numbers are checked by stand still.
+    bool planned = false;
+    m_db.query(QStringLiteral("SELECT 1 FROM sivut LIMIT 1"), {}, &planned);
+    planned = planned && plan(target, p, held);
+    if (planned && p.removedWithContent > 0)
+        gone = goneRowsDigest(p);
+    m_db.rollback();
+    if (!planned || (p.removedWithContent > 0 && !gone))
+        return Result::Failed;
+    if (!p.changesRows())
+        return Result::Unchanged;
+    if (p.removedWithContent > 0) {
+        if (!(question && question(p.removedWithContent)))
+            return Result::Declined;
+        consent.given = true;
+        consent.target = p.target;
+        consent.goneRows = *gone;
+    }
+    return Result::Resized;
+}
+
+PageTableResize::Result PageTableResize::resize(qint64 target, const ShrinkConsent &consent,
                                                 const HeldPageNumbers *held)
 {
     PageResizePlan p;
@@ -199,9 +272,93 @@ PageTableResize::Result PageTableResize::resize(qint64 target, const ShrinkQuest
         return Result::Failed;
     if (!p.changesRows())
         return Result::Unchanged;
-    if (p.removedWithContent > 0 && !(question && question(p.removedWithContent)))
-        return Result::Declined;
+    if (p.removedWithContent > 0) {
+        if (!consent.given || consent.target != p.target)
+            return Result::ChangedSinceAsked;
+        const std::optional<QByteArray> gone = goneRowsDigest(p);
+        if (!gone)
+            return Result::Failed;
+        if (*gone != consent.goneRows)
+            return Result::ChangedSinceAsked;
+    }
     return apply(p) ? Result::Resized : Result::Failed;
+}
+
+CountedWriteResult writeWithPageCount(const QString &path, const CountedWrite &write,
+                                      const ShrinkQuestion &question)
+{
+    CountedWriteResult result;
+    ShrinkConsent consent;
+    if (write.target) {
+        // The look and the question come before the write, on a connection that holds no lock
+        // while the question is on screen.
+        sqlite::Connection look = sqlite::Connection::open(path);
+        if (!look.isOpen()) {
+            result.error = look.error();
+            return result;
+        }
+        const std::optional<qint64> target = write.target(look);
+        if (!target) {
+            result.status = CountedWriteResult::Status::Stopped;
+            result.error = look.error();
+            return result;
+        }
+        switch (PageTableResize(look).ask(*target, question, consent, write.held)) {
+        case PageTableResize::Result::Unchanged:
+        case PageTableResize::Result::Resized:
+            break;
+        case PageTableResize::Result::Declined:
+            result.status = CountedWriteResult::Status::Declined;
+            return result;
+        case PageTableResize::Result::ChangedSinceAsked:
+        case PageTableResize::Result::Failed:
+            result.error = look.error();
+            return result;
+        }
+    }
+
+    DocumentWrite w(path);
+    if (!w.begin()) {
+        result.error = w.error();
+        return result;
+    }
+    sqlite::Connection &db = w.connection();
+    // Each early return rolls the write back (DocumentWrite's destructor); the error is taken first.
+    const auto stop = [&](CountedWriteResult::Status status) {
+        result.status = status;
+        result.error = w.error();
+        result.pageRowsChanged = false;
+        w.rollback();
+        return result;
+    };
+    std::optional<qint64> target;
+    if (write.target) {
+        target = write.target(db);
+        if (!target)
+            return stop(CountedWriteResult::Status::Stopped);
+    }
+    if (write.rows && !write.rows(db))
+        return stop(CountedWriteResult::Status::Stopped);
+    if (target) {
+        switch (PageTableResize(db).resize(*target, consent, write.held)) {
+        case PageTableResize::Result::Unchanged:
+            break;
+        case PageTableResize::Result::Resized:
+            result.pageRowsChanged = true;
+            break;
+        case PageTableResize::Result::Declined:
+        case PageTableResize::Result::ChangedSinceAsked:
+            return stop(CountedWriteResult::Status::ChangedSinceAsked);
+        case PageTableResize::Result::Failed:
+            return stop(CountedWriteResult::Status::Failed);
+        }
+    }
+    if (!w.commit())
+        return stop(CountedWriteResult::Status::Failed);
+    result.status = CountedWriteResult::Status::Written;
+    if (result.pageRowsChanged)
+        notifyPagesWrittenWithoutUndo(path);
+    return result;
 }
 
 } // namespace document

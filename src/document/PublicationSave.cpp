@@ -5,6 +5,7 @@
 #include "document/FileIdentity.h"
 #include "document/PublicationTable.h"
 #include "document/TableSql.h"
+#include "ui_text/Text.h"
 
 namespace document {
 
@@ -36,66 +37,86 @@ PublicationSaveResult savePublication(const QString &path, qint64 publicationId,
     if (edit.integervara1)
         set.append({QStringLiteral("integervara1"), *edit.integervara1 ? 1 : 0});
 
-    DocumentWrite write(path);
-    if (!write.begin()) {
-        result.error = write.error();
-        return result;
-    }
-    // The counts the file holds now, read before the row is written over.
-    std::optional<qint64> pageRows;
+    // What stopped a step of the write, when one did.
+    std::optional<PublicationSaveResult::Status> stopped;
+    CountedWrite write;
+    std::optional<HeldPageNumbers> held;
     if (edit.changesCount()) {
-        bool read = false;
-        const BoundStatement stored = PublicationTable::selectRowSql(publicationId);
-        const QList<sqlite::Row> rows = write.connection().query(stored.sql, stored.values, &read);
-        if (!read) {
-            result.error = write.connection().error();
-            write.rollback();
-            return result;
-        }
-        PublicationCounts counts;
-        if (!rows.isEmpty())
-            counts = publicationCountsOf(rows.first());
-        const PageCount count = pageCount(edit.arkin_sivumaara.value_or(counts.pagesPerSection),
-                                          edit.arkkien_kokonaismaara.value_or(counts.sections),
-                                          edit.kansisivut_erikseen.value_or(counts.coversSeparate));
-        if (!count.ok()) {
-            write.rollback();
-            result.status = PublicationSaveResult::Status::CountRefused;
-            return result;
-        }
-        pageRows = count.pages;
-    }
-    bool ok =
-        PublicationTable(write.connection()).updateColumns(publicationId, set, dateTimeText(edit.muutospv));
-    if (ok && pageRows) {
         // What the view holds is of the file it read; another file renamed to the path is not that.
-        const HeldPageNumbers *held =
-            edit.heldPages && fileIdentity(path) == edit.heldPages->file ? &*edit.heldPages : nullptr;
-        switch (PageTableResize(write.connection()).resize(*pageRows, question, held)) {
-        case PageTableResize::Result::Unchanged:
-            break;
-        case PageTableResize::Result::Resized:
-            result.pageRowsChanged = true;
-            break;
-        case PageTableResize::Result::Declined:
-            write.rollback();
-            result.status = PublicationSaveResult::Status::Declined;
-            return result;
-        case PageTableResize::Result::Failed:
-            ok = false;
-            break;
+        if (edit.heldPages && fileIdentity(path) == edit.heldPages->file)
+            held = edit.heldPages;
+        // The counts the file holds now, read before the row is written over.
+        write.target = [&](sqlite::Connection &db) -> std::optional<qint64> {
+            bool read = false;
+            const BoundStatement stored = PublicationTable::selectRowSql(publicationId);
+            const QList<sqlite::Row> rows = db.query(stored.sql, stored.values, &read);
+            if (!read) {
+                stopped = PublicationSaveResult::Status::Failed;
+                return std::nullopt;
+            }
+            if (rows.isEmpty()) {
+                stopped = PublicationSaveResult::Status::NoRow;
+                return std::nullopt;
+            }
+            const PublicationCounts counts = publicationCountsOf(rows.first());
+            const PageCount count = pageCount(edit.arkin_sivumaara.value_or(counts.pagesPerSection),
+                                              edit.arkkien_kokonaismaara.value_or(counts.sections),
+                                              edit.kansisivut_erikseen.value_or(counts.coversSeparate));
+            if (!count.ok()) {
+                stopped = PublicationSaveResult::Status::CountRefused;
+                return std::nullopt;
+            }
+            return count.pages;
+        };
+        write.held = held ? &*held : nullptr;
+    }
+    write.rows = [&](sqlite::Connection &db) {
+        if (!PublicationTable(db).updateColumns(publicationId, set, dateTimeText(edit.muutospv))) {
+            stopped = PublicationSaveResult::Status::Failed;
+            return false;
         }
+        // The statement succeeds on a row that is not there; that is no save.
+        if (db.changes() == 0) {
+            stopped = PublicationSaveResult::Status::NoRow;
+            return false;
+        }
+        return true;
+    };
+
+    const CountedWriteResult written = writeWithPageCount(path, write, question);
+    result.error = written.error;
+    switch (written.status) {
+    case CountedWriteResult::Status::Written:
+        result.status = PublicationSaveResult::Status::Saved;
+        result.pageRowsChanged = written.pageRowsChanged;
+        break;
+    case CountedWriteResult::Status::Stopped:
+        result.status = stopped.value_or(PublicationSaveResult::Status::Failed);
+        break;
+    case CountedWriteResult::Status::Declined:
+        result.status = PublicationSaveResult::Status::Declined;
+        break;
+    case CountedWriteResult::Status::ChangedSinceAsked:
+        result.status = PublicationSaveResult::Status::ChangedSinceAsked;
+        break;
+    case CountedWriteResult::Status::Failed:
+        result.status = PublicationSaveResult::Status::Failed;
+        break;
     }
-    if (!ok || !write.commit()) {
-        result.error = write.error();
-        result.pageRowsChanged = false;
-        write.rollback();
-        return result;
-    }
-    result.status = PublicationSaveResult::Status::Saved;
-    if (result.pageRowsChanged)
-        notifyPagesWrittenWithoutUndo(path);
     return result;
+}
+
+QString PublicationSaveResult::kNoPublicationRow()
+{
+    return ui_text::text("PublicationSaveResult.kNoPublicationRow",
+                         "The document has no publication row; nothing was changed.");
+}
+
+QString PublicationSaveResult::kChangedSinceAsked()
+{
+    return ui_text::text("PublicationSaveResult.kChangedSinceAsked",
+                         "Another program changed the pages that would be removed while you were asked; "
+                         "nothing was changed.");
 }
 
 } // namespace document

@@ -27,20 +27,26 @@ struct PublicationEdit
 struct PublicationSaveResult
 {
     // CountRefused: the counts the row would hold give no page table (another program changed the
-    // others since the window showed them); nothing was written.
-    enum class Status { Saved, Declined, Failed, CountRefused };
+    // others since the window showed them). NoRow: the document has no publication row `publicationId`
+    // (it opened so, or another program deleted it). ChangedSinceAsked: the pages that would go were
+    // changed after the user agreed to remove them. Nothing is written unless Saved.
+    enum class Status { Saved, Declined, Failed, CountRefused, NoRow, ChangedSinceAsked };
     Status status = Status::Failed;
     bool pageRowsChanged = false; // rows were added or removed
     QString error;                // the database's message when Failed
+
+    static QString kNoPublicationRow();
+    static QString kChangedSinceAsked();
 };
 
 // Writes the publication row `publicationId` and, when the edit changes a count, resizes the page
 // table in one transaction: all of it or nothing. The page table's target comes from the row as the
 // file holds it inside that transaction with only the edit's counts replaced, so another program's
 // count survives an edit of another one. A save that changes no count leaves the page table alone.
-// A publication row that does not exist is not written; the page table follows the edit's counts.
-// `question` is asked before pages with content are removed; declining writes nothing. When rows were
-// added or removed, the document's undo journals are told to forget their steps.
+// A publication row that does not exist is refused (NoRow). `question` is asked before pages with
+// content are removed, with no transaction open; declining writes nothing, and so does a write that
+// finds those pages changed since. When rows were added or removed, the document's undo journals are
+// told after the commit.
 PublicationSaveResult savePublication(const QString &path, qint64 publicationId, const PublicationEdit &edit,
                                       const ShrinkQuestion &question);
 

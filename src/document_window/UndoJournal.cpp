@@ -102,6 +102,18 @@ QString UndoJournal::replacedText()
                          "nothing of the earlier file is written into it. Undo starts afresh.");
 }
 
+QString UndoJournal::droppedStepsText(qsizetype steps)
+{
+    if (steps == 1)
+        return ui_text::text("UndoJournal.kDroppedStep",
+                             "1 Undo step was dropped: the page it changed was removed with the page count. "
+                             "Undo now takes back the edit before it.");
+    return ui_text::text("UndoJournal.kDroppedSteps",
+                         "%1 Undo steps were dropped: the pages they changed were removed with the page "
+                         "count. Undo now takes back the edits before them.")
+        .arg(steps);
+}
+
 QString UndoJournal::replacedNoticeText()
 {
     return ui_text::text("UndoJournal.kTiedostoVaihtuiIlmoitus",
@@ -337,10 +349,10 @@ bool UndoJournal::takeUntoldReplacement()
     return std::exchange(m_replacementUntold, false);
 }
 
-void UndoJournal::keepRestorableSteps()
+qsizetype UndoJournal::keepRestorableSteps()
 {
     if (forgetIfReplaced() || m_steps.isEmpty())
-        return;
+        return 0;
     QList<qint64> ids;
     QSet<qint64> listed;
     for (const FlatplanUndoLuokka &step : std::as_const(m_steps)) {
@@ -363,7 +375,7 @@ void UndoJournal::keepRestorableSteps()
     if (!read) {
         clear();
         platform::dialogs().caution(clearedUnreadText());
-        return;
+        return 0;
     }
     const qsizetype before = m_steps.size();
     m_steps.removeIf([&](const FlatplanUndoLuokka &step) {
@@ -372,6 +384,7 @@ void UndoJournal::keepRestorableSteps()
     });
     if (m_steps.size() != before)
         stepsChanged();
+    return before - m_steps.size();
 }
 
 bool UndoJournal::record(const QString &operation, const QString &table, const QString &keyColumn,

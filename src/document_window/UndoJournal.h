@@ -109,8 +109,9 @@ public:
     // Page rows were written without a step of this journal (a change of the page count, an import).
     // Undo restores by page ID and only over rows that still hold what the step's write left, so the
     // steps stay; a step one of whose rows is gone could be taken back only in part, and goes. When
-    // the rows cannot be read, every step goes and the user is told why.
-    void keepRestorableSteps();
+    // the rows cannot be read, every step goes and the user is told why. Returns how many steps went
+    // for their rows (none when the rows could not be read).
+    qsizetype keepRestorableSteps();
 
     // Drops steps from the newest end while restoring them would change nothing in the document, and
     // stops at the first step that would still change something: an older step is only ever undone
@@ -129,6 +130,8 @@ public:
     // Told once when another file took the document's place outside Undo; %1 is the file's name.
     static QString replacedNoticeText();
     static QString clearedUnreadText();
+    // Told after a page-count change dropped `steps` steps (1 or more) because their pages went.
+    static QString droppedStepsText(qsizetype steps);
 
     // The colour IDs the saved rows of the live steps name: Undo could write them back.
     QList<qint64> heldColourIds() const;

@@ -48,8 +48,15 @@ Window1::Window1(QWidget *parent) : QMainWindow(parent)
             [this](const QString &key) {
                 const QString path = latr_tietokantaTiedosto();
                 if (!path.isEmpty() && document::DocumentChanges::key(path) == key) {
-                    m_journal.keepRestorableSteps();
+                    const qsizetype dropped = m_journal.keepRestorableSteps();
                     refreshMenus();
+                    // The write that dropped them may have run from a focus change: told once it
+                    // has returned.
+                    if (dropped > 0) {
+                        QTimer::singleShot(0, this, [this, dropped] {
+                            platform::dialogs().message(UndoJournal::droppedStepsText(dropped), {}, this);
+                        });
+                    }
                 }
             });
 }

@@ -60,6 +60,7 @@ public:
     bool latr_poistaTietue(const QString &table, const QString &id);
     void haeJulkaisunID();
     void nimeaIkkuna();
+    bool hasPublicationRow() { return m_store.hasPublicationRow(); }
     void HaeJulkaisunPerustiedot();
     void paivitaNakyma() { HaeJulkaisunPerustiedot(); }
     QList<int> MikaOnDokumentinPaaVersionumero(const QString &path);

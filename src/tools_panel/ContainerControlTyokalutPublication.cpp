@@ -280,7 +280,11 @@ void ContainerControlTyokalut::tallennaMuutetut_julkaisutiedot()
     // every other marked field is written. An untouched count (a new document's empty one) is no edit
     // to refuse: the page table is then simply left as it is.
     const bool countEdited = marked[9] || marked[10] || cb_kansisivut_erikseen_muutettu;
-    const document::PageCount count = document::pageCountFromTexts(text(9), text(10), m_cover->isChecked());
+    // A pages field the user did not type into counts as the number its text begins with, 0 when
+    // none (a new document's empty one); only what was typed into it is refused for holding none.
+    const bool pagesUntyped = !marked[9] && !document::leadingNumber(text(9)).present;
+    const document::PageCount count = document::pageCountFromTexts(
+        pagesUntyped ? QStringLiteral("0") : text(9), text(10), m_cover->isChecked());
     const bool holdCount = !count.ok() && countEdited;
     if (holdCount) {
         const bool sectionsAtFault = count.problem == document::PageCount::Problem::TooMany &&
@@ -357,6 +361,16 @@ void ContainerControlTyokalut::tallennaMuutetut_julkaisutiedot()
         // typed and marked, and shown with the stored ones.
         platform::beep();
         platform::dialogs().caution(kPagesPerSectionRefused().arg(document::kMaxPages), {}, window());
+        IsantaIkkuna->panelHostReload();
+        return;
+    case document::PublicationSaveResult::Status::NoRow:
+        // Nothing to write into: the typed values and their marks stay, and the user hears why.
+        reportWriteFailure(document::PublicationSaveResult::kNoPublicationRow());
+        return;
+    case document::PublicationSaveResult::Status::ChangedSinceAsked:
+        // The answer was for pages that are no longer as they were: kept typed and marked, so the
+        // next save asks about the pages as they are now.
+        reportWriteFailure(document::PublicationSaveResult::kChangedSinceAsked());
         IsantaIkkuna->panelHostReload();
         return;
     case document::PublicationSaveResult::Status::Declined:

@@ -225,6 +225,28 @@ TEST_F(AppDocuments, FileOpenRefusesOtherExtensionsAndKeepsTheSettings)
     EXPECT_TRUE(windowsOf<Window1>().isEmpty());
 }
 
+// A document without its publication row opens, and says at once that its publication information
+// cannot be stored; one with the row says nothing.
+TEST_F(AppDocuments, ADocumentWithoutItsPublicationRowIsToldAtOpen)
+{
+    for (const bool withRow : {true, false}) {
+        SCOPED_TRACE(withRow ? "with the row" : "without it");
+        const QString doc = dir.path(withRow ? "Whole.pstrdb" : "Rowless.pstrdb");
+        ASSERT_TRUE(testsupport::createPlainDocument(doc, 8));
+        if (!withRow) {
+            auto db = sqlite::Connection::open(doc);
+            ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM julkaisu")));
+        }
+        testsupport::resetPlatform();
+        app->latr_avaaPaikallinenTietokanta(doc);
+        EXPECT_EQ(windowsOf<Window1>().size(), 1);
+        EXPECT_EQ(testsupport::dialogs().cautions,
+                  withRow ? QStringList{}
+                          : QStringList{document::DocumentStore::kNoPublicationRow().arg("Rowless.pstrdb")});
+        closeAllWindows();
+    }
+}
+
 TEST_F(AppDocuments, FilesThatAreNotDocumentsAreRefusedWithAMessage)
 {
     const QString junk = writeFile(dir.path("Junk.pstrdb"), QByteArray(2048, 'j'));

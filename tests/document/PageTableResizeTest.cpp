@@ -1,6 +1,7 @@
 #include "document/PageTableResize.h"
 #include "document/ColourTable.h"
 #include "document/Dates.h"
+#include "document/DocumentCopy.h"
 #include "document/FileIdentity.h"
 #include "document/PublicationSave.h"
 #include "support/DocumentFixture.h"
@@ -156,17 +157,21 @@ protected:
                                    const std::optional<HeldPageNumbers> &held = std::nullopt)
     {
         Connection db = Connection::open(path);
-        if (held && !db.begin())
-            return PageTableResize::Result::Failed;
         PageTableResize r(db);
-        const PageTableResize::Result result = r.resize(
+        ShrinkConsent consent;
+        const PageTableResize::Result look = r.ask(
             target,
             [&](qint64 n) {
                 if (asked)
                     *asked = int(n);
                 return answer;
             },
-            held ? &*held : nullptr);
+            consent, held ? &*held : nullptr);
+        if (look == PageTableResize::Result::Declined || look == PageTableResize::Result::Failed)
+            return look;
+        if (held && !db.begin())
+            return PageTableResize::Result::Failed;
+        const PageTableResize::Result result = r.resize(target, consent, held ? &*held : nullptr);
         if (held && result == PageTableResize::Result::Resized && !db.commit())
             return PageTableResize::Result::Failed;
         if (held && result != PageTableResize::Result::Resized)
@@ -453,6 +458,80 @@ TEST_F(PageTableResizeTest, DeclinedShrinkWritesNothing)
     EXPECT_EQ(publication(path).integer(QStringLiteral("arkin_sivumaara")), 8);
     EXPECT_EQ(publication(path).text(QStringLiteral("muutospv")), QStringLiteral("2020-01-01 00:00:00"));
     EXPECT_EQ(numbers(path).size(), 8);
+}
+
+// While the question about pages with content is on screen no transaction holds the file: another
+// program can lock it and write. What it writes to the pages that would go, between the question and
+// the write, is caught: nothing is written and the user is told; a change elsewhere does not matter.
+// The same for the panel's save and for an import.
+TEST_F(PageTableResizeTest, TheQuestionHoldsNoLockAndAChangeToThePagesAskedAboutIsCaught)
+{
+    struct Case
+    {
+        const char *what;
+        const char *elsewhere; // another program's write while the question is on screen
+        bool written;
+        qint64 rows; // after the write
+    };
+    const Case cases[] = {
+        {"nothing changes meanwhile", nullptr, true, 4},
+        {"a page that goes gets another text", "UPDATE sivut SET sivu1_teksti='theirs' WHERE sivunumero=5",
+         false, 8},
+        {"a blank page that goes gets content", "UPDATE sivut SET sivu0_vari='3' WHERE sivunumero=7", false,
+         8},
+        {"a page that goes is deleted", "DELETE FROM sivut WHERE sivunumero=6", false, 7},
+        {"a page that stays is changed", "UPDATE sivut SET sivu1_teksti='theirs' WHERE sivunumero=2", true,
+         4},
+        {"a colour is added", "INSERT INTO varit(varikoodi, varinselitys) VALUES('&c00FF00', 'Green')", true,
+         4},
+    };
+    const QString source = dir.path(QStringLiteral("source.pstrdb"));
+    ASSERT_TRUE(testsupport::createFixtureDocument(source, 4, 1, false));
+    for (const bool import : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(import ? "import" : "panel's save");
+            QFile::remove(path);
+            ASSERT_TRUE(
+                testsupport::createFixtureDocument(path, 8, 1, false, QList<testsupport::FixturePage>(8)));
+            exec(path, QStringLiteral("UPDATE sivut SET sivu1_teksti='x' WHERE sivunumero IN (2, 5, 6)"));
+            exec(path, QStringLiteral("UPDATE julkaisu SET muutospv='2020-01-01 00:00:00'"));
+            qint64 asked = 0;
+            const ShrinkQuestion question = [&](qint64 n) {
+                asked = n;
+                testsupport::OtherProgramLock other(path);
+                EXPECT_TRUE(other.holds()) << "the file is locked while the question is on screen";
+                other.release();
+                if (c.elsewhere)
+                    exec(path, QString::fromLatin1(c.elsewhere));
+                return true;
+            };
+            bool written = false;
+            if (import) {
+                const ImportResult r = importFromDocument(path, 1, source, ImportMode::Publication, question);
+                written = r.status == ImportResult::Status::Imported;
+                if (!written) {
+                    EXPECT_EQ(r.status, ImportResult::Status::Refused);
+                    EXPECT_EQ(r.message, DocumentCopyTexts::kChangedSinceAsked());
+                }
+            } else {
+                PublicationEdit edit;
+                edit.julkaisun_nimi = QStringLiteral("New");
+                edit.arkin_sivumaara = 4;
+                const PublicationSaveResult r = savePublication(path, 1, edit, question);
+                written = r.status == PublicationSaveResult::Status::Saved;
+                if (!written)
+                    EXPECT_EQ(r.status, PublicationSaveResult::Status::ChangedSinceAsked);
+            }
+            EXPECT_EQ(asked, 2);
+            EXPECT_EQ(written, c.written);
+            EXPECT_EQ(numbers(path).size(), c.rows);
+            EXPECT_EQ(publication(path).integer(QStringLiteral("arkin_sivumaara")), c.written ? 4 : 8);
+            EXPECT_EQ(publication(path).text(QStringLiteral("muutospv")) ==
+                          QLatin1String("2020-01-01 00:00:00"),
+                      !c.written);
+        }
+    }
 }
 
 class ColourTableTest : public ::testing::Test

@@ -177,6 +177,44 @@ TEST_F(WindowPanelTest, ChangingThePageCountKeepsTheStepsOfThePagesThatStay)
     }
 }
 
+// Steps dropped because their pages went with a page-count change are told once, in a number that
+// agrees with its words, after the save has returned; none dropped, nothing told.
+TEST_F(WindowPanelTest, StepsDroppedWithTheirPagesAreToldOnce)
+{
+    struct Case
+    {
+        const char *sections;
+        qsizetype dropped;
+    };
+    const Case cases[] = {{"5", 0}, {"3", 1}, {"2", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sections);
+        testsupport::resetPlatform();
+        testsupport::TempDir folder;
+        const QString path = folder.copySample(QStringLiteral("sample-issue.pstrdb"));
+        auto w = openWindow(path);
+        w->show();
+        QApplication::processEvents();
+        ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
+        // Page 3 stays whatever the count; 40 goes with two sections, 60 with three.
+        for (const qint64 page : {3, 40, 60})
+            ASSERT_TRUE(
+                PageWriteLoop::run(path, w.get(), {page}, division(FlatplanMenuCommand::QuarterPage)));
+        ASSERT_EQ(w->undoJournal().steps().size(), 3);
+
+        testsupport::dialogs().answer = 1; // remove the pages with their contents
+        typeAndReturn(panel->kentta(10), QString::fromLatin1(c.sections));
+        EXPECT_EQ(w->undoJournal().steps().size(), 3 - c.dropped);
+        EXPECT_TRUE(testsupport::dialogs().messages.isEmpty()) << "not inside the save";
+        QApplication::processEvents();
+        EXPECT_EQ(testsupport::dialogs().messages,
+                  c.dropped ? QStringList{UndoJournal::droppedStepsText(c.dropped)} : QStringList{});
+        EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
+    }
+    EXPECT_TRUE(UndoJournal::droppedStepsText(1).startsWith(QLatin1String("1 Undo step was ")));
+    EXPECT_TRUE(UndoJournal::droppedStepsText(2).startsWith(QLatin1String("2 Undo steps were ")));
+}
+
 // The save's change notification reads the new rows alone (the removed ones read nothing); the panel's
 // reload after it lays the flatplan out for the new counts from what is held.
 TEST_F(WindowPanelTest, APageCountChangeReadsTheDocumentOnce)

@@ -6,6 +6,7 @@
 #include "document/DocumentFile.h"
 #include "document/DocumentStore.h"
 #include "document/PageTableResize.h"
+#include "document/PublicationSave.h"
 #include "document/Sqlite.h"
 #include "platform/ColourPicker.h"
 #include "ui_text/Catalogue.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -835,6 +837,149 @@ TEST_F(ToolsPanelTest, AnUntouchedEmptyCountDoesNotBlockTheOtherFields)
     EXPECT_EQ(publication().text(QStringLiteral("julkaisun_volume")), QStringLiteral("7"));
     EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
     EXPECT_FALSE(panel.pageCountRefused());
+    EXPECT_FALSE(panel.hasPendingEdits());
+}
+
+// The cover box on a new document: the empty count nobody typed into counts as 0, so the tick stores
+// the flag and makes the four cover pages; letters typed into the count stay refused.
+TEST_F(ToolsPanelTest, TheCoverTickOnANewDocumentCountsAnUntouchedEmptyCountAsZero)
+{
+    struct Case
+    {
+        const char *what;
+        const char *typed; // typed into the pages field first (no Return); nullptr: untouched
+        bool stored;
+    };
+    const Case cases[] = {
+        {"the count untouched", nullptr, true},
+        {"letters typed into the count", "abc", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::resetPlatform();
+        const QString file = dir.path(QStringLiteral("new%1.pstrdb").arg(++files));
+        ASSERT_TRUE(document::createDocumentFile(file));
+        open(file);
+        ASSERT_TRUE(panel.kentta(9)->toPlainText().isEmpty());
+        const QColor ground = panel.palette().color(QPalette::Base);
+        if (c.typed)
+            type(9, QString::fromLatin1(c.typed), false);
+        QTest::mouseClick(panel.CB_Kansisivut_erikseen(), Qt::LeftButton);
+        ASSERT_TRUE(panel.CB_Kansisivut_erikseen()->isChecked());
+        EXPECT_EQ(publication().integer(QStringLiteral("kansisivut_erikseen")), c.stored ? 1 : 0);
+        EXPECT_EQ(pageRows(), c.stored ? 4 : 0);
+        EXPECT_EQ(testsupport::dialogs().cautions,
+                  c.stored ? QStringList{}
+                           : QStringList{Panel::kPagesPerSectionRefused().arg(document::kMaxPages)});
+        EXPECT_EQ(panel.pageCountRefused(), !c.stored);
+        EXPECT_EQ(panel.kentta(9)->palette().color(QPalette::Base) == ground, c.stored);
+        EXPECT_EQ(panel.hasPendingEdits(), !c.stored);
+    }
+}
+
+// A document without its publication row, from the start or since another program deleted it: a
+// save of the name, a count or the cover box is refused in words, stores nothing and keeps the edit.
+TEST_F(ToolsPanelTest, ASaveWithoutThePublicationRowIsRefusedAndKeepsTheEdit)
+{
+    struct Edit
+    {
+        const char *what;
+        std::function<void()> make;
+        std::function<void()> kept;
+    };
+    const Edit edits[] = {
+        {"the name", [this] { type(0, QStringLiteral("Winter")); },
+         [this] {
+             EXPECT_EQ(panel.kentta(0)->toPlainText(), QStringLiteral("Winter"));
+             EXPECT_TRUE(marked(0));
+         }},
+        {"a count", [this] { type(9, QStringLiteral("12")); },
+         [this] {
+             EXPECT_EQ(panel.kentta(9)->toPlainText(), QStringLiteral("12"));
+             EXPECT_TRUE(marked(9));
+         }},
+        {"the cover box", [this] { QTest::mouseClick(panel.CB_Kansisivut_erikseen(), Qt::LeftButton); },
+         [this] {
+             EXPECT_TRUE(panel.CB_Kansisivut_erikseen()->isChecked());
+             EXPECT_TRUE(panel.cb_kansisivut_erikseen_muutettu);
+         }},
+    };
+    for (const bool missingAtOpen : {true, false}) {
+        for (const Edit &e : edits) {
+            SCOPED_TRACE(e.what);
+            SCOPED_TRACE(missingAtOpen ? "no row when the document opened" : "the row deleted meanwhile");
+            const QString file = dir.path(QStringLiteral("p%1.pstrdb").arg(++files));
+            ASSERT_TRUE(
+                testsupport::createFixtureDocument(file, 8, 1, false, QList<testsupport::FixturePage>(8)));
+            path = file;
+            if (missingAtOpen)
+                sql(QStringLiteral("DELETE FROM julkaisu"));
+            open(file);
+            if (!missingAtOpen)
+                sql(QStringLiteral("DELETE FROM julkaisu"));
+            testsupport::resetPlatform();
+            e.make();
+            EXPECT_EQ(testsupport::dialogs().cautions,
+                      QStringList{document::PublicationSaveResult::kNoPublicationRow()});
+            e.kept();
+            EXPECT_TRUE(panel.hasPendingEdits());
+            EXPECT_EQ(rowsText(QStringLiteral("SELECT COUNT(*) FROM julkaisu")), QStringLiteral("0"));
+            EXPECT_EQ(pageRows(), 8);
+            EXPECT_EQ(host->pageRowChanges, 0);
+            // The next case starts from a panel with nothing held.
+            panel.Julkaisukenttaa_muutettu.fill(false);
+            panel.cb_kansisivut_erikseen_muutettu = false;
+            const QSignalBlocker block(panel.CB_Kansisivut_erikseen());
+            panel.CB_Kansisivut_erikseen()->setChecked(false);
+        }
+    }
+}
+
+// The recording boxes, with another program at work while the question is on screen.
+class FakeDialogsWithAnotherProgram : public testsupport::RecordingDialogs
+{
+public:
+    int question(const QString &m, const QStringList &buttons, const QString &d, QWidget *parent) override
+    {
+        if (whileAsked)
+            whileAsked();
+        return RecordingDialogs::question(m, buttons, d, parent);
+    }
+    std::function<void()> whileAsked;
+};
+
+// The question about pages with content leaves the file free; another program's change to those pages
+// meanwhile writes nothing and is told, the typed count stays, and the next Return asks again.
+TEST_F(ToolsPanelTest, APageCountQuestionLeavesTheFileFreeAndAChangeMeanwhileKeepsTheCountTyped)
+{
+    openFixture(8, 1, false, QList<testsupport::FixturePage>(8, {0, {}, {"text"}, {}, {}}));
+    FakeDialogsWithAnotherProgram boxes;
+    boxes.answer = 1; // remove the pages with their contents
+    int asked = 0;
+    boxes.whileAsked = [&] {
+        testsupport::OtherProgramLock other(path);
+        EXPECT_TRUE(other.holds()) << "the file is locked while the question is on screen";
+        other.release();
+        if (++asked == 1)
+            sql(QStringLiteral("UPDATE sivut SET sivu0_teksti='theirs' WHERE sivunumero=5"));
+    };
+    platform::setDialogs(&boxes);
+    const std::unique_ptr<void, void (*)(void *)> restore(
+        &boxes, [](void *) { platform::setDialogs(&testsupport::dialogs()); });
+    type(9, QStringLiteral("4"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(boxes.cautions, QStringList{document::PublicationSaveResult::kChangedSinceAsked()});
+    EXPECT_EQ(panel.kentta(9)->toPlainText(), QStringLiteral("4"));
+    EXPECT_TRUE(marked(9));
+    EXPECT_FALSE(saved());
+    EXPECT_EQ(pageRows(), 8);
+    EXPECT_EQ(rowsText(QStringLiteral("SELECT sivu0_teksti FROM sivut WHERE sivunumero=5")),
+              QStringLiteral("theirs"));
+
+    QTest::keyClick(panel.kentta(9), Qt::Key_Return);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(pageRows(), 4);
+    EXPECT_EQ(publication().integer(QStringLiteral("arkin_sivumaara")), 4);
     EXPECT_FALSE(panel.hasPendingEdits());
 }
 
