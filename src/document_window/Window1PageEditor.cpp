@@ -5,6 +5,8 @@
 #include "document_window/Window1Hosts.h"
 #include "page_editor/YksittaissivunEditointi.h"
 
+#include <QApplication>
+
 YksittaissivunEditointi *Window1::openPageEditor(qint64 pageId, double kerroinH, double kerroinV)
 {
     auto *editor = new YksittaissivunEditointi();
@@ -21,6 +23,16 @@ YksittaissivunEditointi *Window1::openPageEditor(qint64 pageId, double kerroinH,
     editor->Event_Activate();
     editor->Canvas1()->update();
     return editor;
+}
+
+bool Window1::settlePageEditors()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *editor = qobject_cast<YksittaissivunEditointi *>(w);
+        if (editor && editor->IsantaIkkuna() == static_cast<PageEditorHost *>(this) && !editor->settleTypedText())
+            return false;
+    }
+    return true;
 }
 
 std::optional<QList<document::ColourRow>> Window1::pageEditorColours()
