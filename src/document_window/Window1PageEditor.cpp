@@ -29,7 +29,8 @@ bool Window1::settlePageEditors()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
         auto *editor = qobject_cast<YksittaissivunEditointi *>(w);
-        if (editor && editor->IsantaIkkuna() == static_cast<PageEditorHost *>(this) && !editor->settleTypedText())
+        if (editor && editor->IsantaIkkuna() == static_cast<PageEditorHost *>(this) &&
+            !editor->settleTypedText())
             return false;
     }
     return true;

@@ -278,9 +278,13 @@ bool YksittaissivunEditointi::settleTypedText()
     if (m_asking)
         return false; // a second close while the question is up waits for its answer
     m_asking = true;
+    // Asked for its document window too: the user sees which editor asks.
+    if (isMinimized())
+        showNormal();
     raise();
     const int answer = platform::dialogs().question(
-        unsavedTextQuestion(), {cancelText(), ui_text::text("kielet.dialogiteksti_tallenna", "Save"), discardText()},
+        unsavedTextQuestion(),
+        {cancelText(), ui_text::text("kielet.dialogiteksti_tallenna", "Save"), discardText()},
         m_field->toPlainText(), this);
     m_asking = false;
     switch (answer) {

@@ -888,7 +888,8 @@ TEST_F(LibraryWindow, AnUnsavedDesignIsDiscardedOnlyWhenTheUserSaysSo)
 
     QPointer<CustomPageIkkuna> w;
     const auto click = [&](QTreeWidgetItem *item) {
-        QTest::mouseClick(w->Listbox1->viewport(), Qt::LeftButton, {}, w->Listbox1->visualItemRect(item).center());
+        QTest::mouseClick(w->Listbox1->viewport(), Qt::LeftButton, {},
+                          w->Listbox1->visualItemRect(item).center());
     };
     const auto row = [&](const QString &id) -> QTreeWidgetItem * {
         for (int i = 0; i < w->Listbox1->topLevelItemCount(); ++i)
@@ -971,7 +972,8 @@ TEST_F(LibraryWindow, AnUnsavedDesignIsDiscardedOnlyWhenTheUserSaysSo)
             for (const Answer &answer : answers) {
                 if (!state.unsaved && answer.action != Action::Escape)
                     continue; // nothing asked: one answer is enough
-                SCOPED_TRACE(std::string(way.name) + ", " + state.name + ", " + RealMessageBox::name(answer.action));
+                SCOPED_TRACE(std::string(way.name) + ", " + state.name + ", " +
+                             RealMessageBox::name(answer.action));
                 testsupport::resetPlatform();
                 delete w.data();
                 w = new CustomPageIkkuna;
@@ -1001,7 +1003,8 @@ TEST_F(LibraryWindow, AnUnsavedDesignIsDiscardedOnlyWhenTheUserSaysSo)
                     EXPECT_FALSE(box.stayedOpen);
                     if (state.unsaved) {
                         EXPECT_EQ(box.text, CustomPageIkkuna::discardChangeText());
-                        EXPECT_EQ(box.buttons, (QStringList{"Cancel", "Discard"})) << "Cancel first, the default";
+                        EXPECT_EQ(box.buttons, (QStringList{"Cancel", "Discard"}))
+                            << "Cancel first, the default";
                     }
                 }
                 QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

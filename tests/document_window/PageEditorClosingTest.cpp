@@ -28,7 +28,7 @@ using Action = RealMessageBox::Action;
 const QString kSep = QStringLiteral("<ZRkenttaErotin>");
 const QString kTyped = QStringLiteral("Typed in the editor");
 const QString kStored = QStringLiteral("Feature opener"); // the first area of custom page 13
-const QPoint kOpener(10, 10);                              // in that area
+const QPoint kOpener(10, 10);                             // in that area
 
 // The sample issue in a shown window with an editor of page 13 in front.
 class PageEditorClosingTest : public ::testing::Test
@@ -104,10 +104,8 @@ TEST_F(PageEditorClosingTest, ClosingAsksExactlyWhenTypedTextWouldBeLost)
         bool quits;
     };
     const QList<Way> ways{
-        {"Ctrl+W", [this] { QTest::keyClick(keys(), Qt::Key_W, Qt::ControlModifier); },
-         true, false, false},
-        {"the Close button",
-         [this] { QTest::mouseClick(editor->PushButtonSuljeIkkuna(), Qt::LeftButton); },
+        {"Ctrl+W", [this] { QTest::keyClick(keys(), Qt::Key_W, Qt::ControlModifier); }, true, false, false},
+        {"the Close button", [this] { QTest::mouseClick(editor->PushButtonSuljeIkkuna(), Qt::LeftButton); },
          true, false, false},
         {"the close box",
          [this] {
@@ -115,8 +113,7 @@ TEST_F(PageEditorClosingTest, ClosingAsksExactlyWhenTypedTextWouldBeLost)
              QApplication::sendEvent(editor->windowHandle(), &close);
          },
          true, false, false},
-        {"Ctrl+Q", [this] { QTest::keyClick(keys(), Qt::Key_Q, Qt::ControlModifier); },
-         true, true, true},
+        {"Ctrl+Q", [this] { QTest::keyClick(keys(), Qt::Key_Q, Qt::ControlModifier); }, true, true, true},
         // The editor outlives its document window but can store nothing once it is gone.
         {"the document window's close box",
          [this] {
@@ -234,10 +231,8 @@ TEST_F(PageEditorClosingTest, AfterACommitTheKeysGoToThePage)
     };
     const QList<Commit> commits{
         {"Return", [this] { QTest::keyClick(keys(), Qt::Key_Return); }},
-        {"keypad Enter",
-         [this] { QTest::keyClick(keys(), Qt::Key_Enter, Qt::KeypadModifier); }},
-        {"the Save button",
-         [this] { QTest::mouseClick(editor->PushButtonTallenna(), Qt::LeftButton); }},
+        {"keypad Enter", [this] { QTest::keyClick(keys(), Qt::Key_Enter, Qt::KeypadModifier); }},
+        {"the Save button", [this] { QTest::mouseClick(editor->PushButtonTallenna(), Qt::LeftButton); }},
     };
     for (const Commit &c : commits) {
         SCOPED_TRACE(c.name);
