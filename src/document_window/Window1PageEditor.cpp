@@ -6,6 +6,7 @@
 #include "page_editor/YksittaissivunEditointi.h"
 
 #include <QApplication>
+#include <QPointer>
 
 YksittaissivunEditointi *Window1::openPageEditor(qint64 pageId, double kerroinH, double kerroinV)
 {
@@ -27,10 +28,15 @@ YksittaissivunEditointi *Window1::openPageEditor(qint64 pageId, double kerroinH,
 
 bool Window1::settlePageEditors()
 {
+    // Each question runs an event loop of its own: an editor may be gone by the time its turn comes.
+    QList<QPointer<YksittaissivunEditointi>> editors;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         auto *editor = qobject_cast<YksittaissivunEditointi *>(w);
-        if (editor && editor->IsantaIkkuna() == static_cast<PageEditorHost *>(this) &&
-            !editor->settleTypedText())
+        if (editor && editor->IsantaIkkuna() == static_cast<PageEditorHost *>(this))
+            editors << editor;
+    }
+    for (const QPointer<YksittaissivunEditointi> &editor : editors) {
+        if (editor && !editor->settleTypedText())
             return false;
     }
     return true;
