@@ -3,6 +3,7 @@
 #include "custom_pages/DesignLibrary.h"
 #include "document/DocumentFile.h"
 #include "document/Sqlite.h"
+#include "menus/MainMenuBar.h"
 #include "render/RecordingSurface.h"
 #include "support/FakePlatform.h"
 #include "support/RealMessageBox.h"
@@ -873,7 +874,7 @@ TEST_F(LibraryWindow, LooksTheSameOnLightAndDarkDesktops)
     QApplication::setPalette(light);
 }
 
-// {a click on another design in the list, the "x" button, the window's close box} x {an unsaved change
+// {a click on another design in the list, the "x" button, the window's close box, Quit} x {an unsaved change
 // of each kind, nothing unsaved}, all with real events: the real box asks exactly when a change would be
 // lost. Escape, the box's close box and Return keep the design, its name, its ID and the list's selection
 // as they were; Discard goes on as an unchanged design does.
@@ -947,7 +948,7 @@ TEST_F(LibraryWindow, AnUnsavedDesignIsDiscardedOnlyWhenTheUserSaysSo)
         {"an area text opened, nothing typed",
          [&] { QTest::mouseDClick(w->Canvas1, Qt::LeftButton, {}, QPoint(20, 20)); }, false},
     };
-    enum class Way { ListClick, Clear, CloseBox };
+    enum class Way { ListClick, Clear, CloseBox, Quit };
     struct WayCase
     {
         const char *name;
@@ -955,7 +956,8 @@ TEST_F(LibraryWindow, AnUnsavedDesignIsDiscardedOnlyWhenTheUserSaysSo)
     };
     const QList<WayCase> ways{{"a click on another design", Way::ListClick},
                               {"the x button", Way::Clear},
-                              {"the close box", Way::CloseBox}};
+                              {"the close box", Way::CloseBox},
+                              {"Quit", Way::Quit}};
     struct Answer
     {
         Action action;
@@ -998,6 +1000,9 @@ TEST_F(LibraryWindow, AnUnsavedDesignIsDiscardedOnlyWhenTheUserSaysSo)
                         QApplication::sendEvent(w->windowHandle(), &close);
                         break;
                     }
+                    case Way::Quit:
+                        EXPECT_TRUE(menus::MainMenuBar::instance().trigger(QStringLiteral("FileQuit")));
+                        break;
                     }
                     EXPECT_EQ(box.shown, state.unsaved ? 1 : 0);
                     EXPECT_FALSE(box.stayedOpen);
@@ -1007,9 +1012,15 @@ TEST_F(LibraryWindow, AnUnsavedDesignIsDiscardedOnlyWhenTheUserSaysSo)
                             << "Cancel first, the default";
                     }
                 }
+                if (way.way == Way::Quit) {
+                    // Quitting for good ends every later event loop at once; a run of the application
+                    // ended at once clears that mark.
+                    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+                    QCoreApplication::exec();
+                }
                 QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 const bool proceeds = !state.unsaved || answer.discards;
-                if (way.way == Way::CloseBox) {
+                if (way.way == Way::CloseBox || way.way == Way::Quit) {
                     EXPECT_EQ(w.isNull() || !w->isVisible(), proceeds);
                     if (proceeds)
                         continue;
