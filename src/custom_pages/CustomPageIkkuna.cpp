@@ -11,6 +11,7 @@
 #include "ui_text/Text.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -228,6 +229,16 @@ void CustomPageIkkuna::moveEvent(QMoveEvent *event)
         return;
     ui_text::appSettings().CustomSivutPaikka[0] = x();
     ui_text::appSettings().CustomSivutPaikka[1] = y();
+}
+
+void CustomPageIkkuna::closeEvent(QCloseEvent *event)
+{
+    // The close box, File > Close and Quit all come here.
+    if (!mayDiscardChange()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 bool CustomPageIkkuna::eventFilter(QObject *watched, QEvent *event)

@@ -108,12 +108,22 @@ public:
     void Canvas1_DoubleClick(qint64 x, qint64 y);
     void Timer1_Action();
 
+    // --- an unsaved change ------------------------------------------------------------------
+    // The design holds a change that Add or Update could store, or the open area field holds typed text.
+    bool holdsUnsavedChange() const;
+    // With an unsaved change, asks whether to discard it ("Cancel", the default and the answer of Escape
+    // and the box's close button, or "Discard"). True when nothing is left to lose.
+    bool mayDiscardChange();
+    static QString discardChangeText();
+    static QStringList discardChangeButtons();
+
     // The ruler bands, the page background and the ticks at scale k, in content coordinates.
     static void PiirraIkkunanRulerGridi(render::PaintSurface &g, int k);
 
 protected:
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -122,6 +132,8 @@ private:
     // Hides and empties the field and forgets its area, writing nothing.
     void parkField();
     void showDesign(const QString &content);
+    // The list shows the design in the editor selected again: its row, or none for a new design.
+    void reselectEditedDesign();
     // Update or Delete changed no row (or refused to change several): says so, keeps the design, its
     // ID and its change mark, and for Update offers to Add it as a new design.
     void designNotChanged(laiterekisteriKyselyt_vajaa::RowWrite outcome, bool offerAdd);
@@ -131,4 +143,6 @@ private:
     int m_fieldArea = -1;
     bool m_committing = false;
     bool m_placed = false;
+    bool m_selectingByCode = false; // the program selects a row: the user chose nothing
+    bool m_asking = false;          // the discard question is on screen
 };

@@ -75,12 +75,15 @@ void CustomPageIkkuna::commitField(Commit kind)
     const int area = m_fieldArea;
     const QString text = syottokentta->toPlainText();
     m_fieldArea = -1;
+    const QStringList before = Canvas1->design().suorakaiteet;
     Canvas1->SijoitaSuorakaiteenTeksti(area, text);
     // Enter commits as a focus loss does: the design holds the text now, so it is the design that has
-    // changed, and no highlight is left standing for a text that was already taken in.
+    // changed, and no highlight is left standing for a text that was already taken in. A text put back
+    // unchanged changes nothing, and nothing would be lost without it.
     Q_UNUSED(kind);
     parkField();
-    Canvas1->design().muutettu = true;
+    if (Canvas1->design().suorakaiteet != before)
+        Canvas1->design().muutettu = true;
     Canvas1->update();
     m_committing = false;
 }

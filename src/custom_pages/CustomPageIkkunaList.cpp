@@ -6,8 +6,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Localization.h"
 #include "render/CustomAreaLines.h"
+#include "ui_text/Text.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -65,6 +67,7 @@ void CustomPageIkkuna::ValitseListanRivi(const QString &id)
 {
     if (id.isEmpty())
         return;
+    const QScopedValueRollback<bool> byCode(m_selectingByCode, true);
     for (int i = 0; i < Listbox1->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = Listbox1->topLevelItem(i);
         if (item->text(0) == id) {
@@ -98,8 +101,60 @@ void CustomPageIkkuna::TyhjennaKentat()
     IDkentta->clear();
 }
 
+bool CustomPageIkkuna::holdsUnsavedChange() const
+{
+    const custompages::CustomPageDesign &d = Canvas1->design();
+    if (m_fieldArea >= 0 && syottokentta->toPlainText() != d.HaeSuorakaiteenTeksti(m_fieldArea))
+        return true;
+    // A design without areas can be neither added nor updated: nothing of it would be lost.
+    return d.muutettu && d.areaCount() > 0;
+}
+
+QString CustomPageIkkuna::discardChangeText()
+{
+    return ui_text::text("CustomPageIkkuna.kHylkaaMuutokset",
+                         "The design has changes that have not been stored. Discard them?");
+}
+
+QStringList CustomPageIkkuna::discardChangeButtons()
+{
+    return {ui_text::text("CustomPageIkkuna.kCancel", "Cancel"),
+            ui_text::text("CustomPageIkkuna.kHylkaa", "Discard")};
+}
+
+bool CustomPageIkkuna::mayDiscardChange()
+{
+    if (!holdsUnsavedChange())
+        return true;
+    if (m_asking)
+        return false;
+    const QScopedValueRollback<bool> asking(m_asking, true);
+    return platform::dialogs().question(discardChangeText(), discardChangeButtons(), {}, this) == 1;
+}
+
+void CustomPageIkkuna::reselectEditedDesign()
+{
+    const QSignalBlocker blocker(Listbox1);
+    const QString id = IDkentta->text();
+    for (int i = 0; !id.isEmpty() && i < Listbox1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = Listbox1->topLevelItem(i);
+        if (item->text(0) == id) {
+            Listbox1->setCurrentItem(item);
+            item->setSelected(true);
+            return;
+        }
+    }
+    Listbox1->clearSelection();
+    Listbox1->setCurrentItem(nullptr);
+}
+
 void CustomPageIkkuna::Listbox1_Change()
 {
+    // The user's choice of another row (or of none) replaces the design in the editor.
+    if (!m_selectingByCode && !mayDiscardChange()) {
+        reselectEditedDesign();
+        return;
+    }
     const QList<QTreeWidgetItem *> selected = Listbox1->selectedItems();
     if (selected.isEmpty()) {
         TyhjennaKentat();
@@ -198,6 +253,8 @@ void CustomPageIkkuna::designNotChanged(RowWrite outcome, bool offerAdd)
 
 void CustomPageIkkuna::BBClear_Action()
 {
+    if (!mayDiscardChange())
+        return;
     TyhjennaKentat();
     Canvas1->design().muutettu = false;
 }

@@ -323,6 +323,10 @@ bool Window1::refuseEditOfGoneDocument()
 
 void Window1::closeEvent(QCloseEvent *e)
 {
+    if (!settlePageEditors()) {
+        e->ignore();
+        return;
+    }
     // A panel edit that could not be written (a refused page count, a document that is gone) is not
     // dropped without asking; Escape keeps the window and what was typed.
     if (!m_panel->commitPendingEdits() &&

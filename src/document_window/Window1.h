@@ -187,6 +187,9 @@ public:
     // ---- Single-page editor
     // Opens a new editor on page `pageId` of this window's document (every call opens another one).
     YksittaissivunEditointi *openPageEditor(qint64 pageId, double kerroinH, double kerroinV);
+    // Once this window is gone its page editors can store nothing: each that holds typed text asks what
+    // becomes of it. False when the user kept one (the window then stays open, and Quit stops).
+    bool settlePageEditors();
     QObject *pageEditorHostObject() override { return this; }
     UndoRecorder *pageEditorUndoRecorder() override { return this; }
     QString pageEditorDocumentPath() const override { return latr_tietokantaTiedosto(); }

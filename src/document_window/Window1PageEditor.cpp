@@ -5,6 +5,9 @@
 #include "document_window/Window1Hosts.h"
 #include "page_editor/YksittaissivunEditointi.h"
 
+#include <QApplication>
+#include <QPointer>
+
 YksittaissivunEditointi *Window1::openPageEditor(qint64 pageId, double kerroinH, double kerroinV)
 {
     auto *editor = new YksittaissivunEditointi();
@@ -21,6 +24,22 @@ YksittaissivunEditointi *Window1::openPageEditor(qint64 pageId, double kerroinH,
     editor->Event_Activate();
     editor->Canvas1()->update();
     return editor;
+}
+
+bool Window1::settlePageEditors()
+{
+    // Each question runs an event loop of its own: an editor may be gone by the time its turn comes.
+    QList<QPointer<YksittaissivunEditointi>> editors;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *editor = qobject_cast<YksittaissivunEditointi *>(w);
+        if (editor && editor->IsantaIkkuna() == static_cast<PageEditorHost *>(this))
+            editors << editor;
+    }
+    for (const QPointer<YksittaissivunEditointi> &editor : editors) {
+        if (editor && !editor->settleTypedText())
+            return false;
+    }
+    return true;
 }
 
 std::optional<QList<document::ColourRow>> Window1::pageEditorColours()

@@ -10,6 +10,7 @@
 #include "ui_text/Text.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
@@ -147,6 +148,8 @@ YksittaissivunEditointi::YksittaissivunEditointi(QWidget *parent) : QMainWindow(
             [this](const QString &key) { documentChanged(key); });
     Event_Open();
     m_save->setEnabled(false); // until a document window hosts the editor
+    // Keys go to the page, not to the parked field, until a field is opened.
+    m_canvas->setFocus(Qt::OtherFocusReason);
     // The window cannot be resized: its content is 200 x 242 under its own menu bar.
     adjustSize();
     setFixedSize(sizeHint());
@@ -204,6 +207,22 @@ QString YksittaissivunEditointi::pageChangedText()
         "it is.");
 }
 
+QString YksittaissivunEditointi::unsavedTextQuestion()
+{
+    return ui_text::text("YksittaissivunEditointi.kTekstiTallentamatta",
+                         "The text typed on this page has not been saved. Do you want to save it?");
+}
+
+QString YksittaissivunEditointi::discardText()
+{
+    return ui_text::text("YksittaissivunEditointi.kHylkaa", "Discard");
+}
+
+QString YksittaissivunEditointi::cancelText()
+{
+    return ui_text::text("YksittaissivunEditointi.kPeruuta", "Cancel");
+}
+
 bool YksittaissivunEditointi::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)
@@ -245,6 +264,48 @@ void YksittaissivunEditointi::documentChanged(const QString &key)
     // A move or a changed page count renumbers the page. The flatplan lays its cells out again on this
     // same notification, perhaps after us, so the title is taken once that is done.
     QTimer::singleShot(0, this, [this] { updateTitle(); });
+}
+
+bool YksittaissivunEditointi::holdsUnsavedText() const
+{
+    return m_target && m_field->toPlainText() != m_target->text;
+}
+
+bool YksittaissivunEditointi::settleTypedText()
+{
+    if (!holdsUnsavedText())
+        return true;
+    if (m_asking)
+        return false; // a second close while the question is up waits for its answer
+    m_asking = true;
+    // Asked for its document window too: the user sees which editor asks.
+    if (isMinimized())
+        showNormal();
+    raise();
+    const int answer = platform::dialogs().question(
+        unsavedTextQuestion(),
+        {cancelText(), ui_text::text("kielet.dialogiteksti_tallenna", "Save"), discardText()},
+        m_field->toPlainText(), this);
+    m_asking = false;
+    switch (answer) {
+    case 1:
+        return commitField();
+    case 2:
+        PiilotaSyottokentta();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void YksittaissivunEditointi::closeEvent(QCloseEvent *e)
+{
+    // Every way of closing comes here: File > Close, the Close button, the close box and Quit.
+    if (!settleTypedText()) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
 }
 
 bool YksittaissivunEditointi::_FileCloseWindow_Action()
@@ -318,6 +379,9 @@ void YksittaissivunEditointi::Canvas1_DoubleClick(int x, int y)
 void YksittaissivunEditointi::PiilotaSyottokentta()
 {
     m_target.reset();
+    // The parked field must not keep the keys: Undo and what is typed next are meant for the page.
+    if (m_field->hasFocus() || focusWidget() == m_field)
+        m_canvas->setFocus(Qt::OtherFocusReason);
     m_field->setGeometry(kFieldHiddenRect);
     menus::MainMenuBar::instance().refreshEnabled();
 }
@@ -357,22 +421,24 @@ void YksittaissivunEditointi::afterWrite()
         host->pageEditorRepaintFlatplan();
 }
 
-void YksittaissivunEditointi::commitField()
+bool YksittaissivunEditointi::commitField()
 {
     if (!m_target)
-        return;
+        return true;
     if (!hostAlive()) {
         platform::dialogs().caution(hostClosedText(), {}, this);
-        return;
+        return false;
     }
     const QString text = m_field->toPlainText();
     if (text == m_target->text) {
         // Nothing changed: put away without a write or an undo step.
         PiilotaSyottokentta();
-        return;
+        return true;
     }
-    if (showResult(m_model.commitText(*m_target, text, m_host->pageEditorUndoRecorder())))
-        PiilotaSyottokentta();
+    if (!showResult(m_model.commitText(*m_target, text, m_host->pageEditorUndoRecorder())))
+        return false;
+    PiilotaSyottokentta();
+    return true;
 }
 
 bool YksittaissivunEditointi::syottokentta_KeyDown(const QString &key)

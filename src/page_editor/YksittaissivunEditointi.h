@@ -70,6 +70,14 @@ public:
     void PushButtonSuljeIkkuna_Action();
     void PiilotaSyottokentta();
 
+    // ---- Closing
+    // The open field holds text other than what it was opened with: closing would lose it.
+    bool holdsUnsavedText() const;
+    // Asks what becomes of typed text not yet stored ("Save", "Discard", "Cancel"; Cancel the default and
+    // the answer of Escape and the box's close button). True when nothing typed is left to lose: nothing
+    // was typed, it was stored, or the user discarded it. Save that is refused keeps the field open.
+    bool settleTypedText();
+
     // ---- For the window's users and tests
     QWidget *Canvas1() const { return m_canvas; }
     YksittaissivunEditointiKentta *syottokentta() const { return m_field; }
@@ -83,18 +91,23 @@ public:
     // The texts the editor tells the user.
     static QString hostClosedText();
     static QString pageChangedText();
+    static QString unsavedTextQuestion();
+    static QString discardText();
+    static QString cancelText();
 
     static constexpr int kContentWidth = 200;
     static constexpr int kContentHeight = 242;
 
 protected:
     bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     bool hostAlive() const;
     bool canUndo() const;
     void openField(const PageEditorModel::FieldTarget &target);
-    void commitField();
+    // True when the field was put away (written, or nothing to write).
+    bool commitField();
     // Shows what a write came to; true when the field should be put away (written, or nothing to write).
     bool showResult(const PageEditorModel::Result &result);
     void afterWrite();
@@ -114,4 +127,5 @@ private:
     QPushButton *m_close = nullptr;
     std::optional<PageEditorModel::FieldTarget> m_target; // where the open field's text goes
     QPoint m_contextPoint;
+    bool m_asking = false; // the unsaved-text question is on screen
 };

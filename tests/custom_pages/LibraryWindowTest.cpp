@@ -3,8 +3,10 @@
 #include "custom_pages/DesignLibrary.h"
 #include "document/DocumentFile.h"
 #include "document/Sqlite.h"
+#include "menus/MainMenuBar.h"
 #include "render/RecordingSurface.h"
 #include "support/FakePlatform.h"
+#include "support/RealMessageBox.h"
 #include "support/TempDir.h"
 #include "ui_text/AppSettings.h"
 
@@ -15,6 +17,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -543,9 +546,11 @@ TEST_F(LibraryWindow, LoadingAndClearing)
     EXPECT_EQ(w.Canvas1->design().areaCount(), 3);
     EXPECT_EQ(w.nimikentta->text(), "three");
     EXPECT_FALSE(w.Canvas1->design().muutettu);
-    // Deselecting empties the editor and leaves the mark.
+    // Deselecting empties the editor, once the change is discarded, and leaves the mark.
     w.Canvas1->design().muutettu = true;
+    testsupport::dialogs().answer = 1;
     w.Listbox1->clearSelection();
+    EXPECT_EQ(testsupport::dialogs().questions, QStringList{CustomPageIkkuna::discardChangeText()});
     EXPECT_TRUE(w.Canvas1->design().suorakaiteet.isEmpty());
     EXPECT_TRUE(w.nimikentta->text().isEmpty());
     EXPECT_TRUE(w.Canvas1->design().muutettu);
@@ -799,7 +804,10 @@ TEST_F(LibraryAreaText, ClearAndDeletePutTheFieldAway)
         w->AvaaSyottokenttaEditoitavaksi(w->Canvas1, 10, 10);
         QTest::keyClicks(w->syottokentta, "typed");
         ASSERT_TRUE(w->syottokentta->isVisible()) << c.name;
+        testsupport::resetPlatform();
+        testsupport::dialogs().answer = 1; // Clear discards the typed text only when told to
         c.command();
+        EXPECT_EQ(testsupport::dialogs().questions.size(), c.stored ? 0 : 1) << c.name;
         EXPECT_TRUE(w->Canvas1->design().suorakaiteet.isEmpty()) << c.name;
         EXPECT_FALSE(w->syottokentta->isVisible()) << c.name;
         EXPECT_EQ(w->fieldArea(), -1) << c.name;
@@ -864,4 +872,179 @@ TEST_F(LibraryWindow, LooksTheSameOnLightAndDarkDesktops)
         }
     }
     QApplication::setPalette(light);
+}
+
+// {a click on another design in the list, the "x" button, the window's close box, Quit} x {an unsaved change
+// of each kind, nothing unsaved}, all with real events: the real box asks exactly when a change would be
+// lost. Escape, the box's close box and Return keep the design, its name, its ID and the list's selection
+// as they were; Discard goes on as an unchanged design does.
+TEST_F(LibraryWindow, AnUnsavedDesignIsDiscardedOnlyWhenTheUserSaysSo)
+{
+    using testsupport::RealMessageBox;
+    using Action = RealMessageBox::Action;
+    store("first", area(0, 0, 4, 4, "a"));
+    store("second", area(0, 0, 8, 8, "b"));
+    const QString firstId = rows().at(0).text("ID");
+    const QString secondId = rows().at(1).text("ID");
+
+    QPointer<CustomPageIkkuna> w;
+    const auto click = [&](QTreeWidgetItem *item) {
+        QTest::mouseClick(w->Listbox1->viewport(), Qt::LeftButton, {},
+                          w->Listbox1->visualItemRect(item).center());
+    };
+    const auto row = [&](const QString &id) -> QTreeWidgetItem * {
+        for (int i = 0; i < w->Listbox1->topLevelItemCount(); ++i)
+            if (w->Listbox1->topLevelItem(i)->text(0) == id)
+                return w->Listbox1->topLevelItem(i);
+        return nullptr;
+    };
+    const auto drawArea = [&] {
+        const int before = w->Canvas1->design().areaCount();
+        QTest::mousePress(w->Canvas1, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(w->Canvas1, QPoint(120, 120));
+        QTest::mouseMove(w->Canvas1, QPoint(140, 150));
+        QTest::mouseRelease(w->Canvas1, Qt::LeftButton, {}, QPoint(140, 150));
+        ASSERT_EQ(w->Canvas1->design().areaCount(), before + 1);
+    };
+    // What the user has made: every area's text (the open field's text in place of its area's), the name.
+    const auto work = [&] {
+        QStringList texts;
+        for (const QString &line : w->Canvas1->design().suorakaiteet)
+            texts << line.split(kSep).value(6);
+        if (w->fieldArea() >= 0)
+            texts[w->fieldArea()] = w->syottokentta->toPlainText();
+        return texts.join('|') + " / " + w->nimikentta->text();
+    };
+
+    struct State
+    {
+        const char *name;
+        std::function<void()> make;
+        bool unsaved;
+    };
+    const QList<State> states{
+        {"an area drawn", drawArea, true},
+        {"the name typed",
+         [&] {
+             QTest::mouseClick(w->nimikentta, Qt::LeftButton);
+             QTest::keyClicks(w->nimikentta, "X");
+         },
+         true},
+        {"an area text typed",
+         [&] {
+             QTest::mouseDClick(w->Canvas1, Qt::LeftButton, {}, QPoint(20, 20));
+             ASSERT_EQ(w->fieldArea(), 0);
+             QTest::keyClicks(w->syottokentta, "typed");
+         },
+         true},
+        {"loaded only", [] {}, false},
+        {"drawn, then updated",
+         [&] {
+             drawArea();
+             QTest::mouseClick(w->BBPaivita, Qt::LeftButton);
+             ASSERT_FALSE(w->Canvas1->design().muutettu);
+         },
+         false},
+        {"an area text opened, nothing typed",
+         [&] { QTest::mouseDClick(w->Canvas1, Qt::LeftButton, {}, QPoint(20, 20)); }, false},
+    };
+    enum class Way { ListClick, Clear, CloseBox, Quit };
+    struct WayCase
+    {
+        const char *name;
+        Way way;
+    };
+    const QList<WayCase> ways{{"a click on another design", Way::ListClick},
+                              {"the x button", Way::Clear},
+                              {"the close box", Way::CloseBox},
+                              {"Quit", Way::Quit}};
+    struct Answer
+    {
+        Action action;
+        QString button;
+        bool discards;
+    };
+    const QList<Answer> answers{{Action::Escape, {}, false},
+                                {Action::Close, {}, false},
+                                {Action::Return, {}, false},
+                                {Action::Click, "Discard", true}};
+
+    for (const WayCase &way : ways) {
+        for (const State &state : states) {
+            for (const Answer &answer : answers) {
+                if (!state.unsaved && answer.action != Action::Escape)
+                    continue; // nothing asked: one answer is enough
+                SCOPED_TRACE(std::string(way.name) + ", " + state.name + ", " +
+                             RealMessageBox::name(answer.action));
+                testsupport::resetPlatform();
+                delete w.data();
+                w = new CustomPageIkkuna;
+                w->show();
+                QApplication::setActiveWindow(w);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(w.data()));
+                click(row(firstId));
+                ASSERT_EQ(w->IDkentta->text(), firstId);
+                state.make();
+                const QString before = work();
+                {
+                    RealMessageBox box(answer.action, answer.button);
+                    switch (way.way) {
+                    case Way::ListClick:
+                        click(row(secondId));
+                        break;
+                    case Way::Clear:
+                        QTest::mouseClick(w->BBClear, Qt::LeftButton);
+                        break;
+                    case Way::CloseBox: {
+                        QCloseEvent close;
+                        QApplication::sendEvent(w->windowHandle(), &close);
+                        break;
+                    }
+                    case Way::Quit:
+                        EXPECT_TRUE(menus::MainMenuBar::instance().trigger(QStringLiteral("FileQuit")));
+                        break;
+                    }
+                    EXPECT_EQ(box.shown, state.unsaved ? 1 : 0);
+                    EXPECT_FALSE(box.stayedOpen);
+                    if (state.unsaved) {
+                        EXPECT_EQ(box.text, CustomPageIkkuna::discardChangeText());
+                        EXPECT_EQ(box.buttons, (QStringList{"Cancel", "Discard"}))
+                            << "Cancel first, the default";
+                    }
+                }
+                if (way.way == Way::Quit) {
+                    // Quitting for good ends every later event loop at once; a run of the application
+                    // ended at once clears that mark.
+                    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+                    QCoreApplication::exec();
+                }
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                const bool proceeds = !state.unsaved || answer.discards;
+                if (way.way == Way::CloseBox || way.way == Way::Quit) {
+                    EXPECT_EQ(w.isNull() || !w->isVisible(), proceeds);
+                    if (proceeds)
+                        continue;
+                }
+                ASSERT_FALSE(w.isNull());
+                if (!proceeds) {
+                    EXPECT_EQ(work(), before);
+                    EXPECT_EQ(w->IDkentta->text(), firstId);
+                    EXPECT_EQ(w->Listbox1->selectedItems(), QList<QTreeWidgetItem *>{row(firstId)});
+                    EXPECT_EQ(w->Listbox1->currentItem(), row(firstId));
+                    EXPECT_TRUE(w->holdsUnsavedChange());
+                } else if (way.way == Way::ListClick) {
+                    EXPECT_EQ(w->IDkentta->text(), secondId);
+                    EXPECT_EQ(w->nimikentta->text(), "second");
+                    EXPECT_EQ(work(), "b / second");
+                    EXPECT_EQ(w->Listbox1->selectedItems(), QList<QTreeWidgetItem *>{row(secondId)});
+                } else {
+                    EXPECT_TRUE(w->IDkentta->text().isEmpty());
+                    EXPECT_EQ(w->Canvas1->design().areaCount(), 0);
+                    EXPECT_TRUE(w->Listbox1->selectedItems().isEmpty());
+                }
+                EXPECT_EQ(rows().size(), 2) << "nothing stored or deleted";
+            }
+        }
+    }
+    delete w.data();
 }
