@@ -222,6 +222,8 @@ private:
     void applyPrintSectionsCaption();
     void showPageCountMark(bool refused9, bool refused10);
     void markField(int index, bool refused);
+    // The field is the one the window's keys go to.
+    bool hasKeyboard(int index) const;
     void reportWriteFailure(const QString &error);
     // The list's rows replaced by `rows`, with no row selected and no handler run.
     void fillColourList(const QList<document::ColourListRow> &rows);
@@ -263,4 +265,7 @@ private:
     quint64 m_editSerial = 0;        // moves with every edit of the user
     quint64 m_goneToldSerial = ~0ULL; // the edit that was last refused for a gone document
     std::optional<QDate> m_shownDeadline; // the deadline the last load showed
+    // What a load read for a field the user was in, shown when the keyboard leaves it unedited.
+    std::array<std::optional<QString>, 11> m_notShown;
+    std::array<bool, 11> m_committing{}; // the fields whose typing the running save has written
 };
