@@ -191,8 +191,9 @@ public:
     void VariKangas_MouseUp();
     void VariKangas_Paint(QPainter &painter);
     void BBVarinLisaysVahennys_Action(BBVarinLisaysVahennys *button);
-    void tallenna_uusivari();
-    void tallenna_vanhavari();
+    // Each true when it wrote; else the typed texts, the selection and the marks stay as they are.
+    bool tallenna_uusivari();
+    bool tallenna_vanhavari();
     void poista_vari();
 
     // A colour code ("&c" and six hexadecimal digits, either case); invalid for any other text.
