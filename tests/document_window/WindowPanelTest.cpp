@@ -888,24 +888,31 @@ TEST_F(WindowPanelTest, TheRefreshLeavesTheFieldBeingTypedInAsTheUserHasIt)
     }
 }
 
-// Update Color and New Color that write nothing (another program holds the file, the disk is full, the
-// file was moved away) keep the selected row, the typed texts and their marks; once the file can be
+// Update Color and New Color that write nothing (another program holds the file or writes to it, the disk
+// is full, the file was moved away) keep the selected row, the typed texts and their marks; once the file can be
 // written again, the same button stores what was typed.
 TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheTypedText)
 {
     struct Failure
     {
         const char *what;
+        bool inUse; // told as the document in use
         std::function<std::function<void()>(const QString &)> start; // gives what ends it
     };
     const Failure failures[] = {
-        {"held by another program",
+        {"held by another program", true,
          [](const QString &path) {
              auto lock = std::make_shared<testsupport::OtherProgramLock>(path);
              EXPECT_TRUE(lock->holds());
              return std::function<void()>([lock] { lock->release(); });
          }},
-        {"disk full",
+        {"another program writing, reads go on", true,
+         [](const QString &path) {
+             auto lock = std::make_shared<testsupport::OtherProgramLock>(path, "BEGIN IMMEDIATE");
+             EXPECT_TRUE(lock->holds());
+             return std::function<void()>([lock] { lock->release(); });
+         }},
+        {"disk full", false,
          [](const QString &) {
              sqlite::testing::setStatementFault(
                  [](const QString &s) {
@@ -915,7 +922,7 @@ TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheType
                  13 /* full */);
              return std::function<void()>([] { sqlite::testing::setStatementFault(nullptr); });
          }},
-        {"moved away",
+        {"moved away", false,
          [](const QString &path) {
              EXPECT_TRUE(QFile::rename(path, path + QStringLiteral(".moved")));
              return std::function<void()>(
@@ -945,7 +952,10 @@ TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheType
 
             const std::function<void()> end = failure.start(path);
             QTest::mouseClick(button, Qt::LeftButton);
-            EXPECT_FALSE(testsupport::dialogs().cautions.isEmpty()) << "the user is told";
+            if (failure.inUse)
+                EXPECT_EQ(testsupport::dialogs().cautions, QStringList{sqlite::inUseMessage()});
+            else
+                EXPECT_FALSE(testsupport::dialogs().cautions.isEmpty()) << "the user is told";
             end();
             EXPECT_EQ(storedColours(path), before) << "nothing was written";
             EXPECT_EQ(selectedColour(*panel), QStringLiteral("2"));
