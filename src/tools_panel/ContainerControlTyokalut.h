@@ -225,6 +225,8 @@ private:
     void markField(int index, bool refused);
     // The field is the one the window's keys go to.
     bool hasKeyboard(int index) const;
+    // Left unedited, a field shows what a load read while the user was in it.
+    void showWhatWasNotShown(Julkaisu_kentta *field);
     void reportWriteFailure(const QString &error);
     // The list's rows replaced by `rows`, with no row selected and no handler run.
     void fillColourList(const QList<document::ColourListRow> &rows);

@@ -107,14 +107,18 @@ bool ContainerControlTyokalut::hasKeyboard(int index) const
     return f->isVisible() && f->window()->focusWidget() == f;
 }
 
-void ContainerControlTyokalut::Julkaisu_kentta_LostFocus(Julkaisu_kentta *field)
+void ContainerControlTyokalut::showWhatWasNotShown(Julkaisu_kentta *field)
 {
-    // Left unedited, the field shows what a refresh read while the user was in it.
     const size_t i = size_t(field->index);
     if (m_notShown[i] && !Julkaisukenttaa_muutettu[i]) {
         const QSignalBlocker block(field);
         field->setPlainText(*std::exchange(m_notShown[i], std::nullopt));
     }
+}
+
+void ContainerControlTyokalut::Julkaisu_kentta_LostFocus(Julkaisu_kentta *field)
+{
+    showWhatWasNotShown(field);
     if (m_saving)
         return;
     if (field->index == 3) {
@@ -143,6 +147,8 @@ bool ContainerControlTyokalut::Julkaisu_kentta_KeyDown(Julkaisu_kentta *field, Q
     // Shift+Return types a line break in the multi-line Info field.
     if (field->isMultiLine() && (key->modifiers() & Qt::ShiftModifier))
         return false;
+    // Return in an unedited field is done with it, as leaving it is.
+    showWhatWasNotShown(field);
     tallennaMuutetut_julkaisutiedot();
     return true;
 }

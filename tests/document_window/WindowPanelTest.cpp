@@ -805,7 +805,7 @@ TEST_F(WindowPanelTest, AnotherProgramsChangeOfOnePublicationValueAloneIsFollowe
 // The user is in the Volume field, the caret at its end, all of it selected or a change typed, when
 // another program writes the volume or another column. The refresh leaves the field as the user has
 // it, caret and selection too, and shows the other column. What is stored is what the user typed; a
-// field left unedited shows the stored value.
+// field left unedited, or given Return unedited, shows the stored value.
 TEST_F(WindowPanelTest, TheRefreshLeavesTheFieldBeingTypedInAsTheUserHasIt)
 {
     struct Focus
@@ -814,7 +814,7 @@ TEST_F(WindowPanelTest, TheRefreshLeavesTheFieldBeingTypedInAsTheUserHasIt)
         std::function<void(QWidget *)> before; // keys before the other program's write
         const char *after;                     // keys after the refresh, then Return
         const char *typed;                     // what that Return stores
-        const char *left; // what leaving without more keys stores; nullptr: the stored volume stays
+        const char *left; // what leaving or Return without more keys stores; nullptr: the stored volume stays
     };
     const Focus focuses[] = {
         {"caret at the end", [](QWidget *f) { QTest::keyClick(f, Qt::Key_End); }, "5", "20275", nullptr},
@@ -840,8 +840,10 @@ TEST_F(WindowPanelTest, TheRefreshLeavesTheFieldBeingTypedInAsTheUserHasIt)
     };
     for (const Focus &focus : focuses) {
         for (const Outside &outside : writes) {
-            for (const bool leave : {false, true}) {
-                SCOPED_TRACE(std::string(focus.what) + " / " + outside.what + (leave ? " / left" : " / typed"));
+            enum class End { TypedAndReturn, Tab, Return };
+            for (const End end : {End::TypedAndReturn, End::Tab, End::Return}) {
+                SCOPED_TRACE(std::string(focus.what) + " / " + outside.what + " / " +
+                             (end == End::Tab ? "Tab" : end == End::Return ? "Return" : "typed and Return"));
                 testsupport::resetPlatform();
                 const QString path = dir.path(QStringLiteral("typing.pstrdb"));
                 auto w = openActive(path, "UPDATE julkaisu SET julkaisun_volume='2027', kustantaja='Ours'");
@@ -866,14 +868,14 @@ TEST_F(WindowPanelTest, TheRefreshLeavesTheFieldBeingTypedInAsTheUserHasIt)
                 EXPECT_EQ(globaalit::titleOnOneLine(w->windowTitle()), storedTitle(path));
                 ASSERT_EQ(QApplication::focusWidget(), volume);
 
-                if (!leave) {
+                if (end == End::TypedAndReturn) {
                     QTest::keyClicks(volume, QLatin1String(focus.after));
                     QTest::keyClick(volume, Qt::Key_Return);
                     EXPECT_EQ(storedText(path, "julkaisun_volume"), QLatin1String(focus.typed));
                     EXPECT_EQ(volume->toPlainText(), QLatin1String(focus.typed));
                 } else {
-                    QTest::keyClick(volume, Qt::Key_Tab);
-                    EXPECT_NE(QApplication::focusWidget(), volume);
+                    QTest::keyClick(volume, end == End::Tab ? Qt::Key_Tab : Qt::Key_Return);
+                    EXPECT_EQ(QApplication::focusWidget() == volume, end == End::Return);
                     const QString expected = QLatin1String(focus.left ? focus.left : outside.volume);
                     EXPECT_EQ(storedText(path, "julkaisun_volume"), expected);
                     EXPECT_EQ(volume->toPlainText(), expected);
