@@ -262,8 +262,9 @@ bool ContainerControlTyokalut::tallenna_vanhavari()
     if (noDocumentToWrite())
         return false;
     auto marked = [this](int i) {
-        return varikenttaamuutettu[size_t(i)] ? std::optional<QString>(m_colourFields[size_t(i)]->toPlainText())
-                                              : std::nullopt;
+        return varikenttaamuutettu[size_t(i)]
+                   ? std::optional<QString>(m_colourFields[size_t(i)]->toPlainText())
+                   : std::nullopt;
     };
     document::ColourTable table(path);
     if (!table.update(id, marked(2), marked(0), marked(1))) {

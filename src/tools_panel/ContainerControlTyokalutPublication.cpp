@@ -32,8 +32,9 @@ void ContainerControlTyokalut::naytaJulkaisu(const document::PublicationLoad &lo
                 continue;
             // A one-line field shows a value with line breaks on its one line, as the window title
             // does; the stored value changes only when the user edits it.
-            const QString shown = m_fields[i]->isMultiLine() ? *load.Julkaisu_kentta[i]
-                                                             : globaalit::titleOnOneLine(*load.Julkaisu_kentta[i]);
+            const QString shown = m_fields[i]->isMultiLine()
+                                      ? *load.Julkaisu_kentta[i]
+                                      : globaalit::titleOnOneLine(*load.Julkaisu_kentta[i]);
             // The field the user is in keeps its text, caret and selection; it shows the value once
             // the keyboard leaves it unedited. A save's own reload shows what it wrote.
             if (hasKeyboard(int(i)) && !m_committing[i]) {

@@ -729,8 +729,9 @@ QString storedText(const QString &path, const char *column)
 // The title as the stored name, volume and issue give it, on one line.
 QString storedTitle(const QString &path)
 {
-    return globaalit::titleOnOneLine(document::julkaisunOtsikko(
-        storedText(path, "julkaisun_nimi"), storedText(path, "julkaisun_volume"), storedText(path, "julkaisun_numero")));
+    return globaalit::titleOnOneLine(document::julkaisunOtsikko(storedText(path, "julkaisun_nimi"),
+                                                                storedText(path, "julkaisun_volume"),
+                                                                storedText(path, "julkaisun_numero")));
 }
 
 // A shown, active window on a new document of one print section; `sql` sets its publication up.
@@ -818,8 +819,8 @@ TEST_F(WindowPanelTest, TheRefreshLeavesTheFieldBeingTypedInAsTheUserHasIt)
     };
     const Focus focuses[] = {
         {"caret at the end", [](QWidget *f) { QTest::keyClick(f, Qt::Key_End); }, "5", "20275", nullptr},
-        {"all selected", [](QWidget *f) { QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier); }, "2030", "2030",
-         nullptr},
+        {"all selected", [](QWidget *f) { QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier); }, "2030",
+         "2030", nullptr},
         {"a typed change",
          [](QWidget *f) {
              QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
@@ -843,7 +844,9 @@ TEST_F(WindowPanelTest, TheRefreshLeavesTheFieldBeingTypedInAsTheUserHasIt)
             enum class End { TypedAndReturn, Tab, Return };
             for (const End end : {End::TypedAndReturn, End::Tab, End::Return}) {
                 SCOPED_TRACE(std::string(focus.what) + " / " + outside.what + " / " +
-                             (end == End::Tab ? "Tab" : end == End::Return ? "Return" : "typed and Return"));
+                             (end == End::Tab      ? "Tab"
+                              : end == End::Return ? "Return"
+                                                   : "typed and Return"));
                 testsupport::resetPlatform();
                 const QString path = dir.path(QStringLiteral("typing.pstrdb"));
                 auto w = openActive(path, "UPDATE julkaisu SET julkaisun_volume='2027', kustantaja='Ours'");
@@ -890,15 +893,15 @@ TEST_F(WindowPanelTest, TheRefreshLeavesTheFieldBeingTypedInAsTheUserHasIt)
     }
 }
 
-// Update Color and New Color that write nothing (another program holds the file or writes to it, the disk
-// is full, the file was moved away) keep the selected row, the typed texts and their marks; once the file can be
-// written again, the same button stores what was typed.
+// Update Color and New Color that write nothing (another program holds the file or writes to it, the
+// disk is full, the file was moved away) keep the selected row, the typed texts and their marks; once
+// the file can be written again, the same button stores what was typed.
 TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheTypedText)
 {
     struct Failure
     {
         const char *what;
-        bool inUse; // told as the document in use
+        bool inUse;                                                  // told as the document in use
         std::function<std::function<void()>(const QString &)> start; // gives what ends it
     };
     const Failure failures[] = {

@@ -402,8 +402,10 @@ TEST_F(ToolsPanelTest, ANameWithLineBreaksShowsOnOneLineAndIsStoredAsItWas)
 // stores what the field showed with the typing.
 TEST_F(ToolsPanelTest, EveryOneLineFieldShowsAValueWithALineBreakWholeOnItsLine)
 {
-    const std::pair<int, const char *> fields[] = {{1, "julkaisun_volume"}, {2, "julkaisun_numero"},
-                                                   {5, "editoijan_nimi"},   {6, "kustantaja"},
+    const std::pair<int, const char *> fields[] = {{1, "julkaisun_volume"},
+                                                   {2, "julkaisun_numero"},
+                                                   {5, "editoijan_nimi"},
+                                                   {6, "kustantaja"},
                                                    {7, "painopaikka"}};
     for (const auto &[field, column] : fields) {
         SCOPED_TRACE(column);
