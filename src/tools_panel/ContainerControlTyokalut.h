@@ -270,5 +270,5 @@ private:
     std::optional<QDate> m_shownDeadline; // the deadline the last load showed
     // What a load read for a field the user was in, shown when the keyboard leaves it unedited.
     std::array<std::optional<QString>, 11> m_notShown;
-    std::array<bool, 11> m_committing{}; // the fields whose typing the running save has written
+    std::array<bool, 11> m_committing{}; // the fields the running save wrote or declined: shown as stored
 };

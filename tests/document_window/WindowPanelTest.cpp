@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -935,6 +936,7 @@ TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheType
          }},
     };
     const int previousWait = sqlite::testing::setBusyTimeout(200);
+    const auto restoreWait = qScopeGuard([previousWait] { sqlite::testing::setBusyTimeout(previousWait); });
     for (const Failure &failure : failures) {
         for (const bool update : {true, false}) {
             SCOPED_TRACE(std::string(failure.what) + (update ? " / Update" : " / New"));
@@ -985,5 +987,4 @@ TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheType
             testsupport::settle();
         }
     }
-    sqlite::testing::setBusyTimeout(previousWait);
 }
