@@ -191,8 +191,9 @@ public:
     void VariKangas_MouseUp();
     void VariKangas_Paint(QPainter &painter);
     void BBVarinLisaysVahennys_Action(BBVarinLisaysVahennys *button);
-    void tallenna_uusivari();
-    void tallenna_vanhavari();
+    // Each true when it wrote; else the typed texts, the selection and the marks stay as they are.
+    bool tallenna_uusivari();
+    bool tallenna_vanhavari();
     void poista_vari();
 
     // A colour code ("&c" and six hexadecimal digits, either case); invalid for any other text.
@@ -222,6 +223,10 @@ private:
     void applyPrintSectionsCaption();
     void showPageCountMark(bool refused9, bool refused10);
     void markField(int index, bool refused);
+    // The field is the one the window's keys go to.
+    bool hasKeyboard(int index) const;
+    // Left unedited, a field shows what a load read while the user was in it.
+    void showWhatWasNotShown(Julkaisu_kentta *field);
     void reportWriteFailure(const QString &error);
     // The list's rows replaced by `rows`, with no row selected and no handler run.
     void fillColourList(const QList<document::ColourListRow> &rows);
@@ -263,4 +268,7 @@ private:
     quint64 m_editSerial = 0;        // moves with every edit of the user
     quint64 m_goneToldSerial = ~0ULL; // the edit that was last refused for a gone document
     std::optional<QDate> m_shownDeadline; // the deadline the last load showed
+    // What a load read for a field the user was in, shown when the keyboard leaves it unedited.
+    std::array<std::optional<QString>, 11> m_notShown;
+    std::array<bool, 11> m_committing{}; // the fields the running save wrote or declined: shown as stored
 };

@@ -218,13 +218,16 @@ void ContainerControlTyokalut::BBVarinLisaysVahennys_Action(BBVarinLisaysVahenny
 {
     switch (button->index) {
     case 0:
-        tallenna_uusivari();
+        // Nothing written: the selection, the typed texts and their marks stay for another try.
+        if (!tallenna_uusivari())
+            return;
         break;
     case 1:
         poista_vari();
         break;
     case 2:
-        tallenna_vanhavari();
+        if (!tallenna_vanhavari() && !m_colourGone)
+            return;
         break;
     default:
         break;
@@ -233,44 +236,50 @@ void ContainerControlTyokalut::BBVarinLisaysVahennys_Action(BBVarinLisaysVahenny
     readColourList(std::exchange(m_colourGone, false));
 }
 
-void ContainerControlTyokalut::tallenna_uusivari()
+bool ContainerControlTyokalut::tallenna_uusivari()
 {
     if (!IsantaIkkuna)
-        return;
+        return false;
     if (noDocumentToWrite())
-        return;
+        return false;
     const QString path = IsantaIkkuna->panelHostDocumentFile();
     document::ColourTable table(path);
     if (!table.insert(m_colourFields[2]->toPlainText(), m_colourFields[0]->toPlainText(),
-                      m_colourFields[1]->toPlainText()))
+                      m_colourFields[1]->toPlainText())) {
         reportWriteFailure(table.error());
+        return false;
+    }
+    return true;
 }
 
-void ContainerControlTyokalut::tallenna_vanhavari()
+bool ContainerControlTyokalut::tallenna_vanhavari()
 {
     const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
     if (selected.isEmpty() || !IsantaIkkuna)
-        return;
+        return false;
     const qint64 id = document::leadingNumber(selected.first()->text(0)).value;
     const QString path = IsantaIkkuna->panelHostDocumentFile();
-    if (!noDocumentToWrite()) {
-        auto marked = [this](int i) {
-            return varikenttaamuutettu[size_t(i)]
-                       ? std::optional<QString>(m_colourFields[size_t(i)]->toPlainText())
-                       : std::nullopt;
-        };
-        document::ColourTable table(path);
-        if (!table.update(id, marked(2), marked(0), marked(1))) {
-            reportWriteFailure(table.error());
-        } else if (table.rowMissing()) {
-            // Nothing is written, and the colour is not made again behind the user's back.
-            m_colourGone = true;
-            platform::beep();
-            platform::dialogs().caution(kColourRemovedMeanwhile(), {}, window());
-            return;
-        }
+    if (noDocumentToWrite())
+        return false;
+    auto marked = [this](int i) {
+        return varikenttaamuutettu[size_t(i)]
+                   ? std::optional<QString>(m_colourFields[size_t(i)]->toPlainText())
+                   : std::nullopt;
+    };
+    document::ColourTable table(path);
+    if (!table.update(id, marked(2), marked(0), marked(1))) {
+        reportWriteFailure(table.error());
+        return false;
+    }
+    if (table.rowMissing()) {
+        // Nothing is written, and the colour is not made again behind the user's back.
+        m_colourGone = true;
+        platform::beep();
+        platform::dialogs().caution(kColourRemovedMeanwhile(), {}, window());
+        return false;
     }
     varikenttaamuutettu.fill(false);
+    return true;
 }
 
 void ContainerControlTyokalut::poista_vari()

@@ -17,6 +17,8 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include <utility>
+
 // ---- Loading
 
 void ContainerControlTyokalut::naytaJulkaisu(const document::PublicationLoad &load)
@@ -26,12 +28,26 @@ void ContainerControlTyokalut::naytaJulkaisu(const document::PublicationLoad &lo
         m_shownDeadline = load.deadline;
         for (size_t i = 0; i < m_fields.size(); ++i) {
             // A field whose edit is held back keeps what was typed until it can be written.
-            if (load.Julkaisu_kentta[i] && !Julkaisukenttaa_muutettu[i]) {
+            if (!load.Julkaisu_kentta[i] || Julkaisukenttaa_muutettu[i])
+                continue;
+            // A one-line field shows a value with line breaks on its one line, as the window title
+            // does; the stored value changes only when the user edits it.
+            const QString shown = m_fields[i]->isMultiLine()
+                                      ? *load.Julkaisu_kentta[i]
+                                      : globaalit::titleOnOneLine(*load.Julkaisu_kentta[i]);
+            // The field the user is in keeps its text, caret and selection; it shows the value once
+            // the keyboard leaves it unedited. A save's own reload shows what it wrote.
+            if (hasKeyboard(int(i)) && !m_committing[i]) {
+                if (m_fields[i]->toPlainText() != shown)
+                    m_notShown[i] = shown;
+                else
+                    m_notShown[i].reset();
+                continue;
+            }
+            m_notShown[i].reset();
+            if (m_fields[i]->toPlainText() != shown) {
                 const QSignalBlocker block(m_fields[i]);
-                // The name's one-line field shows a name with line breaks on one line, as the
-                // window title does; the stored name changes only when the user edits it.
-                m_fields[i]->setPlainText(i == 0 ? globaalit::titleOnOneLine(*load.Julkaisu_kentta[i])
-                                                 : *load.Julkaisu_kentta[i]);
+                m_fields[i]->setPlainText(shown);
             }
         }
         {
@@ -84,8 +100,26 @@ void ContainerControlTyokalut::Julkaisu_kentta_TextChange(Julkaisu_kentta *field
         VarjaaSivumaaralukuJosPariton(document::leadingNumber(field->toPlainText()).value);
 }
 
+bool ContainerControlTyokalut::hasKeyboard(int index) const
+{
+    // The window's focus widget: also while a menu is open or another program is in front, the keys
+    // come back to it.
+    const Julkaisu_kentta *f = m_fields[size_t(index)];
+    return f->isVisible() && f->window()->focusWidget() == f;
+}
+
+void ContainerControlTyokalut::showWhatWasNotShown(Julkaisu_kentta *field)
+{
+    const size_t i = size_t(field->index);
+    if (m_notShown[i] && !Julkaisukenttaa_muutettu[i]) {
+        const QSignalBlocker block(field);
+        field->setPlainText(*std::exchange(m_notShown[i], std::nullopt));
+    }
+}
+
 void ContainerControlTyokalut::Julkaisu_kentta_LostFocus(Julkaisu_kentta *field)
 {
+    showWhatWasNotShown(field);
     if (m_saving)
         return;
     if (field->index == 3) {
@@ -114,6 +148,8 @@ bool ContainerControlTyokalut::Julkaisu_kentta_KeyDown(Julkaisu_kentta *field, Q
     // Shift+Return types a line break in the multi-line Info field.
     if (field->isMultiLine() && (key->modifiers() & Qt::ShiftModifier))
         return false;
+    // Return in an unedited field is done with it, as leaving it is.
+    showWhatWasNotShown(field);
     tallennaMuutetut_julkaisutiedot();
     return true;
 }
@@ -373,18 +409,21 @@ void ContainerControlTyokalut::tallennaMuutetut_julkaisutiedot()
         reportWriteFailure(document::PublicationSaveResult::kChangedSinceAsked());
         IsantaIkkuna->panelHostReload();
         return;
-    case document::PublicationSaveResult::Status::Declined:
+    case document::PublicationSaveResult::Status::Declined: {
         // Nothing was written: the fields go back to what the document holds.
+        const QScopedValueRollback committing(m_committing, marked);
         clearPublicationMarks();
         showPageCountMark(false, false);
         IsantaIkkuna->panelHostReload();
         return;
+    }
     case document::PublicationSaveResult::Status::Saved:
         break;
     }
     // The title shows what the document now holds.
     if (marked[0] || marked[1] || marked[2])
         IsantaIkkuna->panelHostSetTitle(document::julkaisunOtsikko(text(0), text(1), text(2)));
+    const QScopedValueRollback committing(m_committing, marked);
     const bool held9 = holdCount && marked[9];
     const bool held10 = holdCount && marked[10];
     const bool heldCover = holdCount && cb_kansisivut_erikseen_muutettu;

@@ -5,19 +5,24 @@
 #include "document_window/Window1.h"
 #include "document_window/WindowImport.h"
 
+#include "document/Dates.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentStore.h"
 #include "document/Sqlite.h"
 #include "menus/MainMenuBar.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 #include "support/WindowSupport.h"
+#include "ui_text/Globaalit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -750,4 +755,274 @@ TEST_F(WindowPanelTest, AMarkCarriedToAnotherRowWritesNoStaleMeaning)
     QTest::mouseClick(panel->variNappi(2), Qt::LeftButton);
     EXPECT_EQ(storedColours(path),
               (QStringList{QStringLiteral("1|Red||&cFF0000"), QStringLiteral("2|Lime||&c00FF00")}));
+}
+
+namespace {
+
+QString storedText(const QString &path, const char *column)
+{
+    sqlite::Connection db = sqlite::Connection::open(path);
+    return db.query(QStringLiteral("SELECT %1 FROM julkaisu").arg(QLatin1String(column))).value(0).textAt(0);
+}
+
+// The title as the stored name, volume and issue give it, on one line.
+QString storedTitle(const QString &path)
+{
+    return globaalit::titleOnOneLine(document::julkaisunOtsikko(storedText(path, "julkaisun_nimi"),
+                                                                storedText(path, "julkaisun_volume"),
+                                                                storedText(path, "julkaisun_numero")));
+}
+
+// A shown, active window on a new document of one print section; `sql` sets its publication up.
+std::unique_ptr<Window1> openActive(const QString &path, const char *sql,
+                                    const QList<testsupport::FixtureColour> &colours = {})
+{
+    QFile::remove(path);
+    if (!testsupport::createFixtureDocument(path, 8, 1, false, {}, colours))
+        return nullptr;
+    if (sql)
+        runOutside(path, sql);
+    auto w = openWindow(path);
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        return nullptr;
+    // The canvas has read the file: what another program writes next is a change.
+    w->TimeriPaivitys_Action();
+    return w;
+}
+
+} // namespace
+
+// Another program changes one value of the publication row alone, no page count with it: one refresh
+// shows it in its field, and the title shows the stored name, volume and issue.
+TEST_F(WindowPanelTest, AnotherProgramsChangeOfOnePublicationValueAloneIsFollowed)
+{
+    struct Case
+    {
+        int field;
+        const char *column;
+        const char *value;
+        QString shown;
+    };
+    const Case cases[] = {
+        {0, "julkaisun_nimi", "'Theirs'", QStringLiteral("Theirs")},
+        {1, "julkaisun_volume", "'2099'", QStringLiteral("2099")},
+        {2, "julkaisun_numero", "'12'", QStringLiteral("12")},
+        {5, "editoijan_nimi", "'Ed'", QStringLiteral("Ed")},
+        {6, "kustantaja", "'Press'", QStringLiteral("Press")},
+        {7, "painopaikka", "'Printworks'", QStringLiteral("Printworks")},
+        {8, "info", "'their'||char(10)||'note'", QStringLiteral("their\nnote")},
+        {3, "deadline", "'2031-05-06 00:00:00'", document::shortDateText(QDate(2031, 5, 6))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        testsupport::resetPlatform();
+        const QString path = dir.path(QStringLiteral("one-value.pstrdb"));
+        auto w = openActive(path, nullptr);
+        ASSERT_TRUE(w);
+        // The keyboard is in none of the fields.
+        w->Canvas1()->setFocus(Qt::MouseFocusReason);
+        ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
+        ASSERT_NE(panel->kentta(c.field)->toPlainText(), c.shown);
+        const Stored before = stored(path);
+
+        runOutside(path, QStringLiteral("UPDATE julkaisu SET %1=%2")
+                             .arg(QLatin1String(c.column), QLatin1String(c.value))
+                             .toUtf8()
+                             .constData());
+        ASSERT_EQ(stored(path).pages, before.pages);
+        ASSERT_EQ(stored(path).sections, before.sections);
+        w->TimeriPaivitys_Action();
+        EXPECT_EQ(panel->kentta(c.field)->toPlainText(), c.shown);
+        EXPECT_EQ(globaalit::titleOnOneLine(w->windowTitle()), storedTitle(path));
+        w->close();
+        w.reset();
+        testsupport::settle();
+    }
+}
+
+// The user is in the Volume field, the caret at its end, all of it selected or a change typed, when
+// another program writes the volume or another column. The refresh leaves the field as the user has
+// it, caret and selection too, and shows the other column. What is stored is what the user typed; a
+// field left unedited, or given Return unedited, shows the stored value.
+TEST_F(WindowPanelTest, TheRefreshLeavesTheFieldBeingTypedInAsTheUserHasIt)
+{
+    struct Focus
+    {
+        const char *what;
+        std::function<void(QWidget *)> before; // keys before the other program's write
+        const char *after;                     // keys after the refresh, then Return
+        const char *typed;                     // what that Return stores
+        const char *left; // what leaving or Return without more keys stores; nullptr: the stored volume stays
+    };
+    const Focus focuses[] = {
+        {"caret at the end", [](QWidget *f) { QTest::keyClick(f, Qt::Key_End); }, "5", "20275", nullptr},
+        {"all selected", [](QWidget *f) { QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier); }, "2030",
+         "2030", nullptr},
+        {"a typed change",
+         [](QWidget *f) {
+             QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(f, QStringLiteral("20"));
+         },
+         "30", "2030", "20"},
+    };
+    struct Outside
+    {
+        const char *what;
+        const char *sql;
+        const char *volume;    // the volume it leaves stored
+        const char *publisher; // the publisher it leaves stored
+    };
+    const Outside writes[] = {
+        {"this column", "UPDATE julkaisu SET julkaisun_volume='2099'", "2099", "Ours"},
+        {"another column", "UPDATE julkaisu SET kustantaja='Theirs'", "2027", "Theirs"},
+    };
+    for (const Focus &focus : focuses) {
+        for (const Outside &outside : writes) {
+            enum class End { TypedAndReturn, Tab, Return };
+            for (const End end : {End::TypedAndReturn, End::Tab, End::Return}) {
+                SCOPED_TRACE(std::string(focus.what) + " / " + outside.what + " / " +
+                             (end == End::Tab      ? "Tab"
+                              : end == End::Return ? "Return"
+                                                   : "typed and Return"));
+                testsupport::resetPlatform();
+                const QString path = dir.path(QStringLiteral("typing.pstrdb"));
+                auto w = openActive(path, "UPDATE julkaisu SET julkaisun_volume='2027', kustantaja='Ours'");
+                ASSERT_TRUE(w);
+                ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
+                QPlainTextEdit *volume = panel->kentta(1);
+                volume->setFocus(Qt::MouseFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), volume);
+                ASSERT_EQ(volume->toPlainText(), QStringLiteral("2027"));
+                focus.before(volume);
+                const QString text = volume->toPlainText();
+                const int position = volume->textCursor().position();
+                const int anchor = volume->textCursor().anchor();
+
+                runOutside(path, outside.sql);
+                w->TimeriPaivitys_Action();
+                EXPECT_EQ(volume->toPlainText(), text);
+                EXPECT_EQ(volume->textCursor().position(), position);
+                EXPECT_EQ(volume->textCursor().anchor(), anchor);
+                EXPECT_EQ(panel->kentta(6)->toPlainText(), QLatin1String(outside.publisher))
+                    << "the other fields follow";
+                EXPECT_EQ(globaalit::titleOnOneLine(w->windowTitle()), storedTitle(path));
+                ASSERT_EQ(QApplication::focusWidget(), volume);
+
+                if (end == End::TypedAndReturn) {
+                    QTest::keyClicks(volume, QLatin1String(focus.after));
+                    QTest::keyClick(volume, Qt::Key_Return);
+                    EXPECT_EQ(storedText(path, "julkaisun_volume"), QLatin1String(focus.typed));
+                    EXPECT_EQ(volume->toPlainText(), QLatin1String(focus.typed));
+                } else {
+                    QTest::keyClick(volume, end == End::Tab ? Qt::Key_Tab : Qt::Key_Return);
+                    EXPECT_EQ(QApplication::focusWidget() == volume, end == End::Return);
+                    const QString expected = QLatin1String(focus.left ? focus.left : outside.volume);
+                    EXPECT_EQ(storedText(path, "julkaisun_volume"), expected);
+                    EXPECT_EQ(volume->toPlainText(), expected);
+                }
+                EXPECT_EQ(storedText(path, "kustantaja"), QLatin1String(outside.publisher));
+                EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
+                w->close();
+                w.reset();
+                testsupport::settle();
+            }
+        }
+    }
+}
+
+// Update Color and New Color that write nothing (another program holds the file or writes to it, the
+// disk is full, the file was moved away) keep the selected row, the typed texts and their marks; once
+// the file can be written again, the same button stores what was typed.
+TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheTypedText)
+{
+    struct Failure
+    {
+        const char *what;
+        bool inUse;                                                  // told as the document in use
+        std::function<std::function<void()>(const QString &)> start; // gives what ends it
+    };
+    const Failure failures[] = {
+        {"held by another program", true,
+         [](const QString &path) {
+             auto lock = std::make_shared<testsupport::OtherProgramLock>(path);
+             EXPECT_TRUE(lock->holds());
+             return std::function<void()>([lock] { lock->release(); });
+         }},
+        {"another program writing, reads go on", true,
+         [](const QString &path) {
+             auto lock = std::make_shared<testsupport::OtherProgramLock>(path, "BEGIN IMMEDIATE");
+             EXPECT_TRUE(lock->holds());
+             return std::function<void()>([lock] { lock->release(); });
+         }},
+        {"disk full", false,
+         [](const QString &) {
+             sqlite::testing::setStatementFault(
+                 [](const QString &s) {
+                     return s.startsWith(QLatin1String("UPDATE varit")) ||
+                            s.startsWith(QLatin1String("INSERT INTO varit"));
+                 },
+                 13 /* full */);
+             return std::function<void()>([] { sqlite::testing::setStatementFault(nullptr); });
+         }},
+        {"moved away", false,
+         [](const QString &path) {
+             EXPECT_TRUE(QFile::rename(path, path + QStringLiteral(".moved")));
+             return std::function<void()>(
+                 [path] { EXPECT_TRUE(QFile::rename(path + QStringLiteral(".moved"), path)); });
+         }},
+    };
+    const int previousWait = sqlite::testing::setBusyTimeout(200);
+    const auto restoreWait = qScopeGuard([previousWait] { sqlite::testing::setBusyTimeout(previousWait); });
+    for (const Failure &failure : failures) {
+        for (const bool update : {true, false}) {
+            SCOPED_TRACE(std::string(failure.what) + (update ? " / Update" : " / New"));
+            testsupport::resetPlatform();
+            sqlite::testing::forgetRefusal();
+            const QString path = dir.path(QStringLiteral("colour-kept.pstrdb"));
+            auto w = openActive(path, nullptr,
+                                {{"&cFF0000", "Red"}, {"&c00FF00", "Advertorial"}, {"&c0000FF", "Blue"}});
+            ASSERT_TRUE(w);
+            ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
+            panel->TabPanel1()->setCurrentIndex(1);
+            panel->VariLista()->setCurrentItem(panel->VariLista()->topLevelItem(1));
+            QPlainTextEdit *meaning = panel->variKentta(0);
+            meaning->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(meaning, Qt::Key_End);
+            QTest::keyClicks(meaning, QStringLiteral(" X"));
+            ASSERT_TRUE(panel->varikenttaamuutettu[0]);
+            const QStringList before = storedColours(path);
+            QPushButton *button = panel->variNappi(update ? 2 : 0);
+
+            const std::function<void()> end = failure.start(path);
+            QTest::mouseClick(button, Qt::LeftButton);
+            if (failure.inUse)
+                EXPECT_EQ(testsupport::dialogs().cautions, QStringList{sqlite::inUseMessage()});
+            else
+                EXPECT_FALSE(testsupport::dialogs().cautions.isEmpty()) << "the user is told";
+            end();
+            EXPECT_EQ(storedColours(path), before) << "nothing was written";
+            EXPECT_EQ(selectedColour(*panel), QStringLiteral("2"));
+            EXPECT_EQ(meaning->toPlainText(), QStringLiteral("Advertorial X"));
+            EXPECT_EQ(panel->variKentta(2)->toPlainText(), QStringLiteral("&c00FF00"));
+            EXPECT_TRUE(panel->varikenttaamuutettu[0]);
+            EXPECT_TRUE(panel->variNappi(2)->isEnabled());
+
+            testsupport::dialogs().cautions.clear();
+            w->TimeriPaivitys_Action();
+            sqlite::testing::forgetRefusal();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QStringList expected = before;
+            if (update)
+                expected[1] = QStringLiteral("2|Advertorial X||&c00FF00");
+            else
+                expected << QStringLiteral("4|Advertorial X||&c00FF00");
+            EXPECT_EQ(storedColours(path), expected);
+            EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
+            w->close();
+            w.reset();
+            testsupport::settle();
+        }
+    }
 }

@@ -82,7 +82,9 @@ bool createPlainDocument(const QString &path, int count)
     return createFixtureDocument(path, count, 1, false, QList<FixturePage>(count));
 }
 
-OtherProgramLock::OtherProgramLock(const QString &path)
+OtherProgramLock::OtherProgramLock(const QString &path) : OtherProgramLock(path, "BEGIN EXCLUSIVE") {}
+
+OtherProgramLock::OtherProgramLock(const QString &path, const char *begin)
 {
     int held[2], release[2];
     if (::pipe(held) != 0)
@@ -97,7 +99,7 @@ OtherProgramLock::OtherProgramLock(const QString &path)
         ::close(held[0]);
         ::close(release[1]);
         sqlite::Connection db = sqlite::Connection::open(path);
-        const char ok = db.exec(QStringLiteral("BEGIN EXCLUSIVE")) ? 'y' : 'n';
+        const char ok = db.exec(QString::fromLatin1(begin)) ? 'y' : 'n';
         (void)!::write(held[1], &ok, 1);
         char go = 0;
         (void)!::read(release[0], &go, 1);

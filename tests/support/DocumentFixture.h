@@ -37,6 +37,8 @@ class OtherProgramLock
 {
 public:
     explicit OtherProgramLock(const QString &path);
+    // `begin` "BEGIN IMMEDIATE" holds only writers off: readers still read the file.
+    OtherProgramLock(const QString &path, const char *begin);
     ~OtherProgramLock();
     OtherProgramLock(const OtherProgramLock &) = delete;
     OtherProgramLock &operator=(const OtherProgramLock &) = delete;

@@ -399,6 +399,35 @@ TEST_F(ToolsPanelTest, ANameWithLineBreaksShowsOnOneLineAndIsStoredAsItWas)
     EXPECT_EQ(publication().text(QStringLiteral("julkaisun_nimi")), QStringLiteral("Trails"));
 }
 
+// Every one-line field shows a value with a line break, written by another program, whole on its one
+// line. Saving another field leaves the stored value as it was; the user's own edit of the field
+// stores what the field showed with the typing.
+TEST_F(ToolsPanelTest, EveryOneLineFieldShowsAValueWithALineBreakWholeOnItsLine)
+{
+    const std::pair<int, const char *> fields[] = {{1, "julkaisun_volume"},
+                                                   {2, "julkaisun_numero"},
+                                                   {5, "editoijan_nimi"},
+                                                   {6, "kustantaja"},
+                                                   {7, "painopaikka"}};
+    for (const auto &[field, column] : fields) {
+        SCOPED_TRACE(column);
+        openFixture(8, 1, false);
+        sql(QStringLiteral("UPDATE julkaisu SET %1='Spring'||char(10)||'2027'").arg(QLatin1String(column)));
+        panel.naytaJulkaisu(host->store.HaeJulkaisunPerustiedot());
+        Panel::Julkaisu_kentta *f = panel.kentta(field);
+        EXPECT_EQ(f->toPlainText(), QStringLiteral("Spring 2027"));
+        EXPECT_FALSE(marked(field));
+
+        type(8, QStringLiteral("another field saved"));
+        EXPECT_EQ(publication().text(QLatin1String(column)), QStringLiteral("Spring\n2027"));
+
+        QTest::keyClick(f, Qt::Key_End);
+        QTest::keyClicks(f, QStringLiteral("Z"));
+        QTest::keyClick(f, Qt::Key_Return);
+        EXPECT_EQ(publication().text(QLatin1String(column)), QStringLiteral("Spring 2027Z"));
+    }
+}
+
 TEST_F(ToolsPanelTest, ReturnSavesOnceAndShiftReturnBreaksTheInfoLine)
 {
     openFixture(8, 1, false);
