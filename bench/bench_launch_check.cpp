@@ -37,8 +37,8 @@ void BM_LaunchCheckOnATricklingServer(benchmark::State &state)
         server.route("/feed", trickle);
         QElapsedTimer held;
         held.start();
-        const int result = Updater::CheckForUpdates(
-            false, app.sandbox.path(), {server.url("/feed"), updatetest::testKey().publicHex});
+        const int result = Updater::CheckForUpdates(false, app.sandbox.path(),
+                                                    {server.url("/feed"), updatetest::testKey().publicHex});
         const qint64 ns = held.nsecsElapsed();
         state.SetIterationTime(double(ns) / 1e9);
         longest = std::max(longest, ns);

@@ -143,8 +143,9 @@ void UpdateChecker::Execute()
     // however slowly the server answers. A Try Again gets the whole limit anew.
     QDeadlineTimer deadline;
     auto startAttempt = [&] {
-        deadline = TimeLimitSeconds > 0 ? QDeadlineTimer(qint64(TimeLimitSeconds) * secondMs(), Qt::PreciseTimer)
-                                        : QDeadlineTimer(QDeadlineTimer::Forever);
+        deadline = TimeLimitSeconds > 0
+                       ? QDeadlineTimer(qint64(TimeLimitSeconds) * secondMs(), Qt::PreciseTimer)
+                       : QDeadlineTimer(QDeadlineTimer::Forever);
     };
     startAttempt();
     if (UpdateWindowIsOpen() || g_checking) {

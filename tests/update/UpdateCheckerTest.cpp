@@ -297,7 +297,8 @@ TEST_F(UpdateCheck, TryAgainAfterTheTimeLimitWaitsTheWholeLimitAgain)
         EXPECT_TRUE(request.deadlinePassed);
     }
     EXPECT_TRUE(updatetest::WatchedRequests::hasLimit(watched.requests[0], 4 * unit, before));
-    EXPECT_TRUE(updatetest::WatchedRequests::hasLimit(watched.requests[1], 4 * unit, watched.requests[0].endedNs))
+    EXPECT_TRUE(
+        updatetest::WatchedRequests::hasLimit(watched.requests[1], 4 * unit, watched.requests[0].endedNs))
         << "the second attempt had a whole limit of its own";
     setSecondMsForTests(0);
 }

@@ -190,7 +190,8 @@ TEST(UpdateCommand, EachCheckHandsItsSocketItsOwnLimit)
         const qint64 before = updatetest::WatchedRequests::nowNs();
         EXPECT_EQ(checkFeed(interactive, app, server), int(UpdateChecker::NoUpdate));
         ASSERT_EQ(watched.requests.size(), 1);
-        EXPECT_TRUE(updatetest::WatchedRequests::hasLimit(watched.requests[0], qint64(limit) * kLongUnitMs, before));
+        EXPECT_TRUE(
+            updatetest::WatchedRequests::hasLimit(watched.requests[0], qint64(limit) * kLongUnitMs, before));
         EXPECT_EQ(watched.requests[0].error, 0);
     }
     testsupport::dialogs().clear();
@@ -222,7 +223,8 @@ TEST(UpdateCommand, TheLaunchCheckGivesUpSilentlyWithinItsLimitOnATricklingServe
     // It ended because its own limit passed while the server still trickled.
     ASSERT_EQ(watched.requests.size(), 1);
     const updatetest::WatchedRequests::Request &request = watched.requests[0];
-    EXPECT_TRUE(updatetest::WatchedRequests::hasLimit(request, qint64(kLaunchCheckSeconds) * kUnitMs, before));
+    EXPECT_TRUE(
+        updatetest::WatchedRequests::hasLimit(request, qint64(kLaunchCheckSeconds) * kUnitMs, before));
     EXPECT_EQ(request.error, int(HTTPSSocket::kTimedOut));
     EXPECT_TRUE(request.deadlinePassed);
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.cutOff() == 1; }, kHangGuardMs));
