@@ -15,6 +15,7 @@ namespace Updater {
 
 namespace {
 bool g_noProxy = false;
+HTTPSSocket::RequestWatch g_watch;
 
 bool httpScheme(const QUrl &url)
 {
@@ -56,6 +57,11 @@ HTTPSSocket::~HTTPSSocket()
 void HTTPSSocket::setNoProxy(bool noProxy)
 {
     g_noProxy = noProxy;
+}
+
+void HTTPSSocket::watchRequestsForTests(RequestWatch watch)
+{
+    g_watch = std::move(watch);
 }
 
 QString HTTPSSocket::SetSecure(const QString &url)
@@ -103,6 +109,10 @@ QNetworkReply *HTTPSSocket::start(const QByteArray &method, const QString &url)
         m_lastError = kRefusedScheme;
         return nullptr;
     }
+    if (m_deadline.hasExpired()) {
+        m_lastError = kTimedOut;
+        return nullptr;
+    }
     QNetworkRequest request(target);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -145,14 +155,28 @@ bool HTTPSSocket::waitFor(QNetworkReply *reply, int timeout, QByteArray *body)
         timedOut = true;
         reply->abort();
     });
+    // The earlier of the request's own total limit and the deadline it was given.
+    QDeadlineTimer end = m_deadline;
+    if (m_totalSeconds > 0) {
+        const QDeadlineTimer own(totalMs, Qt::PreciseTimer);
+        if (end.isForever() || own.deadlineNSecs() < end.deadlineNSecs())
+            end = own;
+    }
     QTimer cap;
     cap.setSingleShot(true);
+    cap.setTimerType(Qt::PreciseTimer);
+    auto armCap = [&] { cap.start(int(qBound<qint64>(0, end.remainingTime(), qint64(INT_MAX)))); };
     connect(&cap, &QTimer::timeout, &loop, [&] {
+        // A timer may fire a moment early; the request ends only once its end has passed.
+        if (!end.hasExpired()) {
+            armCap();
+            return;
+        }
         timedOut = true;
         reply->abort();
     });
-    if (m_totalSeconds > 0)
-        cap.start(int(qMin<qint64>(totalMs, INT_MAX)));
+    if (!end.isForever())
+        armCap();
     connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         restart();
         const QByteArray chunk = reply->readAll();
@@ -166,6 +190,8 @@ bool HTTPSSocket::waitFor(QNetworkReply *reply, int timeout, QByteArray *body)
     connect(reply, &QNetworkReply::metaDataChanged, &loop, restart);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     restart();
+    if (g_watch)
+        g_watch(*this, false);
     if (!reply->isFinished())
         loop.exec(AllowUserInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     if (!self)
@@ -197,6 +223,8 @@ bool HTTPSSocket::waitFor(QNetworkReply *reply, int timeout, QByteArray *body)
     if (m_reply == reply)
         m_reply = nullptr;
     reply->deleteLater();
+    if (g_watch)
+        g_watch(*this, true);
     return true;
 }
 

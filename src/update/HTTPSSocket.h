@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
 #include <QNetworkReply>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,6 +56,10 @@ public:
     // Limits of one request. Time in whole seconds of the time unit (see UpdateHost.h).
     void setMaximumBytes(qint64 bytes) { m_maxBytes = bytes; }
     void setTotalTimeLimit(int seconds) { m_totalSeconds = seconds; }
+    // A synchronous request ends with kTimedOut when this passes, however far it has got; one that
+    // would start after it is not sent. Forever by default.
+    void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
+    QDeadlineTimer deadline() const { return m_deadline; }
 
     // Synchronous GET: the body as received; empty after a failure or a time-out (`timeout` whole
     // seconds without data). HTTP error statuses complete with their body and status.
@@ -85,6 +91,10 @@ public:
 
     // Tests talk to a loopback server and never through a proxy.
     static void setNoProxy(bool noProxy);
+    // Tests follow the synchronous requests: called as each one starts to wait and again when it has
+    // ended, with its LastErrorCode set. nullptr stops it.
+    using RequestWatch = std::function<void(const HTTPSSocket &socket, bool ended)>;
+    static void watchRequestsForTests(RequestWatch watch);
 
 signals:
     void ReceiveProgress(qint64 received, qint64 total);
@@ -109,6 +119,7 @@ private:
     bool m_cancelled = false;
     qint64 m_maxBytes = 16 * 1024 * 1024;
     int m_totalSeconds = 60;
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
     // Asynchronous download state.
     QFile m_file;
     QString m_asyncUrl;

@@ -84,6 +84,14 @@ bool UpdateChecker::UpdateWindowIsOpen() const
     return host && host->updateWindowIsOpen();
 }
 
+bool UpdateChecker::CanUpdateItself()
+{
+    // The bundle's folder is where the new version is unpacked and the old one renamed; without
+    // the exact layout nothing is ever replaced.
+    const QString bundle = TrueExecutableFile();
+    return !bundle.isEmpty() && isWriteable(QFileInfo(bundle).absolutePath()) && IsWriteableRecursive(bundle);
+}
+
 bool UpdateChecker::IsAllowed(quint32 flags) const
 {
     if (flags == 0)
@@ -130,6 +138,16 @@ void UpdateChecker::SeparatePacket(const QByteArray &packet, QByteArray &signatu
 
 void UpdateChecker::Execute()
 {
+    // One limit for each attempt, from the very start of the check: the look at the install, the
+    // sweep of leftovers, the network's set-up, redirections and the fetch all fall within it,
+    // however slowly the server answers. A Try Again gets the whole limit anew.
+    QDeadlineTimer deadline;
+    auto startAttempt = [&] {
+        deadline = TimeLimitSeconds > 0
+                       ? QDeadlineTimer(qint64(TimeLimitSeconds) * secondMs(), Qt::PreciseTimer)
+                       : QDeadlineTimer(QDeadlineTimer::Forever);
+    };
+    startAttempt();
     if (UpdateWindowIsOpen() || g_checking) {
         if (CheckingWindow *waiting = CheckingWindow::current(); waiting && waiting->isVisible()) {
             waiting->raise();
@@ -142,13 +160,11 @@ void UpdateChecker::Execute()
         mResult = UnsupportedOS;
         return;
     }
-    // The bundle's folder is where the new version is unpacked and the old one renamed; without
-    // the exact layout nothing is ever replaced.
-    const QString bundle = TrueExecutableFile();
-    if (bundle.isEmpty() || !isWriteable(QFileInfo(bundle).absolutePath()) || !IsWriteableRecursive(bundle)) {
+    if (!CanUpdateItself()) {
         mResult = AppNotWriteable;
         return;
     }
+    const QString bundle = TrueExecutableFile();
     // A killed or crashed update leaves its copy of the program behind; each check clears them.
     RemoveStaleTemporaryFolders(QFileInfo(bundle).absolutePath());
     RemoveStaleTemporaryFolders();
@@ -157,12 +173,6 @@ void UpdateChecker::Execute()
         throw UpdaterException(UpdaterException::kErrorMissingUpdateURL(),
                                QStringLiteral("Updater.UpdateChecker.Execute"));
     CheckingGuard guard;
-    // One limit for each attempt, redirections included, however slowly the server answers; a Try
-    // Again gets the whole limit anew.
-    QDeadlineTimer deadline;
-    auto startAttempt = [&] {
-        deadline = QDeadlineTimer(TimeLimitSeconds > 0 ? qint64(TimeLimitSeconds) * secondMs() : -1);
-    };
     HTTPSSocket *waiting = nullptr;
     bool cancelled = false;
     std::unique_ptr<CheckingWindow> progress;
@@ -176,8 +186,7 @@ void UpdateChecker::Execute()
     }
     // Runs one request of the attempt within what is left of its limit.
     auto wait = [&](HTTPSSocket &socket, const std::function<void()> &request) {
-        if (TimeLimitSeconds > 0)
-            socket.setTotalTimeLimit(int(qMax<qint64>(1, (deadline.remainingTime() + secondMs() - 1) / secondMs())));
+        socket.setDeadline(deadline);
         socket.AllowUserInput = progress != nullptr;
         std::optional<BusyCursor> busy;
         if (progress && !progress->isVisible()) {
@@ -198,7 +207,6 @@ void UpdateChecker::Execute()
         if (progress)
             progress->hide();
     };
-    startAttempt();
     QString url = UpdateURL;
     if (AllowRedirection) {
         HTTPSSocket resolver;

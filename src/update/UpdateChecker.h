@@ -66,6 +66,9 @@ public:
     QStringList ignoredVersions() const { return IgnoreVersionsPref; }
     bool UpdateWindowIsOpen() const;
     static bool OSIsSupported() { return true; }
+    // Whether the running copy is laid out as one folder that an update can replace, and both it and
+    // the folder holding it can be written. A check on a copy that cannot ends with AppNotWriteable.
+    static bool CanUpdateItself();
 
     // Splits a packet at its first line break into the signature line and the signed text.
     static void SeparatePacket(const QByteArray &packet, QByteArray &signatureLine, QByteArray &jsonText);

@@ -21,6 +21,14 @@ bool UpdateSource::isSet() const
 int CheckForUpdates(bool interactive, const QString &preferencesFolder, const UpdateSource &source)
 {
     if (!source.isSet()) {
+        // A copy that could never install anything says that rather than ask for a source that
+        // would not help it (with a source set, the check itself looks first).
+        if (!UpdateChecker::CanUpdateItself()) {
+            if (interactive)
+                platform::dialogs().caution(UpdaterLocale::kCannotUpdateItselfMessage(),
+                                            UpdaterLocale::kCannotUpdateItselfDetail());
+            return UpdateChecker::AppNotWriteable;
+        }
         if (interactive)
             platform::dialogs().caution(UpdaterLocale::kNoUpdateSourceMessage(),
                                         UpdaterLocale::kNoUpdateSourceDetail());

@@ -60,7 +60,8 @@ bool isWriteable(const QString &path);
 void setWriteableProbe(WriteableProbe probe);
 
 // Length of one time-out "second" in milliseconds. Tests shorten it so that idle time-outs and the
-// download's inactivity limit pass quickly; 0 restores the real second.
+// download's inactivity limit pass quickly, or lengthen it so that a limit cannot pass before what
+// they wait for arrives on a busy machine; 0 restores the real second.
 int secondMs();
 void setSecondMsForTests(int ms);
 

@@ -8,6 +8,7 @@
 #include "update/FileHelpers.h"
 #include "update/ReleaseNotes.h"
 #include "update/UpdateChecker.h"
+#include "update/UpdateHost.h"
 #include "update/UpdateInitiater.h"
 #include "update/UpdaterLocale.h"
 #include "update/Versions.h"
@@ -105,7 +106,7 @@ public:
             }
         });
         qApp->installEventFilter(this);
-        QTimer::singleShot(UpdaterWindow::kLaunchFrontMs, this, &QObject::deleteLater);
+        QTimer::singleShot(UpdaterWindow::kLaunchFrontSeconds * secondMs(), this, &QObject::deleteLater);
     }
     ~LaunchFront() override { qApp->removeEventFilter(this); }
 

@@ -63,8 +63,9 @@ public:
     // against the windows that opened with it: the window system may activate each of those only
     // when it first shows, after this call. The user's first key or click, or a moment, ends that.
     void takeFrontAtLaunch();
-    // How long the dialog keeps the front at launch, in milliseconds.
-    static constexpr int kLaunchFrontMs = 2000;
+    // How long the dialog keeps the front at launch, in seconds of the updater's time unit
+    // (UpdateHost.h).
+    static constexpr int kLaunchFrontSeconds = 2;
 
     Stage CurrentStage() const { return m_stage; }
     QString AppName();

@@ -8,10 +8,12 @@
 #include "menus/MainMenuBar.h"
 #include "support/DocumentFixture.h"
 #include "ui_text/AppSettings.h"
+#include "update/UpdateHost.h"
 #include "update/UpdaterWindow.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
 #include <QWindow>
@@ -112,11 +114,49 @@ TEST_F(AppStartup, AnUpdateOfferedAtLaunchStaysInFrontOfTheWindowsOpenedAfterIt)
     delete Updater::UpdaterWindow::instance();
 }
 
+namespace {
+// The windows in the order they were activated, as their activation events arrive.
+class ActivationRecorder : public QObject
+{
+public:
+    ActivationRecorder() { qApp->installEventFilter(this); }
+    ~ActivationRecorder() override { qApp->removeEventFilter(this); }
+    // Whether `first` was activated and `then` after it, from the `from`th activation on.
+    bool activatedInTurn(const QWidget *first, const QWidget *then, qsizetype from = 0) const
+    {
+        const qsizetype at = activated.indexOf(first, from);
+        return at >= 0 && activated.indexOf(then, at + 1) >= 0;
+    }
+    QList<const QWidget *> activated;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate) {
+            if (auto *w = qobject_cast<QWidget *>(watched); w && w->isWindow())
+                activated << w;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Only against a hang.
+constexpr int kHangGuardMs = 30000;
+
+struct LongSeconds
+{
+    LongSeconds() { Updater::setSecondMsForTests(60000); }
+    ~LongSeconds() { Updater::setSecondMsForTests(0); }
+};
+} // namespace
+
 // A document that opens with the program: the window system may activate its window only when it
 // first shows, after start-up has put the offer in front. The offer takes the keyboard back then,
 // but not from a window the user clicks.
 TEST_F(AppStartup, AnUpdateOfferedAtLaunchKeepsTheKeyboardWhenTheDocumentWindowIsActivatedLate)
 {
+    // The offer keeps the front for minutes here: only the user's click ends that on a busy machine.
+    LongSeconds seconds;
     const QString doc = dir.path("Given.pstrdb");
     ASSERT_TRUE(testsupport::createPlainDocument(doc, 4));
     app->OpenDocument(doc);
@@ -128,18 +168,29 @@ TEST_F(AppStartup, AnUpdateOfferedAtLaunchKeepsTheKeyboardWhenTheDocumentWindowI
     ASSERT_TRUE(Updater::UpdaterWindow::isOpen());
     QWidget *offer = Updater::UpdaterWindow::instance();
     EXPECT_EQ(QApplication::activeWindow(), offer);
+    const QPointer<QObject> front = offer->findChild<QObject *>(QStringLiteral("launchFront"));
+    ASSERT_TRUE(front);
 
-    // The late activation, as the platform delivers it.
+    // The late activation, as the platform delivers it: the offer takes the keyboard back after it.
+    ActivationRecorder activations;
     document->windowHandle()->requestActivate();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == document; }, 1000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == offer; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activations.activatedInTurn(document, offer); }, kHangGuardMs));
+    EXPECT_EQ(QApplication::activeWindow(), offer);
     EXPECT_EQ(menus::MainMenuBar::instance().windowsByActivation().value(0), offer);
 
-    // A click activates its window just before the click itself arrives.
+    // A click activates its window just before the click itself arrives; the click ends the offer's
+    // hold on the front, and the window keeps the keyboard.
+    const qsizetype beforeClick = activations.activated.size();
     document->windowHandle()->requestActivate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == document; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activations.activated.indexOf(document, beforeClick) >= 0; },
+                                kHangGuardMs));
+    const qsizetype clicked = activations.activated.size();
     QTest::mouseClick(document, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QTest::qWait(2 * 150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !front || activations.activated.indexOf(offer, clicked) >= 0; },
+                                kHangGuardMs));
+    EXPECT_FALSE(front) << "the click ended the offer's hold on the front";
+    QApplication::processEvents();
+    EXPECT_EQ(activations.activated.indexOf(offer, clicked), -1);
     EXPECT_EQ(QApplication::activeWindow(), document);
     delete offer;
 }

@@ -3,7 +3,6 @@
 #include "support/TempDir.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -298,7 +297,8 @@ TEST(Sqlite, AFullDiskSaysThatNothingWasChanged)
 }
 
 // With the program's own wait (no test bound): a write under another program's exclusive lock waits
-// for it a little, then is refused in words well before the window could be taken for frozen.
+// for it, slice by slice, then is refused in words while the lock is still held: the program's own
+// bound ended the wait.
 TEST(Sqlite, AWriteUnderAnotherProgramsLockIsRefusedWithinTheProgramsWait)
 {
     testsupport::TempDir dir;
@@ -311,13 +311,16 @@ TEST(Sqlite, AWriteUnderAnotherProgramsLockIsRefusedWithinTheProgramsWait)
     ASSERT_TRUE(lock.holds());
     sqlite::testing::forgetRefusal();
     Connection db = Connection::open(path);
-    QElapsedTimer waited;
-    waited.start();
+    QList<int> slices;
+    sqlite::testing::setBusyWaitObserver([&](int attempt) { slices << attempt; });
     EXPECT_FALSE(db.exec("insert into t values(1)"));
-    const qint64 ms = waited.elapsed();
+    sqlite::testing::setBusyWaitObserver(nullptr);
     EXPECT_EQ(db.error(), sqlite::inUseMessage());
-    EXPECT_GE(ms, 100) << "it waited for the lock";
-    EXPECT_LT(ms, 3000) << "refused within a short, fixed wait";
+    ASSERT_GE(slices.size(), 2) << "it waited for the lock";
+    EXPECT_EQ(slices.first(), 0);
+    const int bound = sqlite::testing::setBusyTimeout(0);
+    sqlite::testing::setBusyTimeout(bound);
+    EXPECT_LE(bound, 2000) << "the program's wait is short";
     sqlite::testing::forgetRefusal();
 }
 

@@ -226,6 +226,30 @@ struct SecondButtonCase
     RightRelease release;
 };
 
+// Calls back with each popup window as it shows.
+class PopupWatch : public QObject
+{
+public:
+    explicit PopupWatch(std::function<void(QWidget *)> shown) : m_shown(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PopupWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *w = qobject_cast<QWidget *>(watched); w && w->windowType() == Qt::Popup)
+                m_shown(w);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(QWidget *)> m_shown;
+};
+
 class SecondButtonDuringAGesture : public WindowEventDeliveryTest,
                                    public ::testing::WithParamInterface<SecondButtonCase>
 {
@@ -249,28 +273,29 @@ protected:
             if (rightPress && !rightFirst)
                 QTest::mouseRelease(canvas, Qt::RightButton, Qt::NoModifier, to);
         };
-        // A menu that pops up gets the rest of the gesture as the user would give it, then Escape.
+        // A menu that pops up gets the rest of the gesture as the user would give it, then Escape,
+        // from within its own event loop as soon as it shows.
         int menus = 0;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (QWidget *popup = QApplication::activePopupWidget()) {
-                ++menus;
+        PopupWatch popups([&](QWidget *popup) {
+            ++menus;
+            QTimer::singleShot(0, popup, [&, popup] {
                 if (!finished)
                     finish();
                 QTest::keyClick(popup, Qt::Key_Escape);
-            }
+            });
         });
-        timer.start();
         QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
         QTest::mouseMove(canvas, (from + half) / 2);
         QTest::mouseMove(canvas, half);
         if (rightPress)
             QTest::mousePress(canvas, Qt::RightButton, Qt::NoModifier, half);
-        QTest::qWait(20);
+        // Whatever the press left queued is done before the gesture goes on.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         if (!finished)
             finish();
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         while (QWidget *popup = QApplication::activePopupWidget()) {
             ++menus;
             popup->close();

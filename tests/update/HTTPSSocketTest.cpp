@@ -4,6 +4,8 @@
 #include "update/HTTPSSocket.h"
 #include "update/UpdateHost.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -129,6 +131,31 @@ TEST_F(Socket, TotalTimeAndSizeAreCapped)
     EXPECT_EQ(small.LastErrorCode(), int(HTTPSSocket::kTooLarge));
     small.setMaximumBytes(5000);
     EXPECT_EQ(small.Get(server.url("/big"), 5).size(), 5000);
+}
+
+// A deadline ends a synchronous request however busily its server trickles, not a moment before it
+// has passed, and a request that would start after it is not sent at all.
+TEST_F(Socket, ADeadlineEndsTheRequestAndNoneIsSentAfterIt)
+{
+    LoopbackServer::Response trickle;
+    trickle.body = QByteArray(1000, 'x');
+    trickle.pieceSize = 1;
+    trickle.pieceDelayMs = 20; // far within the idle limit, twenty seconds in all
+    server.route("/trickle", trickle);
+    server.route("/after", LoopbackServer::Response{200, {}, "late"});
+
+    HTTPSSocket socket;
+    socket.setDeadline(QDeadlineTimer(300, Qt::PreciseTimer));
+    EXPECT_TRUE(socket.Get(server.url("/trickle"), 5).isEmpty());
+    EXPECT_EQ(socket.LastErrorCode(), int(HTTPSSocket::kTimedOut));
+    EXPECT_TRUE(socket.deadline().hasExpired());
+
+    EXPECT_EQ(socket.GetHeaders(server.url("/after"), 5), std::nullopt);
+    EXPECT_TRUE(socket.Get(server.url("/after"), 5).isEmpty());
+    EXPECT_EQ(socket.LastErrorCode(), int(HTTPSSocket::kTimedOut));
+    EXPECT_EQ(socket.GetRedirectAddress(server.url("/after"), 5, 5), server.url("/after"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.count("/after"), 0);
 }
 
 TEST_F(Socket, RedirectsAreFollowedByHandWithALimit)

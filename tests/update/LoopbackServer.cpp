@@ -11,6 +11,12 @@ LoopbackServer::LoopbackServer()
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             socket->setParent(this);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                if (socket->property("feeding").toBool()) {
+                    socket->setProperty("feeding", false);
+                    ++m_cutOff;
+                }
+            });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
@@ -111,7 +117,9 @@ void LoopbackServer::respond(QTcpSocket *socket, const Request &request)
         socket->disconnectFromHost();
         return;
     }
+    auto startFeed = [socket] { socket->setProperty("feeding", true); };
     if (response.stallAfter >= 0) {
+        startFeed();
         socket->write(response.body.left(response.stallAfter));
         socket->flush();
         return;
@@ -121,18 +129,20 @@ void LoopbackServer::respond(QTcpSocket *socket, const Request &request)
         socket->disconnectFromHost();
         return;
     }
+    startFeed();
     QPointer<QTcpSocket> guard(socket);
     auto *timer = new QTimer(socket);
     auto offset = std::make_shared<qsizetype>(0);
     const QByteArray body = response.body;
     const int piece = response.pieceSize;
     connect(timer, &QTimer::timeout, socket, [guard, timer, offset, body, piece] {
-        if (!guard)
+        if (!guard || !guard->property("feeding").toBool())
             return;
         guard->write(body.mid(*offset, piece));
         *offset += piece;
         if (*offset >= body.size()) {
             timer->stop();
+            guard->setProperty("feeding", false);
             guard->disconnectFromHost();
         }
     });

@@ -49,6 +49,9 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     const QList<Request> &requests() const { return m_requests; }
     int count(const QByteArray &path) const;
+    // Responses whose body was still being sent, trickled or stalled, when the client closed the
+    // connection.
+    int cutOff() const { return m_cutOff; }
 
     static Response redirect(int status, const QByteArray &location);
     // Answers 401 with a Basic challenge until the request carries these credentials.
@@ -62,6 +65,7 @@ private:
     QHash<QByteArray, Route> m_routes;
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    int m_cutOff = 0;
 };
 
 } // namespace updatetest

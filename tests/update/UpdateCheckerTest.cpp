@@ -3,11 +3,11 @@
 
 #include "support/FakePlatform.h"
 #include "update/FeedModel.h"
+#include "update/HTTPSSocket.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdaterLocale.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -270,31 +270,61 @@ TEST_F(UpdateCheck, TryAgainAfterBadDataFetchesThePacketAgain)
     EXPECT_EQ(offeredVersions(), QStringList{"3.3"});
 }
 
-// The limit holds for each attempt: a Try Again after a slow server gave up waits for it again.
+// The limit holds for each attempt: a Try Again after a slow server gave up waits for it again, for
+// the whole limit from the answer on.
 TEST_F(UpdateCheck, TryAgainAfterTheTimeLimitWaitsTheWholeLimitAgain)
 {
-    const int unit = 50;
+    const int unit = 100;
     setSecondMsForTests(unit);
     LoopbackServer::Response slow;
     slow.body = updatetest::signedPacket("[" + release("3.3") + "]");
     slow.pieceSize = 1;
     slow.pieceDelayMs = 3 * unit;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastRequest = -1;
-    server.route("/feed", [&](const LoopbackServer::Request &) {
-        lastRequest = clock.elapsed();
-        return slow;
-    });
+    server.route("/feed", slow);
     dialogs.answers = {UpdaterLocale::kTryAgainButton()};
     auto k = checker();
     k->TimeLimitSeconds = 4;
+    updatetest::WatchedRequests watched;
+    const qint64 before = updatetest::WatchedRequests::nowNs();
     k->Execute();
     EXPECT_EQ(k->Result(), UpdateChecker::CheckFailed);
     EXPECT_EQ(server.count("/feed"), 2);
-    EXPECT_GE(clock.elapsed() - lastRequest, 3 * unit) << "the second attempt had its own limit";
     EXPECT_EQ(dialogs.details,
               QStringList({UpdaterLocale::kErrorNoUpdateData(), UpdaterLocale::kErrorNoUpdateData()}));
+    ASSERT_EQ(watched.requests.size(), 2);
+    for (const updatetest::WatchedRequests::Request &request : watched.requests) {
+        EXPECT_EQ(request.error, int(HTTPSSocket::kTimedOut));
+        EXPECT_TRUE(request.deadlinePassed);
+    }
+    EXPECT_TRUE(updatetest::WatchedRequests::hasLimit(watched.requests[0], 4 * unit, before));
+    EXPECT_TRUE(
+        updatetest::WatchedRequests::hasLimit(watched.requests[1], 4 * unit, watched.requests[0].endedNs))
+        << "the second attempt had a whole limit of its own";
+    setSecondMsForTests(0);
+}
+
+// One limit covers the whole attempt: the redirections and the fetch share it, none gets a limit
+// of its own.
+TEST_F(UpdateCheck, RedirectionsAndTheFetchShareTheAttemptsLimit)
+{
+    const int unit = 10 * 60 * 1000; // a limit that ends nothing here
+    setSecondMsForTests(unit);
+    server.route("/feed", LoopbackServer::redirect(302, server.url("/moved").toLatin1()));
+    LoopbackServer::Response r;
+    r.body = updatetest::signedPacket("[" + release("3.3") + "]");
+    server.route("/moved", r);
+    auto k = checker();
+    k->TimeLimitSeconds = 4;
+    k->AllowRedirection = true;
+    updatetest::WatchedRequests watched;
+    const qint64 before = updatetest::WatchedRequests::nowNs();
+    k->Execute();
+    EXPECT_EQ(k->Result(), UpdateChecker::UpdatesAvailable);
+    EXPECT_EQ(server.count("/moved"), 2); // its headers, then the packet
+    ASSERT_EQ(watched.requests.size(), 3);
+    EXPECT_TRUE(updatetest::WatchedRequests::hasLimit(watched.requests[0], 4 * unit, before));
+    for (const updatetest::WatchedRequests::Request &request : watched.requests)
+        EXPECT_EQ(request.deadline.deadlineNSecs(), watched.requests[0].deadline.deadlineNSecs());
     setSecondMsForTests(0);
 }
 

@@ -5,6 +5,7 @@
 #include "support/RealMessageBox.h"
 #include "update/CheckingWindow.h"
 #include "update/FileHelpers.h"
+#include "update/HTTPSSocket.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdateCommand.h"
 #include "update/UpdateHost.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -84,7 +84,8 @@ TEST(UpdateCommand, NoNewerReleaseIsToldOnlyWhenAsked)
 }
 
 // A copy laid out as a system install (no folder of its own to replace) never fetches; asked from the
-// menu it says that it cannot update itself instead of doing nothing.
+// menu it says that it cannot update itself instead of doing nothing, and it says so too when no
+// update source is set: setting one would not help it.
 TEST(UpdateCommand, ACopyThatCannotUpdateItselfSaysSoOnlyWhenAsked)
 {
     updatetest::FakeApplication app;
@@ -95,12 +96,19 @@ TEST(UpdateCommand, ACopyThatCannotUpdateItselfSaysSoOnlyWhenAsked)
     LoopbackServer server;
     server.route("/feed", LoopbackServer::Response{
                               200, {}, updatetest::signedPacket("[" + updatetest::release("3.3") + "]")});
-    const UpdateSource source{server.url("/feed"), updatetest::testKey().publicHex};
-    testsupport::dialogs().clear();
-    EXPECT_EQ(CheckForUpdates(false, app.sandbox.path(), source), int(UpdateChecker::AppNotWriteable));
-    EXPECT_EQ(testsupport::dialogs().total(), 0);
-    EXPECT_EQ(CheckForUpdates(true, app.sandbox.path(), source), int(UpdateChecker::AppNotWriteable));
-    EXPECT_EQ(testsupport::dialogs().cautions, QStringList{UpdaterLocale::kCannotUpdateItselfMessage()});
+    const std::pair<const char *, UpdateSource> sources[] = {
+        {"source set", {server.url("/feed"), updatetest::testKey().publicHex}},
+        {"no source", {}},
+        {"no key", {server.url("/feed"), QString()}},
+    };
+    for (const auto &[name, source] : sources) {
+        SCOPED_TRACE(name);
+        testsupport::dialogs().clear();
+        EXPECT_EQ(CheckForUpdates(false, app.sandbox.path(), source), int(UpdateChecker::AppNotWriteable));
+        EXPECT_EQ(testsupport::dialogs().total(), 0);
+        EXPECT_EQ(CheckForUpdates(true, app.sandbox.path(), source), int(UpdateChecker::AppNotWriteable));
+        EXPECT_EQ(testsupport::dialogs().cautions, QStringList{UpdaterLocale::kCannotUpdateItselfMessage()});
+    }
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(host.calls, 0);
     testsupport::dialogs().clear();
@@ -151,6 +159,9 @@ int checkFeed(bool interactive, const updatetest::FakeApplication &app, const Lo
 
 // The test's "second" of the updater's time limits, in milliseconds.
 constexpr int kUnitMs = 50;
+// A "second" so long that no limit passes in a test before what it waits for arrives, however busy
+// the machine; a check that fails to end otherwise still ends by its limit.
+constexpr int kLongUnitMs = 4000;
 
 struct ShortSeconds
 {
@@ -158,44 +169,77 @@ struct ShortSeconds
     ~ShortSeconds() { setSecondMsForTests(0); }
 };
 
+// Only against a hang.
+constexpr int kHangGuardMs = 60000;
+
 } // namespace
 
-// The check at launch holds the first window back: on a trickling server it gives up within its
-// own few seconds, with a busy pointer, and says nothing.
+// Each check hands its socket its own limit: the launch is held back 4 seconds at most, the menu's
+// check waits a quarter of a minute for each attempt.
+TEST(UpdateCommand, EachCheckHandsItsSocketItsOwnLimit)
+{
+    updatetest::FakeApplication app;
+    updatetest::FakeDialogHost host;
+    ShortSeconds seconds(kLongUnitMs);
+    LoopbackServer server;
+    server.route("/feed", LoopbackServer::Response{404, {}, {}});
+    for (const auto &[interactive, limit] : {std::pair{false, 4}, std::pair{true, 15}}) {
+        SCOPED_TRACE(interactive ? "menu" : "launch");
+        testsupport::dialogs().clear();
+        updatetest::WatchedRequests watched;
+        const qint64 before = updatetest::WatchedRequests::nowNs();
+        EXPECT_EQ(checkFeed(interactive, app, server), int(UpdateChecker::NoUpdate));
+        ASSERT_EQ(watched.requests.size(), 1);
+        EXPECT_TRUE(
+            updatetest::WatchedRequests::hasLimit(watched.requests[0], qint64(limit) * kLongUnitMs, before));
+        EXPECT_EQ(watched.requests[0].error, 0);
+    }
+    testsupport::dialogs().clear();
+}
+
+// The check at launch holds the first window back: on a trickling server it gives up when its limit
+// has passed, with a busy pointer, and says nothing.
 TEST(UpdateCommand, TheLaunchCheckGivesUpSilentlyWithinItsLimitOnATricklingServer)
 {
     updatetest::FakeApplication app;
     updatetest::FakeDialogHost host;
-    // Longer "seconds" here: the bound below leaves room for a busy machine.
-    const int unit = 5 * kUnitMs;
-    ShortSeconds seconds(unit);
+    updatetest::testKey(); // made before the check, not during it
+    ShortSeconds seconds;
     LoopbackServer server;
     bool busyWhileWaiting = false;
     server.route("/feed", [&](const LoopbackServer::Request &) {
         busyWhileWaiting = QGuiApplication::overrideCursor() != nullptr;
         return tricklingFeed();
     });
+    updatetest::WatchedRequests watched;
     testsupport::dialogs().clear();
 
-    QElapsedTimer elapsed;
-    elapsed.start();
+    const qint64 before = updatetest::WatchedRequests::nowNs();
     EXPECT_EQ(checkFeed(false, app, server), int(UpdateChecker::CheckFailed));
-    EXPECT_LT(elapsed.elapsed(), 8 * unit) << "the launch waits a few seconds at most";
     EXPECT_EQ(testsupport::dialogs().total(), 0);
     EXPECT_EQ(server.count("/feed"), 1);
     EXPECT_TRUE(busyWhileWaiting);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // It ended because its own limit passed while the server still trickled.
+    ASSERT_EQ(watched.requests.size(), 1);
+    const updatetest::WatchedRequests::Request &request = watched.requests[0];
+    EXPECT_TRUE(
+        updatetest::WatchedRequests::hasLimit(request, qint64(kLaunchCheckSeconds) * kUnitMs, before));
+    EXPECT_EQ(request.error, int(HTTPSSocket::kTimedOut));
+    EXPECT_TRUE(request.deadlinePassed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.cutOff() == 1; }, kHangGuardMs));
 }
 
 // The menu's check on the same server: a window says that it checks, the other windows take what is
-// typed and clicked meanwhile, and the wait ends within its limit with the question.
+// typed and clicked meanwhile, and the wait ends when its limit has passed, with the question.
 TEST(UpdateCommand, TheMenuCheckShowsThatItWaitsKeepsTheWindowsUsableAndEndsWithinItsLimit)
 {
     updatetest::FakeApplication app;
     updatetest::FakeDialogHost host;
-    ShortSeconds seconds;
+    // Longer "seconds" here: what is typed meanwhile arrives well within the limit on a busy machine.
+    const int unit = 4 * kUnitMs;
+    ShortSeconds seconds(unit);
     LoopbackServer server;
-    server.route("/feed", tricklingFeed());
     QWidget other;
     auto *edit = new QLineEdit(&other);
     auto *button = new QPushButton(QStringLiteral("Press"), &other);
@@ -208,27 +252,30 @@ TEST(UpdateCommand, TheMenuCheckShowsThatItWaitsKeepsTheWindowsUsableAndEndsWith
     int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
     bool shownWithCancel = false, busy = true, modal = true;
+    // The server has the request: the check waits now.
+    server.route("/feed", [&](const LoopbackServer::Request &) {
+        QTimer::singleShot(0, [&] {
+            const CheckingWindow *checking = CheckingWindow::current();
+            shownWithCancel = checking && checking->isVisible() &&
+                              checking->findChild<QPushButton *>(QStringLiteral("btnCancel"));
+            busy = QGuiApplication::overrideCursor() != nullptr;
+            modal = QApplication::activeModalWidget() != nullptr;
+            typeThroughWindowSystem(edit, QStringLiteral("ab"));
+            clickThroughWindowSystem(button);
+        });
+        return tricklingFeed();
+    });
+    updatetest::WatchedRequests watched;
     QString typedMeanwhile;
     int clickedMeanwhile = 0;
-    QTimer::singleShot(4 * kUnitMs, [&] {
-        const CheckingWindow *checking = CheckingWindow::current();
-        shownWithCancel = checking && checking->isVisible() &&
-                          checking->findChild<QPushButton *>(QStringLiteral("btnCancel"));
-        busy = QGuiApplication::overrideCursor() != nullptr;
-        modal = QApplication::activeModalWidget() != nullptr;
-        typeThroughWindowSystem(edit, QStringLiteral("ab"));
-        clickThroughWindowSystem(button);
-        QTimer::singleShot(2 * kUnitMs, [&] {
-            typedMeanwhile = edit->text();
-            clickedMeanwhile = clicks;
-        });
-    });
+    watched.onEnded = [&](const updatetest::WatchedRequests::Request &) {
+        typedMeanwhile = edit->text();
+        clickedMeanwhile = clicks;
+    };
     testsupport::dialogs().clear(); // answers Later, the first button
 
-    QElapsedTimer elapsed;
-    elapsed.start();
+    const qint64 before = updatetest::WatchedRequests::nowNs();
     EXPECT_EQ(checkFeed(true, app, server), int(UpdateChecker::CheckFailed));
-    EXPECT_LT(elapsed.elapsed(), 24 * kUnitMs) << "the menu's check waits about a quarter of a minute";
     EXPECT_EQ(testsupport::dialogs().questions, QStringList{UpdaterLocale::kErrorOccurredMessage()});
     EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
     EXPECT_EQ(server.count("/feed"), 1);
@@ -239,18 +286,24 @@ TEST(UpdateCommand, TheMenuCheckShowsThatItWaitsKeepsTheWindowsUsableAndEndsWith
     EXPECT_EQ(typedMeanwhile, QStringLiteral("ab"));
     EXPECT_EQ(clickedMeanwhile, 1);
     EXPECT_EQ(CheckingWindow::current(), nullptr);
+    ASSERT_EQ(watched.requests.size(), 1);
+    const updatetest::WatchedRequests::Request &request = watched.requests[0];
+    EXPECT_TRUE(updatetest::WatchedRequests::hasLimit(request, qint64(kMenuCheckSeconds) * unit, before));
+    EXPECT_EQ(request.error, int(HTTPSSocket::kTimedOut));
+    EXPECT_TRUE(request.deadlinePassed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.cutOff() == 1; }, kHangGuardMs));
     testsupport::dialogs().clear();
 }
 
 // Cancel in the window of the waiting check, Escape and its close button end the check at once with
-// nothing more to say.
+// nothing more to say: the server sees the connection closed before its feed has ended.
 TEST(UpdateCommand, CancellingTheMenuCheckEndsItAtOnceWithNothingShown)
 {
     updatetest::FakeApplication app;
     updatetest::FakeDialogHost host;
-    ShortSeconds seconds;
+    // Only the user's cancel can end this wait.
+    ShortSeconds seconds(kLongUnitMs);
     LoopbackServer server;
-    server.route("/feed", tricklingFeed());
     const std::pair<const char *, std::function<void(CheckingWindow *)>> ways[] = {
         {"Cancel",
          [](CheckingWindow *w) {
@@ -268,20 +321,26 @@ TEST(UpdateCommand, CancellingTheMenuCheckEndsItAtOnceWithNothingShown)
         SCOPED_TRACE(name);
         testsupport::dialogs().clear();
         bool acted = false;
-        QTimer::singleShot(3 * kUnitMs, [&, cancel = cancel] {
-            if (CheckingWindow *w = CheckingWindow::current()) {
-                acted = true;
-                cancel(w);
-            }
+        // Once the server has the request, the check waits for it.
+        server.route("/feed", [&, cancel = cancel](const LoopbackServer::Request &) {
+            QTimer::singleShot(0, [&, cancel] {
+                if (CheckingWindow *w = CheckingWindow::current()) {
+                    acted = true;
+                    cancel(w);
+                }
+            });
+            return tricklingFeed();
         });
-        QElapsedTimer elapsed;
-        elapsed.start();
+        updatetest::WatchedRequests watched;
         EXPECT_EQ(checkFeed(true, app, server), int(UpdateChecker::CheckFailed));
         EXPECT_TRUE(acted);
-        EXPECT_LT(elapsed.elapsed(), 12 * kUnitMs) << "not the whole limit";
         EXPECT_EQ(testsupport::dialogs().total(), 0);
         EXPECT_EQ(server.count("/feed"), ++requests);
         EXPECT_EQ(CheckingWindow::current(), nullptr);
+        ASSERT_EQ(watched.requests.size(), 1);
+        EXPECT_EQ(watched.requests[0].error, int(HTTPSSocket::kCancelled));
+        EXPECT_FALSE(watched.requests[0].deadlinePassed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.cutOff() == requests; }, kHangGuardMs));
     }
     EXPECT_EQ(host.calls, 0);
 }

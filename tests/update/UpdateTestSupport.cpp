@@ -103,6 +103,41 @@ FakeApplication::~FakeApplication()
     Updater::setApplication(nullptr);
 }
 
+WatchedRequests::WatchedRequests()
+{
+    Updater::HTTPSSocket::watchRequestsForTests([this](const Updater::HTTPSSocket &socket, bool ended) {
+        if (!ended) {
+            requests.append({socket.deadline(), nowNs()});
+            return;
+        }
+        Request &request = requests.last();
+        request.ended = true;
+        request.error = socket.LastErrorCode();
+        request.deadlinePassed = !socket.deadline().isForever() && socket.deadline().hasExpired();
+        request.endedNs = nowNs();
+        if (onEnded)
+            onEnded(request);
+    });
+}
+
+WatchedRequests::~WatchedRequests()
+{
+    Updater::HTTPSSocket::watchRequestsForTests(nullptr);
+}
+
+qint64 WatchedRequests::nowNs()
+{
+    return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+}
+
+bool WatchedRequests::hasLimit(const Request &request, qint64 ms, qint64 fromNs)
+{
+    if (request.deadline.isForever())
+        return false;
+    const qint64 madeNs = request.deadline.deadlineNSecs() - ms * 1000000;
+    return madeNs >= fromNs && madeNs <= request.waitingNs;
+}
+
 void writeStubProgram(const QString &path, const QString &argsFile, const QString &marker)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

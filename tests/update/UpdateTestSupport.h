@@ -1,10 +1,12 @@
 #pragma once
 
+#include "update/HTTPSSocket.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdateHost.h"
 #include "update/UpdateInitiater.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -77,6 +79,32 @@ public:
     int calls = 0;
     std::shared_ptr<Updater::UpdateChecker> checker;
     QList<std::shared_ptr<Updater::UpdateInformation>> offered;
+};
+
+// Records each synchronous request of the updater while it lives: the deadline it was handed, when it
+// began to wait, how it ended and whether its deadline had passed by then.
+struct WatchedRequests
+{
+    struct Request
+    {
+        QDeadlineTimer deadline;
+        qint64 waitingNs = 0; // on the clock of QDeadlineTimer::deadlineNSecs()
+        bool ended = false;
+        int error = -1;
+        bool deadlinePassed = false;
+        qint64 endedNs = 0;
+    };
+    WatchedRequests();
+    ~WatchedRequests();
+    WatchedRequests(const WatchedRequests &) = delete;
+    WatchedRequests &operator=(const WatchedRequests &) = delete;
+    static qint64 nowNs();
+    // Whether the request's deadline lies `ms` after some moment from `fromNs` to the request's
+    // start: the limit it was handed, made no earlier than `fromNs`.
+    static bool hasLimit(const Request &request, qint64 ms, qint64 fromNs);
+    // Also called as a request ends, after it is recorded.
+    std::function<void(const Request &)> onEnded;
+    QList<Request> requests;
 };
 
 // Writes an executable stub program at `path` that records its arguments in `argsFile`.

@@ -394,8 +394,7 @@ TEST_F(UpdateDialog, StopMidDownloadLeavesNoFilesAndLateEventsChangeNothing)
     ASSERT_TRUE(w);
     emit socket->Error(99);
     EXPECT_EQ(w->CurrentStage(), UpdaterWindow::Stage::Cancelled);
-    QTest::qWait(100);
-    EXPECT_FALSE(exists(files));
+    EXPECT_TRUE(waitUntil([&] { return !exists(files); }));
     EXPECT_EQ(app.quits, 0);
 }
 
