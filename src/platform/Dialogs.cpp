@@ -1,4 +1,5 @@
 #include "platform/Dialogs.h"
+#include "platform/EventScope.h"
 #include "platform/InputHold.h"
 
 #include <QAbstractButton>
@@ -6,6 +7,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace platform {
@@ -56,7 +58,11 @@ int run(QMessageBox::Icon icon, const QString &text, const QStringList &buttons,
     }
     // Keys typed before the box appeared (while a write waited for a locked file) are not its answer:
     // they go to the widget they were typed into once the box has closed.
-    InputHold::aroundBox([&] { box.exec(); });
+    InputHold::aroundBox([&] {
+        // What the box's loop delivers meanwhile (a resize, a timer) opens no second box inside it.
+        const EventScope boxOpen;
+        box.exec();
+    });
     return int(created.indexOf(box.clickedButton()));
 }
 } // namespace
@@ -77,10 +83,46 @@ int Dialogs::question(const QString &message, const QStringList &buttons, const 
     return run(QMessageBox::Question, message, buttons, detail, parent);
 }
 
+// What dialogs() hands out: the current implementation, reached only where a box may open.
+class AfterEvents : public Dialogs
+{
+public:
+    void caution(const QString &message, const QString &detail, QWidget *parent) override
+    {
+        later(parent, [=](QWidget *p) { current().caution(message, detail, p); });
+    }
+    void message(const QString &message, const QString &detail, QWidget *parent) override
+    {
+        later(parent, [=](QWidget *p) { current().message(message, detail, p); });
+    }
+    int question(const QString &message, const QStringList &buttons, const QString &detail,
+                 QWidget *parent) override
+    {
+        if (EventScope::active()) {
+            qWarning("A question was asked inside an event that is still being delivered: %s",
+                     qUtf8Printable(message));
+            return -1;
+        }
+        return current().question(message, buttons, detail, parent);
+    }
+
+private:
+    static Dialogs &current()
+    {
+        static Dialogs real;
+        return g_current ? *g_current : real;
+    }
+    template <typename Show> static void later(QWidget *parent, Show show)
+    {
+        const QPointer<QWidget> guard(parent);
+        afterEvents(parent, [guard, show] { show(guard.data()); });
+    }
+};
+
 Dialogs &dialogs()
 {
-    static Dialogs real;
-    return g_current ? *g_current : real;
+    static AfterEvents front;
+    return front;
 }
 
 void setDialogs(Dialogs *dialogs)

@@ -9,6 +9,10 @@ namespace platform {
 
 // Modal message boxes. Everything that tells the user something goes through here so that
 // tests can record the messages instead of blocking on a modal box.
+// Through dialogs(), no box opens inside an event still being delivered (see EventScope): a caution or a
+// message asked for there is shown once that event has returned (not at all when its parent window is
+// gone by then). A question cannot wait for its answer: asked there, it gets the safe answer -1 unseen,
+// so code that may ask from such an event defers itself with afterEvents.
 class Dialogs
 {
 public:
