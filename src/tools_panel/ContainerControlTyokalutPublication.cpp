@@ -106,10 +106,10 @@ void ContainerControlTyokalut::Julkaisu_kentta_LostFocus(Julkaisu_kentta *field)
     if (field->index == 9 && !m_useSections->isChecked() && !m_countRefused)
         VarjaaSivumaaralukuJosPariton(document::leadingNumber(field->toPlainText()).value);
     // The save may wait for a locked file and ask about pages: after the focus change, not inside it.
-    // An edit whose write was just refused is not tried again by the focus moving on: the next edit,
-    // Return or a command tries it.
+    // The focus passing through unedited fields writes nothing, and an edit whose write was just refused
+    // is not tried again by the focus moving on: the next edit, Return or a command tries it.
     platform::afterEvents(this, [this] {
-        if (m_editSerial != m_failedSerial)
+        if (hasPendingEdits() && m_editSerial != m_failedSerial)
             tallennaMuutetut_julkaisutiedot();
     });
 }
