@@ -150,6 +150,7 @@ TEST_F(WindowGeometryDeliveryTest, AResizeOrMaximizeOverATextThatCannotBeWritten
             }
             EXPECT_TRUE(window->isVisible());
             EXPECT_TRUE(fieldOpen());
+            EXPECT_FALSE(canvas->isVisible()) << "the field stays over the still picture it was opened on";
             EXPECT_EQ(field->toPlainText(), QString::fromLatin1(cause.typed));
             EXPECT_FALSE(window->undoJournal().hasSteps());
             const bool locked = QByteArray(cause.sql).startsWith("BEGIN");
