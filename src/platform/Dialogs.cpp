@@ -9,16 +9,71 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
 
 namespace platform {
 
 namespace {
 Dialogs *g_current = nullptr;
 
+std::function<std::optional<quint64>()> g_clock;
+
 QWidget *defaultParent(QWidget *parent)
 {
     return parent ? parent : QApplication::activeWindow();
 }
+
+// The window system's time now, on the clock its input events carry; nothing where it tells none.
+std::optional<quint64> windowSystemTime()
+{
+    if (g_clock)
+        return g_clock();
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    void *time = native && screen ? native->nativeResourceForScreen("gettimestamp", screen) : nullptr;
+    if (!time)
+        return std::nullopt;
+    return quint64(quintptr(time));
+}
+
+// Keys pressed before the box appeared that reach it all the same (typed for the field the user was in,
+// still on their way when it opened) are not its answer: they are dropped. The window system's times
+// are milliseconds on a 32-bit clock that wraps.
+class EarlyKeys : public QObject
+{
+public:
+    EarlyKeys(QWidget &box, quint64 shownAt) : m_box(box), m_shownAt(shownAt)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~EarlyKeys() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease &&
+            e->type() != QEvent::ShortcutOverride)
+            return false;
+        const quint64 stamp = static_cast<QKeyEvent *>(e)->timestamp();
+        if (stamp == 0 || qint32(quint32(stamp) - quint32(m_shownAt)) >= 0 || !inBox(receiver))
+            return false;
+        e->accept();
+        return true;
+    }
+
+private:
+    bool inBox(QObject *receiver) const
+    {
+        if (auto *w = qobject_cast<QWidget *>(receiver))
+            return w->window() == &m_box;
+        return receiver == m_box.windowHandle();
+    }
+
+    QWidget &m_box;
+    quint64 m_shownAt;
+};
 
 // Escape and the window's close button dismiss the box without choosing any of its buttons. Qt would
 // otherwise make a lone reject-role button the escape button, and that may be the destructive one.
@@ -61,6 +116,9 @@ int run(QMessageBox::Icon icon, const QString &text, const QStringList &buttons,
     InputHold::aroundBox([&] {
         // What the box's loop delivers meanwhile (a resize, a timer) opens no second box inside it.
         const EventScope boxOpen;
+        std::optional<EarlyKeys> early;
+        if (const std::optional<quint64> now = windowSystemTime())
+            early.emplace(box, *now);
         box.exec();
     });
     return int(created.indexOf(box.clickedButton()));
@@ -128,6 +186,11 @@ Dialogs &dialogs()
 void setDialogs(Dialogs *dialogs)
 {
     g_current = dialogs;
+}
+
+void testing::setWindowSystemClock(std::function<std::optional<quint64>()> clock)
+{
+    g_clock = std::move(clock);
 }
 
 } // namespace platform

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class QWidget;
 
 namespace platform {
@@ -31,5 +34,11 @@ public:
 // The current implementation; never null. setDialogs(nullptr) restores the real message boxes.
 Dialogs &dialogs();
 void setDialogs(Dialogs *dialogs);
+
+namespace testing {
+// Stands in for the window system's clock, the one its input events are stamped with (nullptr: the
+// window system's own, where it tells one).
+void setWindowSystemClock(std::function<std::optional<quint64>()> clock);
+} // namespace testing
 
 } // namespace platform
