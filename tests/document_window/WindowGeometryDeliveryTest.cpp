@@ -91,9 +91,9 @@ TEST_F(WindowGeometryDeliveryTest, AResizeOrMaximizeOverATextThatCannotBeWritten
     struct Cause
     {
         const char *name;
-        qint64 page;     // the page typed on (number) and its row ID
+        qint64 page; // the page typed on (number) and its row ID
         qint64 id;
-        int dy;          // where on it the double-click goes
+        int dy; // where on it the double-click goes
         const char *column;
         const char *typed;
         const char *sql; // what the other program does before the window changes
@@ -101,7 +101,8 @@ TEST_F(WindowGeometryDeliveryTest, AResizeOrMaximizeOverATextThatCannotBeWritten
     };
     const Cause causes[] = {
         {"another program's lock", 3, 4, 50, "sivu0_teksti", "Precious text", "BEGIN EXCLUSIVE", kInUse},
-        {"the division changed", 7, 8, 90, "sivu1_teksti", "Bottom", "UPDATE sivut SET sivun_jakaminen=0 WHERE ID=8",
+        {"the division changed", 7, 8, 90, "sivu1_teksti", "Bottom",
+         "UPDATE sivut SET sivun_jakaminen=0 WHERE ID=8",
          QStringLiteral("The page was changed while you were typing, so the text was not saved. The text is "
                         "still in its field; empty the field to put it away.")},
     };
@@ -175,8 +176,9 @@ TEST_F(WindowGeometryDeliveryTest, AFocusChangeTellsARefusalAfterItAndMovingOnWi
     struct Case
     {
         const char *name;
-        std::function<QWidget *(WindowGeometryDeliveryTest &)> typeIn; // types "Precious text", gives the field
-        std::function<QString(WindowGeometryDeliveryTest &)> stored;   // what the file holds of it
+        std::function<QWidget *(WindowGeometryDeliveryTest &)>
+            typeIn;                                                  // types "Precious text", gives the field
+        std::function<QString(WindowGeometryDeliveryTest &)> stored; // what the file holds of it
     };
     const Case cases[] = {
         {"text typed in place",
@@ -239,7 +241,8 @@ TEST_F(WindowGeometryDeliveryTest, AFocusChangeTellsARefusalAfterItAndMovingOnWi
 
         typedIn->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(typedIn, Qt::Key_Return);
-        EXPECT_EQ(c.stored(*this), QStringLiteral("Precious text")) << "Return stores it once the file is free";
+        EXPECT_EQ(c.stored(*this), QStringLiteral("Precious text"))
+            << "Return stores it once the file is free";
         TearDown();
     }
 }
