@@ -41,11 +41,10 @@ bool hasDocument(const QString &path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
-// One page row read and written in one transaction: `assignmentsFor` sees the row as it is now and
-// gives what to write, or nothing when the row is no longer the one the change was made for.
+// Runs `body` on the page table inside one write transaction of the document; the body commits.
 TextWriteResult
-writeCheckedPage(const QString &path, qint64 pageId,
-                 const std::function<std::optional<Assignments>(const PageRow &)> &assignmentsFor)
+inPageWrite(const QString &path,
+            const std::function<TextWriteResult(DocumentWrite &, sqlite::Connection &, PageTable &)> &body)
 {
     if (!hasDocument(path))
         return {TextWriteOutcome::NoDocument, {}};
@@ -54,18 +53,29 @@ writeCheckedPage(const QString &path, qint64 pageId,
         return failed(write.error());
     sqlite::Connection &db = write.connection();
     PageTable pages(db);
-    bool ok = false;
-    const std::optional<sqlite::Row> row = pages.rowById(pageId, &ok);
-    if (!ok)
-        return failed(db.error());
-    if (!row)
-        return failed(missingPageText());
-    const std::optional<Assignments> assignments = assignmentsFor(PageTable::typed(*row));
-    if (!assignments)
-        return {TextWriteOutcome::Changed, {}};
-    if (!updateOne(pages, db, pageId, *assignments, nowText()) || !write.commit())
-        return failed(db.error());
-    return {TextWriteOutcome::Written, {}};
+    return body(write, db, pages);
+}
+
+// One page row read and written in one transaction: `assignmentsFor` sees the row as it is now and
+// gives what to write, or nothing when the row is no longer the one the change was made for.
+TextWriteResult
+writeCheckedPage(const QString &path, qint64 pageId,
+                 const std::function<std::optional<Assignments>(const PageRow &)> &assignmentsFor)
+{
+    return inPageWrite(path, [&](DocumentWrite &write, sqlite::Connection &db, PageTable &pages) {
+        bool ok = false;
+        const std::optional<sqlite::Row> row = pages.rowById(pageId, &ok);
+        if (!ok)
+            return failed(db.error());
+        if (!row)
+            return failed(missingPageText());
+        const std::optional<Assignments> assignments = assignmentsFor(PageTable::typed(*row));
+        if (!assignments)
+            return TextWriteResult{TextWriteOutcome::Changed, {}};
+        if (!updateOne(pages, db, pageId, *assignments, nowText()) || !write.commit())
+            return failed(db.error());
+        return TextWriteResult{TextWriteOutcome::Written, {}};
+    });
 }
 
 } // namespace
@@ -155,45 +165,39 @@ TextWriteResult writePageChange(const QString &path, const PageChange &change)
 TextWriteResult writeTextToPages(const QString &path, PageKey key, const QList<qint64> &keys, int part,
                                  const QString &text, const std::optional<TextTarget> &area)
 {
-    if (!hasDocument(path))
-        return {TextWriteOutcome::NoDocument, {}};
-    DocumentWrite write(path);
-    if (!write.begin())
-        return failed(write.error());
-    sqlite::Connection &db = write.connection();
-
-    PageTable pages(db);
-    const QString changeTime = nowText();
-    bool areaWritten = false;
-    bool anyWritten = false;
-    for (const qint64 k : distinctKeys(keys)) {
-        bool ok = false;
-        const std::optional<sqlite::Row> row =
-            key == PageKey::Id ? pages.rowById(k, &ok) : pages.rowByNumber(k, &ok);
-        if (!ok)
-            return failed(db.error());
-        if (!row)
-            continue;
-        const PageRow page = PageTable::typed(*row);
-        Assignments changes;
-        if (page.sivun_jakaminen == kCustomPage) {
-            if (area && area->area && !areaWritten && area->pageId == page.ID) {
-                if (page.tekstivara1 != area->areasBefore || area->areasAfter.isEmpty())
-                    return {TextWriteOutcome::Changed, {}};
-                changes = {{QStringLiteral("tekstivara1"), area->areasAfter}};
-                areaWritten = true;
+    return inPageWrite(path, [&](DocumentWrite &write, sqlite::Connection &db, PageTable &pages) {
+        const QString changeTime = nowText();
+        bool areaWritten = false;
+        bool anyWritten = false;
+        for (const qint64 k : distinctKeys(keys)) {
+            bool ok = false;
+            const std::optional<sqlite::Row> row =
+                key == PageKey::Id ? pages.rowById(k, &ok) : pages.rowByNumber(k, &ok);
+            if (!ok)
+                return failed(db.error());
+            if (!row)
+                continue;
+            const PageRow page = PageTable::typed(*row);
+            Assignments changes;
+            if (page.sivun_jakaminen == kCustomPage) {
+                if (area && area->area && !areaWritten && area->pageId == page.ID) {
+                    if (page.tekstivara1 != area->areasBefore || area->areasAfter.isEmpty())
+                        return TextWriteResult{TextWriteOutcome::Changed, {}};
+                    changes = {{QStringLiteral("tekstivara1"), area->areasAfter}};
+                    areaWritten = true;
+                }
+            } else {
+                changes = {{PageTable::textColumn(textColumnFor(page.sivun_jakaminen, part)), text}};
             }
-        } else {
-            changes = {{PageTable::textColumn(textColumnFor(page.sivun_jakaminen, part)), text}};
+            if (!updateOne(pages, db, page.ID, changes, changeTime))
+                return failed(db.error());
+            anyWritten = true;
         }
-        if (!updateOne(pages, db, page.ID, changes, changeTime))
+        // Nothing to write: the empty transaction is rolled back and nobody is told of a change.
+        if (anyWritten && !write.commit())
             return failed(db.error());
-        anyWritten = true;
-    }
-    // Nothing to write: the empty transaction is rolled back and nobody is told of a change.
-    if (anyWritten && !write.commit())
-        return failed(db.error());
-    return {TextWriteOutcome::Written, {}};
+        return TextWriteResult{TextWriteOutcome::Written, {}};
+    });
 }
 
 } // namespace document

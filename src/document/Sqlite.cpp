@@ -1,5 +1,6 @@
 #include "document/Sqlite.h"
 
+#include "platform/EventScope.h"
 #include "platform/InputHold.h"
 #include "ui_text/Text.h"
 
@@ -22,6 +23,9 @@ namespace sqlite {
 constexpr int kBusyTimeoutMs = 1500;
 constexpr int kBusySliceMs = 10;
 constexpr int kRefusedAgainMs = 500;
+// Inside an event still being delivered no events are handled, so the wait there is only long enough
+// for another program's short read or write to end, and then the statement is refused.
+constexpr int kInEventWaitMs = 100;
 
 namespace {
 
@@ -52,17 +56,30 @@ int waitWhileLocked(void *state, int attempts)
     // A statement run from the events handled during a wait does not wait in its turn: one wait at a time.
     if (t_waiting)
         return 0;
+    QCoreApplication *app = QCoreApplication::instance();
+    const bool guiThread = app && QThread::currentThread() == app->thread();
+    if (guiThread && platform::EventScope::active()) {
+        // No events are handled inside a resize, a paint or a focus change: a short stall without them,
+        // then the refusal. Not counted as a command's wait: the user's next try waits in full.
+        if (busy->waited.elapsed() >= qMin(kInEventWaitMs, g_busyTimeoutMs))
+            return 0;
+        if (g_busyWaitObserver)
+            g_busyWaitObserver(attempts);
+        QThread::msleep(kBusySliceMs);
+        return 1;
+    }
     if (busy->waited.elapsed() >= g_busyTimeoutMs) {
         t_refused.start();
         return 0;
     }
     t_waiting = true;
-    QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
+    if (guiThread) {
         // Paints, exposes and the window system's pings go on; input, timers and sockets wait for the
         // statement to end, so nothing the user does starts during it. Keys that reach the program all
-        // the same are kept for their widget, and a window closed meanwhile stays open.
+        // the same are kept for their widget, and a window closed meanwhile stays open. No box opens
+        // inside the wait, with the write's transaction open.
         platform::InputHold hold;
+        const platform::EventScope waiting;
         if (g_busyWaitObserver)
             g_busyWaitObserver(attempts);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |

@@ -5,6 +5,7 @@
 #include "document_window/TextEntry.h"
 #include "document_window/Window1.h"
 #include "platform/Dialogs.h"
+#include "platform/EventScope.h"
 #include "platform/Sound.h"
 #include "render/AreaTextEdit.h"
 #include "ui_text/Text.h"
@@ -116,6 +117,7 @@ void tekstinsyottokenttaluokka::keyPressEvent(QKeyEvent *e)
 
 void tekstinsyottokenttaluokka::focusInEvent(QFocusEvent *e)
 {
+    const platform::EventScope focusChange;
     QPlainTextEdit::focusInEvent(e);
     if (IsantaIkkuna)
         IsantaIkkuna->tekstinsyottoKentta_GotFocus();
@@ -123,6 +125,8 @@ void tekstinsyottokenttaluokka::focusInEvent(QFocusEvent *e)
 
 void tekstinsyottokenttaluokka::focusOutEvent(QFocusEvent *e)
 {
+    // The save of a focus change runs in it; what it has to tell comes after the change.
+    const platform::EventScope focusChange;
     QPlainTextEdit::focusOutEvent(e);
     // A menu, a dialog or another window taking the focus for a while is no reason to save.
     switch (e->reason()) {

@@ -10,6 +10,7 @@
 #include "menus/MainMenuBar.h"
 #include "platform/Appearance.h"
 #include "platform/Dialogs.h"
+#include "platform/EventScope.h"
 #include "platform/Keyboard.h"
 #include "platform/Sound.h"
 #include "ui_text/Text.h"
@@ -266,6 +267,12 @@ bool Window1::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)
         Event_Activate();
+    // A resize or a maximize lays the window out from inside Qt's own work: a save it puts away
+    // tells its refusal once that has returned.
+    if (platform::EventScope::opensScope(e->type())) {
+        const platform::EventScope scope;
+        return QMainWindow::event(e);
+    }
     return QMainWindow::event(e);
 }
 
@@ -500,7 +507,10 @@ void Window1::tekstinsyottoKentta_GotFocus()
 
 void Window1::tekstinsyottoKentta_LostFocus()
 {
-    m_textField->TallennaTeksti(m_textField->toPlainText());
+    // A text just refused is not tried (and refused) again at each move of the focus: the next edit,
+    // Return or a command tries it.
+    if (!m_textField->holdsRefusedText())
+        m_textField->TallennaTeksti(m_textField->toPlainText());
     tekstikentallaFocus = false;
     refreshMenus();
 }

@@ -12,6 +12,7 @@
 #include "document_window/TextField.h"
 #include "document_window/Window1.h"
 #include "platform/Dialogs.h"
+#include "platform/EventScope.h"
 #include "platform/Sound.h"
 #include "ui_text/AppSettings.h"
 #include "ui_text/Text.h"
@@ -38,6 +39,7 @@ WindowArea::WindowArea(Window1 *window) : QWidget(window), m_window(window) {}
 
 void WindowArea::paintEvent(QPaintEvent *)
 {
+    const platform::EventScope painting;
     QPainter p(this);
     m_window->Event_Paint(p);
 }
@@ -70,6 +72,8 @@ void WindowArea::wheelEvent(QWheelEvent *e)
 
 void WindowArea::resizeEvent(QResizeEvent *e)
 {
+    // Resized from inside Qt's layout of the window: the field's save tells a refusal afterwards.
+    const platform::EventScope resizing;
     QWidget::resizeEvent(e);
     m_window->layoutArea(e->size());
     m_window->Event_Resized();

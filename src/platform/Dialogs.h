@@ -3,12 +3,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class QWidget;
 
 namespace platform {
 
 // Modal message boxes. Everything that tells the user something goes through here so that
 // tests can record the messages instead of blocking on a modal box.
+// Through dialogs(), no box opens inside an event still being delivered (see EventScope): a caution or a
+// message asked for there is shown once that event has returned (not at all when its parent window is
+// gone by then). A question cannot wait for its answer: asked there, it gets the safe answer -1 unseen,
+// so code that may ask from such an event defers itself with afterEvents.
 class Dialogs
 {
 public:
@@ -27,5 +34,11 @@ public:
 // The current implementation; never null. setDialogs(nullptr) restores the real message boxes.
 Dialogs &dialogs();
 void setDialogs(Dialogs *dialogs);
+
+namespace testing {
+// Stands in for the window system's clock, the one its input events are stamped with (nullptr: the
+// window system's own, where it tells one).
+void setWindowSystemClock(std::function<std::optional<quint64>()> clock);
+} // namespace testing
 
 } // namespace platform

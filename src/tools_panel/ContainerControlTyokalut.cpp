@@ -1,5 +1,6 @@
 #include "tools_panel/ContainerControlTyokalut.h"
 
+#include "platform/EventScope.h"
 #include "ui_text/Catalogue.h"
 
 #include <QCheckBox>
@@ -112,6 +113,7 @@ void ContainerControlTyokalut::Julkaisu_kentta::focusInEvent(QFocusEvent *e)
 
 void ContainerControlTyokalut::Julkaisu_kentta::focusOutEvent(QFocusEvent *e)
 {
+    const platform::EventScope focusChange;
     QPlainTextEdit::focusOutEvent(e);
     if (!m_panel)
         return;

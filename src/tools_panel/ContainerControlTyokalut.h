@@ -267,6 +267,7 @@ private:
     QString m_countRefusalTold;      // the count texts whose refusal was last told
     quint64 m_editSerial = 0;        // moves with every edit of the user
     quint64 m_goneToldSerial = ~0ULL; // the edit that was last refused for a gone document
+    quint64 m_failedSerial = ~0ULL;   // the edit whose write last failed
     std::optional<QDate> m_shownDeadline; // the deadline the last load showed
     // What a load read for a field the user was in, shown when the keyboard leaves it unedited.
     std::array<std::optional<QString>, 11> m_notShown;

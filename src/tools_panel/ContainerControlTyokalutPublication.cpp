@@ -6,6 +6,7 @@
 #include "document/PublicationSave.h"
 #include "platform/Appearance.h"
 #include "platform/Dialogs.h"
+#include "platform/EventScope.h"
 #include "platform/Sound.h"
 #include "ui_text/Catalogue.h"
 #include "ui_text/Globaalit.h"
@@ -138,7 +139,13 @@ void ContainerControlTyokalut::Julkaisu_kentta_LostFocus(Julkaisu_kentta *field)
     }
     if (field->index == 9 && !m_useSections->isChecked() && !m_countRefused)
         VarjaaSivumaaralukuJosPariton(document::leadingNumber(field->toPlainText()).value);
-    tallennaMuutetut_julkaisutiedot();
+    // The save may wait for a locked file and ask about pages: after the focus change, not inside it.
+    // The focus passing through unedited fields writes nothing, and an edit whose write was just refused
+    // is not tried again by the focus moving on: the next edit, Return or a command tries it.
+    platform::afterEvents(this, [this] {
+        if (hasPendingEdits() && m_editSerial != m_failedSerial)
+            tallennaMuutetut_julkaisutiedot();
+    });
 }
 
 bool ContainerControlTyokalut::Julkaisu_kentta_KeyDown(Julkaisu_kentta *field, QKeyEvent *key)
@@ -390,6 +397,7 @@ void ContainerControlTyokalut::tallennaMuutetut_julkaisutiedot()
     switch (result.status) {
     case document::PublicationSaveResult::Status::Failed:
         // The typed values and their marks stay, so the next save writes them.
+        m_failedSerial = m_editSerial;
         reportWriteFailure(result.error);
         return;
     case document::PublicationSaveResult::Status::CountRefused:

@@ -1,13 +1,17 @@
 #include "document/Sqlite.h"
+#include "platform/EventScope.h"
 #include "support/DocumentFixture.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using sqlite::Connection;
 
@@ -373,4 +377,44 @@ TEST(Sqlite, ReadOnlyFilesAndFoldersRefuseWritesInWords)
         EXPECT_EQ(db.error(), c.words);
     }
     EXPECT_EQ(db.query("select x from t").size(), 1);
+}
+
+// A write that meets another program's lock waits while the window goes on handling its events, except
+// inside an event still being delivered (a resize, a focus change): there it handles none and is soon
+// refused, and the user's next try waits in full.
+TEST(Sqlite, InsideAnEventTheWaitForALockHandlesNoEvents)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.path("a.db");
+    {
+        sqlite::Connection c = sqlite::Connection::create(path);
+        ASSERT_TRUE(c.exec(QStringLiteral("CREATE TABLE t (v TEXT)")));
+    }
+    const int previousWait = sqlite::testing::setBusyTimeout(200);
+    for (const bool insideAnEvent : {true, false, true}) {
+        SCOPED_TRACE(insideAnEvent ? "inside an event" : "outside");
+        sqlite::testing::forgetRefusal();
+        sqlite::Connection other = Connection::open(path);
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        bool handled = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { handled = true; }, Qt::QueuedConnection);
+        int slices = 0;
+        sqlite::testing::setBusyWaitObserver([&](int) { ++slices; });
+        sqlite::Connection mine = Connection::open(path);
+        {
+            std::optional<platform::EventScope> scope;
+            if (insideAnEvent)
+                scope.emplace();
+            EXPECT_FALSE(mine.exec(QStringLiteral("INSERT INTO t VALUES ('x')")));
+            EXPECT_TRUE(sqlite::isInUse(mine.errorCode()));
+            EXPECT_EQ(handled, !insideAnEvent) << "events are handled during the wait only outside an event";
+        }
+        sqlite::testing::setBusyWaitObserver(nullptr);
+        EXPECT_GT(slices, 0) << "it waited";
+        ASSERT_TRUE(other.exec(QStringLiteral("COMMIT")));
+        QCoreApplication::processEvents();
+    }
+    sqlite::testing::forgetRefusal();
+    sqlite::testing::setBusyTimeout(previousWait);
 }

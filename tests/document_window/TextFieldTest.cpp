@@ -642,7 +642,11 @@ TEST_F(TextFieldTest, APutAwayWhoseWriteFailedKeepsTheFieldOpenWithItsText)
     };
     const QList<Case> cases{
         {"Return", [](TextFieldTest &t) { QTest::keyClick(t.field, Qt::Key_Return); }},
-        {"Tab", [](TextFieldTest &t) { t.focusOut(Qt::TabFocusReason); }},
+        {"Tab",
+         [](TextFieldTest &t) {
+             t.focusOut(Qt::TabFocusReason);
+             settle(); // the refusal is told once the focus change has returned
+         }},
         {"click on the picture", [](TextFieldTest &t) { t.window->Event_MouseDown(5, 5); }},
         {"wheel",
          [](TextFieldTest &t) {

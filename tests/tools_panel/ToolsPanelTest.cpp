@@ -480,8 +480,10 @@ TEST_F(ToolsPanelTest, DeadlineByFocusLossAndByReturn)
         panel.kentta(3)->setFocus(Qt::MouseFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), panel.kentta(3));
         type(3, QString::fromLatin1(c.typed), !c.byFocus);
-        if (c.byFocus)
+        if (c.byFocus) {
             panel.kentta(0)->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents(); // the save comes once the focus change has returned
+        }
         const std::string what = std::string(c.typed) + (c.byFocus ? " by focus" : " by Return");
         EXPECT_TRUE(saved()) << what;
         EXPECT_EQ(publication().text(QStringLiteral("deadline")), QString::fromLatin1(c.stored)) << what;
