@@ -917,6 +917,7 @@ TEST_F(WindowPanelTest, TheRefreshLeavesTheFieldBeingTypedInAsTheUserHasIt)
                     EXPECT_EQ(volume->toPlainText(), QLatin1String(focus.typed));
                 } else {
                     QTest::keyClick(volume, end == End::Tab ? Qt::Key_Tab : Qt::Key_Return);
+                    QCoreApplication::processEvents(); // a focus-out save comes once the focus change returned
                     EXPECT_EQ(QApplication::focusWidget() == volume, end == End::Return);
                     const QString expected = QLatin1String(focus.left ? focus.left : outside.volume);
                     EXPECT_EQ(storedText(path, "julkaisun_volume"), expected);
