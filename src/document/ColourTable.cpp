@@ -46,6 +46,19 @@ std::optional<QList<ColourEntry>> ColourTable::rowsOn(sqlite::Connection &db)
     return out;
 }
 
+std::optional<ColourEntry> ColourTable::rowOn(sqlite::Connection &db, qint64 id, bool *ok)
+{
+    const std::optional<QList<ColourEntry>> colours = rowsOn(db);
+    *ok = colours.has_value();
+    if (!colours)
+        return std::nullopt;
+    for (const ColourEntry &colour : *colours) {
+        if (colour.id == id)
+            return colour;
+    }
+    return std::nullopt;
+}
+
 std::optional<qint64> ColourTable::count()
 {
     sqlite::Connection db;

@@ -32,6 +32,9 @@ public:
     std::optional<QList<ColourEntry>> rows();
     // The same on a connection the caller holds (db.error() when they cannot be read).
     static std::optional<QList<ColourEntry>> rowsOn(sqlite::Connection &db);
+    // The colour `id` as a connection the caller holds reads it now (inside its transaction); nothing
+    // when the document has no such colour, and `ok` false (db.error()) when it cannot be read.
+    static std::optional<ColourEntry> rowOn(sqlite::Connection &db, qint64 id, bool *ok);
     std::optional<qint64> count();
 
     // Adds a colour and returns its ID, or std::nullopt with error() set; nothing is written then.

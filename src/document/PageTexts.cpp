@@ -1,5 +1,6 @@
 #include "document/PageTexts.h"
 
+#include "document/ColourTable.h"
 #include "document/Dates.h"
 #include "document/PageTable.h"
 #include "document/Sqlite.h"
@@ -58,9 +59,9 @@ inPageWrite(const QString &path,
 
 // One page row read and written in one transaction: `assignmentsFor` sees the row as it is now and
 // gives what to write, or nothing when the row is no longer the one the change was made for.
-TextWriteResult
-writeCheckedPage(const QString &path, qint64 pageId,
-                 const std::function<std::optional<Assignments>(const PageRow &)> &assignmentsFor)
+TextWriteResult writeCheckedPage(
+    const QString &path, qint64 pageId,
+    const std::function<std::optional<Assignments>(const PageRow &, sqlite::Connection &)> &assignmentsFor)
 {
     return inPageWrite(path, [&](DocumentWrite &write, sqlite::Connection &db, PageTable &pages) {
         bool ok = false;
@@ -69,7 +70,7 @@ writeCheckedPage(const QString &path, qint64 pageId,
             return failed(db.error());
         if (!row)
             return failed(missingPageText());
-        const std::optional<Assignments> assignments = assignmentsFor(PageTable::typed(*row));
+        const std::optional<Assignments> assignments = assignmentsFor(PageTable::typed(*row), db);
         if (!assignments)
             return TextWriteResult{TextWriteOutcome::Changed, {}};
         if (!updateOne(pages, db, pageId, *assignments, nowText()) || !write.commit())
@@ -136,7 +137,7 @@ TextWriteResult PaivitaCustSivunTeksti(const QString &path, const TextTarget &ta
 
 TextWriteResult writePageText(const QString &path, const TextTarget &target, const QString &text)
 {
-    return writeCheckedPage(path, target.pageId, [&](const PageRow &page) -> std::optional<Assignments> {
+    const auto assignments = [&](const PageRow &page, sqlite::Connection &) -> std::optional<Assignments> {
         if (target.area) {
             // An area list holding an area is never empty: an empty new list means the area was not found.
             if (page.sivun_jakaminen != kCustomPage || page.tekstivara1 != target.areasBefore ||
@@ -149,17 +150,31 @@ TextWriteResult writePageText(const QString &path, const TextTarget &target, con
         if (column < 0 || page.sivun_jakaminen != target.division)
             return std::nullopt;
         return Assignments{{PageTable::textColumn(column), text}};
-    });
+    };
+    return writeCheckedPage(path, target.pageId, assignments);
 }
 
 TextWriteResult writePageChange(const QString &path, const PageChange &change)
 {
-    return writeCheckedPage(path, change.pageId, [&](const PageRow &page) -> std::optional<Assignments> {
-        if (page.sivun_jakaminen != change.division ||
-            (change.areasBefore && page.tekstivara1 != *change.areasBefore))
-            return std::nullopt;
-        return change.assignments;
-    });
+    std::optional<TextWriteResult> colourRefusal;
+    const TextWriteResult result = writeCheckedPage(
+        path, change.pageId, [&](const PageRow &page, sqlite::Connection &db) -> std::optional<Assignments> {
+            if (page.sivun_jakaminen != change.division ||
+                (change.areasBefore && page.tekstivara1 != *change.areasBefore))
+                return std::nullopt;
+            if (!change.colourId)
+                return change.assignments;
+            // Another program may have removed or changed the colour since the list was read.
+            bool read = false;
+            const std::optional<ColourEntry> colour = ColourTable::rowOn(db, *change.colourId, &read);
+            if (!read || !colour) {
+                colourRefusal =
+                    read ? TextWriteResult{TextWriteOutcome::Failed, {}, true} : failed(db.error());
+                return std::nullopt;
+            }
+            return change.withColourCode ? change.withColourCode(colour->varikoodi) : change.assignments;
+        });
+    return colourRefusal && result.outcome == TextWriteOutcome::Changed ? *colourRefusal : result;
 }
 
 TextWriteResult writeTextToPages(const QString &path, PageKey key, const QList<qint64> &keys, int part,

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace document {
@@ -42,6 +43,8 @@ struct TextWriteResult
 {
     TextWriteOutcome outcome = TextWriteOutcome::Failed;
     QString error;
+    // Failed because the colour the change puts on the page is no longer in the document.
+    bool colourRemoved = false;
     bool ok() const { return outcome == TextWriteOutcome::Written; }
 };
 
@@ -78,11 +81,17 @@ struct PageChange
     qint64 division = 0;                // the division the change was worked out for
     std::optional<QString> areasBefore; // for a change of the area list: the list it was worked out on
     Assignments assignments;            // the columns to set (the change time is added)
+    // A colour command's colour, chosen from a list read before the write: the change is written only
+    // while the document still has it. `withColourCode`, when given, gives the columns for the code
+    // the colour holds now (an area line carries the code, not the ID); nothing when it cannot.
+    std::optional<qint64> colourId;
+    std::function<std::optional<Assignments>(const QString &colourCode)> withColourCode;
 };
 
 // Writes the change in one transaction when the row's division is still `division` and, when given,
-// its area list is still `areasBefore`; otherwise Changed and nothing is written. A missing row or an
-// update that changes no row is a failure. Notifies the document's listeners after the commit.
+// its area list is still `areasBefore`; otherwise Changed and nothing is written. A change with a
+// colour the document no longer has writes nothing and is Failed with `colourRemoved`. A missing row
+// or an update that changes no row is a failure. Notifies the document's listeners after the commit.
 TextWriteResult writePageChange(const QString &path, const PageChange &change);
 
 // `keys` in their order with later duplicates dropped.

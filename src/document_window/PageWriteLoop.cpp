@@ -11,7 +11,6 @@
 #include "platform/Dialogs.h"
 #include "ui_text/Text.h"
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -106,14 +105,13 @@ bool PageWriteLoop::run(const QString &documentPath, UndoRecorder *recorder, con
     // since. The chosen row is the colour: a part takes its ID, an area the code the row holds now.
     PageCommandState command = state;
     if (state.colourMark) {
-        const std::optional<QList<document::ColourEntry>> colours =
-            document::ColourTable::rowsOn(write.connection());
-        if (!colours)
-            return fail(write.error());
         const std::optional<qint64> id = document::colourReference(state.colourId);
-        const auto chosen = std::find_if(colours->begin(), colours->end(),
-                                         [&](const document::ColourEntry &c) { return id && c.id == *id; });
-        if (chosen == colours->end())
+        bool read = true;
+        const std::optional<document::ColourEntry> chosen =
+            id ? document::ColourTable::rowOn(write.connection(), *id, &read) : std::nullopt;
+        if (!read)
+            return fail(write.error());
+        if (!chosen)
             return fail(kColourRemoved());
         command.colourCode = chosen->varikoodi;
     }

@@ -1,6 +1,7 @@
 #include "document_window/UndoJournal.h"
 
 #include "document/ColourIds.h"
+#include "document/ColourTable.h"
 #include "document/DocumentChanges.h"
 #include "document/FileIdentity.h"
 #include "document/PageKeys.h"
@@ -139,6 +140,14 @@ QString UndoJournal::numberingDamagedText()
     return ui_text::text(
         "UndoJournal.kNumerointiRikki",
         "Undo was not carried out: it would have damaged the page numbering of the document.");
+}
+
+QString UndoJournal::colourRemovedText()
+{
+    return ui_text::text(
+        "UndoJournal.kVariPoistettu",
+        "Undo was not carried out: it would give a page back a colour that has been removed "
+        "from the document since, leaving the page without a colour. The step stays in Undo.");
 }
 
 std::optional<QString> UndoJournal::acceptedKeyColumn(const QString &table, const QString &keyColumn)
@@ -483,7 +492,7 @@ bool UndoJournal::undo()
     if (statements.isEmpty())
         return true;
 
-    enum class Refusal { None, Replaced, ChangedElsewhere, Numbering };
+    enum class Refusal { None, Replaced, ChangedElsewhere, Numbering, ColourRemoved };
     Refusal refusal = Refusal::None;
     // True when the restore gives the step's rows back only the running indexes they hold among
     // themselves now: the document's numbering is then afterwards exactly as whole as before, and no
@@ -531,6 +540,52 @@ bool UndoJournal::undo()
         numbersPermuted = restored == held;
         return true;
     };
+    // Also before anything is written: every colour the restore gives back to a page part is still in
+    // the document (another program or the panel may have removed it since). A column that names the
+    // same colour now is left as it is, whatever that names.
+    QString colourReadError;
+    const auto coloursPresent = [&](sqlite::Connection &db) {
+        std::optional<QList<document::ColourEntry>> colours;
+        for (qint64 undoId : step.UndoTunnisteNumerot) {
+            const TietokantaTiedotLuokka *saved = savedRow(undoId);
+            if (!saved || !saved->hasStoredRow())
+                continue;
+            std::optional<sqlite::Row> current;
+            for (int part = 0; part < 4; ++part) {
+                const QString column = document::PageTable::colourColumn(part);
+                const std::optional<qint64> id =
+                    document::colourReference(saved->restoredBinding(column).toString());
+                if (!id)
+                    continue;
+                if (!colours)
+                    colours = document::ColourTable::rowsOn(db);
+                if (!colours) {
+                    colourReadError = db.error();
+                    return false;
+                }
+                if (std::any_of(colours->cbegin(), colours->cend(),
+                                [&](const document::ColourEntry &c) { return c.id == *id; }))
+                    continue;
+                if (!current) {
+                    bool ok = false;
+                    ++m_reads;
+                    current = document::PageTable(db).rowById(saved->ID, &ok);
+                    if (!ok) {
+                        colourReadError = db.error();
+                        return false;
+                    }
+                    if (!current)
+                        break; // deleted since: the UPDATE writes nothing there
+                }
+                if (document::colourReference(current->text(column)) != id) {
+                    refusal = Refusal::ColourRemoved;
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    const auto before = [&](sqlite::Connection &db) { return stillAsLeft(db) && coloursPresent(db); };
     const auto keepsNumbering = [&refusal, &numbersPermuted](sqlite::Connection &db) {
         if (numbersPermuted)
             return true;
@@ -539,7 +594,7 @@ bool UndoJournal::undo()
             refusal = Refusal::Numbering;
         return intact.value_or(false);
     };
-    if (m_document.writeAll(statements, stillAsLeft, keepsNumbering))
+    if (m_document.writeAll(statements, before, keepsNumbering))
         return true;
     switch (refusal) {
     case Refusal::Replaced:
@@ -556,7 +611,13 @@ bool UndoJournal::undo()
         platform::beep();
         platform::dialogs().caution(numberingDamagedText());
         break;
+    case Refusal::ColourRemoved:
+        platform::beep();
+        platform::dialogs().caution(colourRemovedText());
+        break;
     case Refusal::None:
+        if (!colourReadError.isEmpty())
+            platform::dialogs().message(colourReadError);
         break;
     }
     // Nothing was written: the step stays so the user can try again.

@@ -89,11 +89,11 @@ public:
     qint64 nextUndoId() { return ++m_lastUndoId; }
 
     // Writes the newest step's rows back in one transaction, committed only when every row of the step
-    // still holds what the step's write left and the running page indexes are afterwards 0 .. n-1,
-    // each once. A row changed elsewhere since writes nothing: the step is dropped and the user told. A
-    // replaced document file writes nothing and clears the journal. On any other failure nothing is
-    // written, the step stays newest, the user is told and the answer is false; with no step nothing
-    // happens and the answer is false.
+    // still holds what the step's write left, every colour it gives back to a page part is still in
+    // the document, and the running page indexes are afterwards 0 .. n-1, each once. A row changed elsewhere
+    // since writes nothing: the step is dropped and the user told. A replaced document file writes nothing
+    // and clears the journal. On any other failure nothing is written, the step stays newest, the user is
+    // told and the answer is false; with no step nothing happens and the answer is false.
     bool undo();
     // Drops the newest step when it is the one recorded last (its write failed).
     void discardLastRecorded();
@@ -125,6 +125,8 @@ public:
     // Texts the journal tells the user.
     static QString notRecordedText();
     static QString numberingDamagedText();
+    // A colour the restore would give back to a page part is no longer in the document; the step stays.
+    static QString colourRemovedText();
     static QString changedElsewhereText();
     static QString replacedText();
     // Told once when another file took the document's place outside Undo; %1 is the file's name.

@@ -171,6 +171,13 @@ QString PageEditorModel::pageGoneText()
     return ui_text::text("YksittaissivunEditointi.kSivuaEiLoydy", "The page is no longer in the document.");
 }
 
+QString PageEditorModel::colourRemovedText()
+{
+    return ui_text::text("YksittaissivunEditointi.kVariPoistettuValilla",
+                         "This colour is no longer in the document: it was removed after the menu was "
+                         "shown, so nothing was written.");
+}
+
 std::optional<PageEditorModel::Basis> PageEditorModel::heldBasis() const
 {
     if (!m_row)
@@ -204,6 +211,8 @@ PageEditorModel::Result PageEditorModel::write(const Basis &basis, const ChangeO
         if (recorder)
             recorder->discardLastUndoStep();
         refresh();
+        if (result.colourRemoved)
+            return {Outcome::Failed, colourRemovedText()};
         if (result.outcome == document::TextWriteOutcome::Changed)
             return {Outcome::Refused, {}};
         return {Outcome::Failed, result.error};
@@ -244,14 +253,31 @@ PageEditorModel::Result PageEditorModel::commitText(const FieldTarget &target, c
 PageEditorModel::Result PageEditorModel::setColour(QPoint point, qint64 colourId, const QString &colourCode,
                                                    UndoRecorder *recorder)
 {
+    // The colour list was read before the pick: the write takes the colour only while the document
+    // still has it, and an area the code it holds then.
     const ChangeOf change = [&](const document::PageRow &row) -> std::optional<document::PageChange> {
-        if (row.sivun_jakaminen == kCustomPage)
-            return areaChange(row, areaIndexAt(row.tekstivara1, point), [&](const QString &areas, int index) {
-                return render::setCustomAreaColour(areas, index, colourCode);
+        std::optional<document::PageChange> worked;
+        if (row.sivun_jakaminen == kCustomPage) {
+            const int index = areaIndexAt(row.tekstivara1, point);
+            worked = areaChange(row, index, [&](const QString &areas, int at) {
+                return render::setCustomAreaColour(areas, at, colourCode);
             });
-        // The colour columns follow the same part rule as the texts.
-        const int column = document::textColumnFor(row.sivun_jakaminen, partAt(point.x(), point.y()));
-        return columnChange(row, document::PageTable::colourColumn(column), QString::number(colourId));
+            if (worked)
+                worked->withColourCode = [areas = row.tekstivara1, index](
+                                             const QString &code) -> std::optional<document::Assignments> {
+                    const std::optional<QString> coloured = render::setCustomAreaColour(areas, index, code);
+                    if (!coloured)
+                        return std::nullopt;
+                    return document::Assignments{{QStringLiteral("tekstivara1"), *coloured}};
+                };
+        } else {
+            // The colour columns follow the same part rule as the texts.
+            const int column = document::textColumnFor(row.sivun_jakaminen, partAt(point.x(), point.y()));
+            worked = columnChange(row, document::PageTable::colourColumn(column), QString::number(colourId));
+        }
+        if (worked)
+            worked->colourId = colourId;
+        return worked;
     };
     return command(change, recorder);
 }

@@ -93,6 +93,7 @@ TEST_F(ColourIdTest, ANewColourNeverTakesAnIdThatUndoOrPasteCanWriteBack)
         EXPECT_NE(*lateAd, kSpot);
 
         qint64 written = 2;
+        const qsizetype steps = window->undoJournal().steps().size();
         if (holder == Holder::WindowJournal) {
             ASSERT_TRUE(window->_EditUndo_Action());
         } else {
@@ -101,9 +102,10 @@ TEST_F(ColourIdTest, ANewColourNeverTakesAnIdThatUndoOrPasteCanWriteBack)
         }
         EXPECT_EQ(colourIds(), (QList<qint64>{kEditorial, *lateAd}));
         if (holder == Holder::WindowJournal) {
-            // Spot's ID went back into the page, and it names no colour of the table.
-            EXPECT_EQ(pageText(path, written, "sivu0_vari"), "2");
-            EXPECT_EQ(testsupport::dialogs().total(), 0);
+            // Undo gives no page a colour the document no longer has, says so and keeps the step.
+            EXPECT_EQ(pageText(path, written, "sivu0_vari"), "1");
+            EXPECT_EQ(testsupport::dialogs().cautions, QStringList{UndoJournal::colourRemovedText()});
+            EXPECT_EQ(window->undoJournal().steps().size(), steps);
         } else {
             // A paste takes no colour the document no longer has, and says so.
             EXPECT_EQ(pageText(path, written, "sivu0_vari"), "");

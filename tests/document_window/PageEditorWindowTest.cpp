@@ -286,6 +286,48 @@ TEST_F(PageEditorWindowTest, ColoursAndDirectionFromTheContextMenu)
     EXPECT_EQ(row(2).text(QStringLiteral("sivu0_vari")), QStringLiteral("1"));
 }
 
+// Another program removes the colour after the editors' menus were built: the pick writes nothing on
+// a custom area or a whole page, keeps no step and says why.
+TEST_F(PageEditorWindowTest, AColourRemovedAfterTheMenuWasBuiltIsTold)
+{
+    struct Pick
+    {
+        const char *name;
+        qint64 id;
+        QPoint point;
+        YksittaissivunEditointi *editor = nullptr;
+        std::unique_ptr<QMenu> menu = std::make_unique<QMenu>();
+        QAction *reserved = nullptr;
+    };
+    Pick picks[] = {{"custom area", 13, {5 * 20 + 10, 5 * 22 + 10}}, {"whole page", 2, {150, 150}}};
+    for (Pick &p : picks) {
+        p.editor = open(p.id);
+        p.editor->Canvas1_ConstructContextualMenu(p.menu.get(), p.point.x(), p.point.y());
+        for (QAction *a : p.menu->actions()) {
+            for (QAction *colour : a->menu() ? a->menu()->actions() : QList<QAction *>{}) {
+                if (colour->text() == QStringLiteral("Reserved"))
+                    p.reserved = colour;
+            }
+        }
+        ASSERT_NE(p.reserved, nullptr) << p.name;
+    }
+    {
+        sqlite::Connection db = sqlite::Connection::open(path);
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM varit WHERE varinselitys='Reserved'")));
+    }
+    for (Pick &p : picks) {
+        SCOPED_TRACE(p.name);
+        testsupport::resetPlatform();
+        const sqlite::Row before = row(p.id);
+        p.editor->Canvas1_ContextualMenuAction(p.reserved);
+        const sqlite::Row after = row(p.id);
+        for (const QString &column : before.columns())
+            EXPECT_EQ(after.value(column), before.value(column)) << column.toStdString();
+        EXPECT_EQ(testsupport::dialogs().cautions, QStringList{PageEditorModel::colourRemovedText()});
+        EXPECT_FALSE(window->undoJournal().hasSteps());
+    }
+}
+
 TEST_F(PageEditorWindowTest, AFailedWriteKeepsTheFieldAndNoStep)
 {
     YksittaissivunEditointi *e = open(13);

@@ -186,6 +186,68 @@ TEST_F(UndoJournalTest, UndoThatWouldDamageTheNumberingWritesNothing)
     }
 }
 
+// Undo gives no page part back a colour the document no longer has: the step coloured page 1's part
+// Editorial over Spot and typed on page 2, whose lower half is Classified; another program then changed
+// the colours. A removed Spot writes nothing of the step, is told and keeps the step, which undoes once
+// Spot is back under its ID. A colour a part names now and keeps (Classified) is left as it is.
+TEST_F(UndoJournalTest, UndoGivesNoPartAColourTheDocumentNoLongerHas)
+{
+    struct Case
+    {
+        const char *name;
+        const char *column; // of page 1
+        const char *elsewhere;
+        bool undone;
+    };
+    const QList<Case> cases{
+        {"Spot removed", "sivu0_vari", "DELETE FROM varit WHERE ID=2", false},
+        {"Spot removed, the lower half", "sivu1_vari", "DELETE FROM varit WHERE ID=2", false},
+        {"Spot renamed", "sivu0_vari", "UPDATE varit SET varinselitys='Spot ad' WHERE ID=2", true},
+        {"Spot recoloured", "sivu1_vari", "UPDATE varit SET varikoodi='&c00FF00' WHERE ID=2", true},
+        {"Spot removed and put back under its ID", "sivu0_vari",
+         "DELETE FROM varit WHERE ID=2; INSERT INTO varit(ID,varikoodi,varinselitys) "
+         "VALUES(2,'&cFF0000','Spot')",
+         true},
+        {"Classified removed, still named by page 2", "sivu0_vari", "DELETE FROM varit WHERE ID=3", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        recreate(6);
+        outside(
+            QStringLiteral("INSERT INTO varit(ID,varikoodi,varinselitys) VALUES(1,'&c0000FF','Editorial'),"
+                           "(2,'&cFF0000','Spot'),(3,'&c00FF00','Classified')"));
+        const QString column = QString::fromLatin1(c.column);
+        exec(QStringLiteral("UPDATE sivut SET sivun_jakaminen=1, %1='2' WHERE ID=1").arg(column));
+        exec(QStringLiteral("UPDATE sivut SET sivun_jakaminen=1, sivu1_vari='3' WHERE ID=2"));
+        UndoJournal fresh{document};
+        ASSERT_TRUE(fresh.record(QStringLiteral("Colors"), QStringLiteral("sivut"), QStringLiteral("ID"),
+                                 QList<qint64>{1, 2}));
+        write({{QStringLiteral("UPDATE sivut SET %1='1' WHERE ID=1").arg(column), {}},
+               textUpdate(2, QStringLiteral("typed"))});
+        for (const QString &sql : QString::fromLatin1(c.elsewhere).split(QLatin1Char(';')))
+            outside(sql.trimmed());
+
+        EXPECT_EQ(fresh.undo(), c.undone);
+        if (c.undone) {
+            EXPECT_EQ(text(1, c.column), QStringLiteral("2"));
+            EXPECT_EQ(text(2, "sivu0_teksti"), QString());
+            EXPECT_EQ(text(2, "sivu1_vari"), QStringLiteral("3"));
+            EXPECT_EQ(testsupport::dialogs().total(), 0);
+            EXPECT_FALSE(fresh.hasSteps());
+            continue;
+        }
+        EXPECT_EQ(text(1, c.column), QStringLiteral("1"));
+        EXPECT_EQ(text(2, "sivu0_teksti"), QStringLiteral("typed")); // nothing of the step is written
+        EXPECT_EQ(testsupport::dialogs().cautions, QStringList{UndoJournal::colourRemovedText()});
+        EXPECT_EQ(testsupport::sound().beeps, 1);
+        ASSERT_EQ(fresh.steps().size(), 1);
+        outside(QStringLiteral("INSERT INTO varit(ID,varikoodi,varinselitys) VALUES(2,'&cFF0000','Spot')"));
+        EXPECT_TRUE(fresh.undo());
+        EXPECT_EQ(text(1, c.column), QStringLiteral("2"));
+        EXPECT_EQ(text(2, "sivu0_teksti"), QString());
+    }
+}
+
 // A restore that gives the step's rows back only the indexes they hold among themselves leaves the
 // numbering exactly as whole as it found it: damage another program did to other rows neither stops
 // it nor is it Undo's to mend.
@@ -288,6 +350,8 @@ TEST_F(UndoJournalTest, RedToBlueToRedKeepsBothSteps)
     auto setColour = [&](const char *c) {
         exec(QStringLiteral("UPDATE sivut SET sivu0_vari=? WHERE ID=1"), {c});
     };
+    outside(QStringLiteral(
+        "INSERT INTO varit(varikoodi,varinselitys) VALUES('&cFF0000','Red'),('&c0000FF','Blue')"));
     setColour("1"); // red
     ASSERT_TRUE(record(QStringLiteral("Colors"), {0}));
     setColour("2"); // blue

@@ -261,6 +261,7 @@ TEST_F(PageEditorModelTest, AreaWritesChangeOnlyTheirLineAndKeepEveryLineEnd)
     const QString vertical = areatest::area({"0", "4", "8", "3", "&cFFFFFF", "&c000000", "typed here", "270"});
     EXPECT_EQ(row(4).text(QStringLiteral("tekstivara1")), small + crlf + vertical + lf + tiny + crlf);
 
+    exec(QStringLiteral("UPDATE varit SET varikoodi='&c000080' WHERE ID=1"));
     ASSERT_TRUE(m.setColour({50, 30}, 1, QStringLiteral("&c000080"), &recorder).ok());
     const QString navy = areatest::area({"2", "1", "3", "2", "&c000080", "&cFFFFFF", "small", "0"});
     EXPECT_EQ(row(4).text(QStringLiteral("tekstivara1")), navy + crlf + vertical + lf + tiny + crlf);
@@ -289,6 +290,67 @@ TEST_F(PageEditorModelTest, ColourColumnFollowsTheStoredDivision)
         PageEditorModel m = modelFor(c.id);
         ASSERT_TRUE(m.setColour(c.point, 1, QStringLiteral("&cFF0000"), &recorder).ok());
         EXPECT_EQ(row(c.id).text(QLatin1String(c.column)), QStringLiteral("1"));
+    }
+}
+
+// The colour list is read when the menu is built; another program changes the chosen colour before
+// the pick. Still there, a part takes its ID and an area the code it holds now; removed, nothing is
+// written, no step stays and the user is told.
+TEST_F(PageEditorModelTest, AColourChangedBeforeThePickIsTheColourAsTheFileHoldsIt)
+{
+    enum class Change { Removed, Renamed, Recoloured };
+    struct Page
+    {
+        const char *name;
+        qint64 id;
+        QPoint point;
+    };
+    const Page pages[] = {
+        {"whole page", 1, {150, 150}}, {"lower half", 2, {150, 150}}, {"custom area", 4, {10, 100}}};
+    for (const Change change : {Change::Removed, Change::Renamed, Change::Recoloured}) {
+        for (const Page &p : pages) {
+            SCOPED_TRACE(change == Change::Removed   ? "removed"
+                         : change == Change::Renamed ? "renamed"
+                                                     : "recoloured");
+            SCOPED_TRACE(p.name);
+            SetUp();
+            recorder = {};
+            PageEditorModel m = modelFor(p.id);
+            exec(change == Change::Removed ? QStringLiteral("DELETE FROM varit WHERE ID=1")
+                 : change == Change::Renamed
+                     ? QStringLiteral("UPDATE varit SET varinselitys='Late' WHERE ID=1")
+                     : QStringLiteral("UPDATE varit SET varikoodi='&c00FF00' WHERE ID=1"));
+            const sqlite::Row before = row(p.id);
+            const PageEditorModel::Result result =
+                m.setColour(p.point, 1, QStringLiteral("&cFF0000"), &recorder);
+
+            if (change == Change::Removed) {
+                EXPECT_EQ(result.outcome, PageEditorModel::Outcome::Failed);
+                EXPECT_EQ(result.error, PageEditorModel::colourRemovedText());
+                EXPECT_TRUE(recorder.steps.isEmpty());
+                const sqlite::Row after = row(p.id);
+                for (const QString &column : before.columns())
+                    EXPECT_EQ(after.value(column), before.value(column)) << column.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(result.ok());
+            EXPECT_EQ(recorder.steps.size(), 1);
+            if (p.id == 4) {
+                const QString code =
+                    change == Change::Recoloured ? QStringLiteral("&c00FF00") : QStringLiteral("&cFF0000");
+                EXPECT_EQ(row(4)
+                              .text(QStringLiteral("tekstivara1"))
+                              .split(QLatin1Char('\n'))
+                              .value(1)
+                              .split(kSep)
+                              .value(4),
+                          code);
+            } else {
+                EXPECT_EQ(
+                    row(p.id).text(p.id == 2 ? QStringLiteral("sivu1_vari") : QStringLiteral("sivu0_vari")),
+                    QStringLiteral("1"));
+            }
+        }
     }
 }
 
