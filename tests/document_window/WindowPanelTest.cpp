@@ -746,7 +746,12 @@ TEST_F(WindowPanelTest, AMarkCarriedToAnotherRowWritesNoStaleMeaning)
     panel->VariLista()->setCurrentItem(panel->VariLista()->topLevelItem(0));
     panel->variKentta(0)->setFocus();
     QTest::keyClicks(panel->variKentta(0), QStringLiteral(" ink"));
-    panel->VariLista()->setCurrentItem(panel->VariLista()->topLevelItem(1));
+    // A click on the row, which takes the keyboard out of the field.
+    QTreeWidget *list = panel->VariLista();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(1)).center());
+    ASSERT_EQ(selectedColour(*panel), QStringLiteral("2"));
+    ASSERT_NE(QApplication::focusWidget(), panel->variKentta(0));
     ASSERT_TRUE(panel->varikenttaamuutettu[0]);
 
     runOutside(path, "UPDATE varit SET varinselitys='Lime' WHERE ID=2");
