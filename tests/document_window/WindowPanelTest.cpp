@@ -1048,9 +1048,9 @@ TEST_F(WindowPanelTest, TheColourFollowLeavesTheFieldBeingTypedInAsTheUserHasIt)
     }
 }
 
-// Update Color and New Color that write nothing (another program holds the file or writes to it, the
-// disk is full, the file was moved away) keep the selected row, the typed texts and their marks; once
-// the file can be written again, the same button stores what was typed.
+// Update Color, New Color and Remove Color that write nothing (another program holds the file or writes
+// to it, the disk is full, the file was moved away) keep the selected row, the typed texts and their
+// marks; once the file can be written again, the same button stores what was typed or removes the row.
 TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheTypedText)
 {
     struct Failure
@@ -1077,7 +1077,8 @@ TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheType
              sqlite::testing::setStatementFault(
                  [](const QString &s) {
                      return s.startsWith(QLatin1String("UPDATE varit")) ||
-                            s.startsWith(QLatin1String("INSERT INTO varit"));
+                            s.startsWith(QLatin1String("INSERT INTO varit")) ||
+                            s.startsWith(QLatin1String("DELETE FROM varit"));
                  },
                  13 /* full */);
              return std::function<void()>([] { sqlite::testing::setStatementFault(nullptr); });
@@ -1091,9 +1092,12 @@ TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheType
     };
     const int previousWait = sqlite::testing::setBusyTimeout(200);
     const auto restoreWait = qScopeGuard([previousWait] { sqlite::testing::setBusyTimeout(previousWait); });
+    enum Button { New, Remove, Update }; // in the order of the panel's buttons
     for (const Failure &failure : failures) {
-        for (const bool update : {true, false}) {
-            SCOPED_TRACE(std::string(failure.what) + (update ? " / Update" : " / New"));
+        for (const Button pressed : {Update, New, Remove}) {
+            SCOPED_TRACE(std::string(failure.what) + (pressed == Update   ? " / Update"
+                                                      : pressed == New ? " / New"
+                                                                       : " / Remove"));
             testsupport::resetPlatform();
             sqlite::testing::forgetRefusal();
             const QString path = dir.path(QStringLiteral("colour-kept.pstrdb"));
@@ -1109,7 +1113,7 @@ TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheType
             QTest::keyClicks(meaning, QStringLiteral(" X"));
             ASSERT_TRUE(panel->varikenttaamuutettu[0]);
             const QStringList before = storedColours(path);
-            QPushButton *button = panel->variNappi(update ? 2 : 0);
+            QPushButton *button = panel->variNappi(pressed);
 
             const std::function<void()> end = failure.start(path);
             QTest::mouseClick(button, Qt::LeftButton);
@@ -1130,10 +1134,12 @@ TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheType
             sqlite::testing::forgetRefusal();
             QTest::mouseClick(button, Qt::LeftButton);
             QStringList expected = before;
-            if (update)
+            if (pressed == Update)
                 expected[1] = QStringLiteral("2|Advertorial X||&c00FF00");
-            else
+            else if (pressed == New)
                 expected << QStringLiteral("4|Advertorial X||&c00FF00");
+            else
+                expected.removeAt(1);
             EXPECT_EQ(storedColours(path), expected);
             EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
             w->close();
