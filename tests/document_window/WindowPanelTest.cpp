@@ -962,7 +962,7 @@ TEST_F(WindowPanelTest, TheColourFollowLeavesTheFieldBeingTypedInAsTheUserHasIt)
         std::function<void(QWidget *)> before; // keys before the other program's write
         const char *after;                     // keys after the refresh, then Update
         const char *typed;                     // what that Update stores
-        const char *left; // what leaving or Update without more keys stores; nullptr: the stored meaning stays
+        const char *left; // what leaving or Update with no more keys stores; nullptr: the stored meaning
     };
     const Focus focuses[] = {
         {"caret at the end", [](QWidget *f) { QTest::keyClick(f, Qt::Key_End); }, " X", "Advertorial X",
@@ -1036,7 +1036,8 @@ TEST_F(WindowPanelTest, TheColourFollowLeavesTheFieldBeingTypedInAsTheUserHasIt)
                     }
                 }
                 QStringList stored = storedColours(path);
-                stored[1] = QStringList{row.value(0), expected, row.value(2), row.value(3)}.join(QLatin1Char('|'));
+                stored[1] =
+                    QStringList{row.value(0), expected, row.value(2), row.value(3)}.join(QLatin1Char('|'));
                 QTest::mouseClick(panel->variNappi(2), Qt::LeftButton);
                 EXPECT_EQ(storedColours(path), stored);
                 EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
@@ -1095,9 +1096,9 @@ TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheType
     enum Button { New, Remove, Update }; // in the order of the panel's buttons
     for (const Failure &failure : failures) {
         for (const Button pressed : {Update, New, Remove}) {
-            SCOPED_TRACE(std::string(failure.what) + (pressed == Update   ? " / Update"
-                                                      : pressed == New ? " / New"
-                                                                       : " / Remove"));
+            SCOPED_TRACE(std::string(failure.what) + (pressed == Update ? " / Update"
+                                                      : pressed == New  ? " / New"
+                                                                        : " / Remove"));
             testsupport::resetPlatform();
             sqlite::testing::forgetRefusal();
             const QString path = dir.path(QStringLiteral("colour-kept.pstrdb"));
