@@ -138,8 +138,11 @@ void ContainerControlTyokalut::VariKentta::focusInEvent(QFocusEvent *e)
 void ContainerControlTyokalut::VariKentta::focusOutEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusOutEvent(e);
-    if (m_panel)
-        m_panel->varikentallaFocus[size_t(index)] = false;
+    if (!m_panel)
+        return;
+    m_panel->varikentallaFocus[size_t(index)] = false;
+    if (focusReallyMoved(e->reason()))
+        m_panel->VariKentta_LostFocus(this);
 }
 
 // ---- Construction

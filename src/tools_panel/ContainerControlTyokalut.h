@@ -159,7 +159,8 @@ public:
     void lue_varit_listalle();
     // Shows the colour rows as read elsewhere (another program's change), where the list differs: the
     // selected row stays selected while it exists, and a field the user changed and has not saved keeps
-    // its text and its mark; the other fields show the row as stored.
+    // its text and its mark; the other fields show the row as stored, the one the user is in once the
+    // keyboard leaves it unedited.
     void followColours(const QList<document::ColourListRow> &rows);
 
     // ---- Publication page
@@ -187,6 +188,7 @@ public:
     // ---- Colors page
     void VariLista_Change();
     void VariKentta_TextChange(VariKentta *field);
+    void VariKentta_LostFocus(VariKentta *field);
     void VariKangas_MouseDown();
     void VariKangas_MouseUp();
     void VariKangas_Paint(QPainter &painter);
@@ -194,7 +196,7 @@ public:
     // Each true when it wrote; else the typed texts, the selection and the marks stay as they are.
     bool tallenna_uusivari();
     bool tallenna_vanhavari();
-    void poista_vari();
+    bool poista_vari();
 
     // A colour code ("&c" and six hexadecimal digits, either case); invalid for any other text.
     static QColor colourOfCode(const QString &code);
@@ -272,4 +274,6 @@ private:
     // What a load read for a field the user was in, shown when the keyboard leaves it unedited.
     std::array<std::optional<QString>, 11> m_notShown;
     std::array<bool, 11> m_committing{}; // the fields the running save wrote or declined: shown as stored
+    // What the colour list's follow read for a colour field the user was in.
+    std::array<std::optional<QString>, 3> m_colourNotShown;
 };

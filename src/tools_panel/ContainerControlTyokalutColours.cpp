@@ -20,6 +20,17 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// The window's focus widget: also while a menu is open or another program is in front, the keys come
+// back to it.
+bool holdsKeyboard(const QWidget *field)
+{
+    return field->isVisible() && field->window()->focusWidget() == field;
+}
+
+} // namespace
+
 void ContainerControlTyokalut::lue_varit_listalle()
 {
     readColourList(false);
@@ -108,6 +119,7 @@ void ContainerControlTyokalut::followColours(const QList<document::ColourListRow
         if (std::ranges::none_of(typed, [](bool t) { return t; })) {
             VariLista_Change();
         } else {
+            m_colourNotShown.fill(std::nullopt);
             m_colourButtons[1]->setEnabled(false);
             m_colourButtons[2]->setEnabled(false);
         }
@@ -119,9 +131,21 @@ void ContainerControlTyokalut::followColours(const QList<document::ColourListRow
     }
     QScopedValueRollback setting(m_settingColourFields, true);
     for (size_t i = 0; i < m_colourFields.size(); ++i) {
+        if (typed[i])
+            continue;
+        VariKentta *field = m_colourFields[i];
         const QString stored = row->text(int(i) + 2);
-        if (!typed[i] && m_colourFields[i]->toPlainText() != stored)
-            m_colourFields[i]->setPlainText(stored);
+        // The field the user is in keeps its text, caret and selection, and shows the stored value once
+        // the keyboard leaves it unedited. A mark carried over holds nothing of the user's: Update
+        // writes the field only once they type in it.
+        if (holdsKeyboard(field)) {
+            varikenttaamuutettu[i] = false;
+            m_colourNotShown[i] = field->toPlainText() != stored ? std::optional(stored) : std::nullopt;
+            continue;
+        }
+        m_colourNotShown[i].reset();
+        if (field->toPlainText() != stored)
+            field->setPlainText(stored);
     }
     m_swatch->update();
 }
@@ -148,6 +172,7 @@ QString ContainerControlTyokalut::codeOfColour(const QColor &colour)
 void ContainerControlTyokalut::VariLista_Change()
 {
     QScopedValueRollback setting(m_settingColourFields, true);
+    m_colourNotShown.fill(std::nullopt);
     const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
     if (!selected.isEmpty()) {
         const QTreeWidgetItem *row = selected.first();
@@ -173,6 +198,22 @@ void ContainerControlTyokalut::VariKentta_TextChange(VariKentta *field)
     // Only the user's typing marks a field; texts the panel sets do not, focus or not.
     if (varikentallaFocus[size_t(field->index)] && !m_settingColourFields)
         varikenttaamuutettu[size_t(field->index)] = true;
+}
+
+void ContainerControlTyokalut::VariKentta_LostFocus(VariKentta *field)
+{
+    // Not while the panel is taken apart.
+    if (!IsantaIkkuna)
+        return;
+    // Left unedited, the field shows what the follow read while the user was in it; typed, it keeps
+    // the user's text for Update.
+    const size_t i = size_t(field->index);
+    const std::optional<QString> stored = std::exchange(m_colourNotShown[i], std::nullopt);
+    if (!stored || varikenttaamuutettu[i])
+        return;
+    QScopedValueRollback setting(m_settingColourFields, true);
+    field->setPlainText(*stored);
+    m_swatch->update();
 }
 
 void ContainerControlTyokalut::VariKangas_MouseDown()
@@ -223,7 +264,8 @@ void ContainerControlTyokalut::BBVarinLisaysVahennys_Action(BBVarinLisaysVahenny
             return;
         break;
     case 1:
-        poista_vari();
+        if (!poista_vari())
+            return;
         break;
     case 2:
         if (!tallenna_vanhavari() && !m_colourGone)
@@ -282,24 +324,26 @@ bool ContainerControlTyokalut::tallenna_vanhavari()
     return true;
 }
 
-void ContainerControlTyokalut::poista_vari()
+bool ContainerControlTyokalut::poista_vari()
 {
     const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
     if (selected.isEmpty() || !IsantaIkkuna)
-        return;
+        return false;
     if (noDocumentToWrite())
-        return;
+        return false;
     const QString path = IsantaIkkuna->panelHostDocumentFile();
     document::ColourTable table(path);
     const qint64 id = document::leadingNumber(selected.first()->text(0)).value;
     if (!colourRemovalConfirmed(table, id))
-        return;
+        return false;
     if (!table.remove(id)) {
         if (table.connectionFailed())
             document::reportWriteConnectionFailure();
         else
             platform::dialogs().caution(table.error(), {}, window());
+        return false;
     }
+    return true;
 }
 
 QString ContainerControlTyokalut::kColourInUse(qint64 pages)

@@ -732,29 +732,46 @@ TEST_F(WindowPanelTest, AnotherProgramsColoursAreFollowedAndTheUsersEditKept)
 
 // A mark left from typing on one row stays when the user selects another, over that row's own text. It
 // holds nothing of the user's: after another program renames the row, the refresh shows the new meaning
-// and Update writes no old one back.
+// (the field the user clicked back into stays as it is), and Update writes no old one back.
 TEST_F(WindowPanelTest, AMarkCarriedToAnotherRowWritesNoStaleMeaning)
 {
-    const QString path = dir.path(QStringLiteral("colours.pstrdb"));
-    ASSERT_TRUE(testsupport::createFixtureDocument(path, 8, 1, false, {},
-                                                   {{"&cFF0000", "Red"}, {"&c00FF00", "Green"}}));
-    auto w = openWindow(path);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
-    panel->TabPanel1()->setCurrentIndex(1);
-    panel->VariLista()->setCurrentItem(panel->VariLista()->topLevelItem(0));
-    panel->variKentta(0)->setFocus();
-    QTest::keyClicks(panel->variKentta(0), QStringLiteral(" ink"));
-    panel->VariLista()->setCurrentItem(panel->VariLista()->topLevelItem(1));
-    ASSERT_TRUE(panel->varikenttaamuutettu[0]);
+    for (const bool backInField : {false, true}) {
+        SCOPED_TRACE(backInField ? "keyboard back in the field" : "keyboard on the list");
+        const QString path = dir.path(QStringLiteral("colours.pstrdb"));
+        QFile::remove(path);
+        ASSERT_TRUE(testsupport::createFixtureDocument(path, 8, 1, false, {},
+                                                       {{"&cFF0000", "Red"}, {"&c00FF00", "Green"}}));
+        auto w = openWindow(path);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
+        panel->TabPanel1()->setCurrentIndex(1);
+        panel->VariLista()->setCurrentItem(panel->VariLista()->topLevelItem(0));
+        QPlainTextEdit *meaning = panel->variKentta(0);
+        meaning->setFocus();
+        QTest::keyClicks(meaning, QStringLiteral(" ink"));
+        // A click on the row, which takes the keyboard out of the field.
+        QTreeWidget *list = panel->VariLista();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->topLevelItem(1)).center());
+        ASSERT_EQ(selectedColour(*panel), QStringLiteral("2"));
+        ASSERT_NE(QApplication::focusWidget(), meaning);
+        ASSERT_TRUE(panel->varikenttaamuutettu[0]);
+        if (backInField) {
+            QTest::mouseClick(meaning->viewport(), Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), meaning);
+        }
 
-    runOutside(path, "UPDATE varit SET varinselitys='Lime' WHERE ID=2");
-    w->TimeriPaivitys_Action();
-    EXPECT_EQ(panel->variKentta(0)->toPlainText(), QStringLiteral("Lime"));
-    QTest::mouseClick(panel->variNappi(2), Qt::LeftButton);
-    EXPECT_EQ(storedColours(path),
-              (QStringList{QStringLiteral("1|Red||&cFF0000"), QStringLiteral("2|Lime||&c00FF00")}));
+        runOutside(path, "UPDATE varit SET varinselitys='Lime' WHERE ID=2");
+        w->TimeriPaivitys_Action();
+        EXPECT_EQ(meaning->toPlainText(), backInField ? QStringLiteral("Green") : QStringLiteral("Lime"));
+        QTest::mouseClick(panel->variNappi(2), Qt::LeftButton);
+        EXPECT_EQ(storedColours(path),
+                  (QStringList{QStringLiteral("1|Red||&cFF0000"), QStringLiteral("2|Lime||&c00FF00")}));
+        w->close();
+        w.reset();
+        testsupport::settle();
+    }
 }
 
 namespace {
@@ -933,9 +950,109 @@ TEST_F(WindowPanelTest, TheRefreshLeavesTheFieldBeingTypedInAsTheUserHasIt)
     }
 }
 
-// Update Color and New Color that write nothing (another program holds the file or writes to it, the
-// disk is full, the file was moved away) keep the selected row, the typed texts and their marks; once
-// the file can be written again, the same button stores what was typed.
+// The user is in the selected colour's Meaning, the caret at its end, all of it selected or a change
+// typed, when another program changes this colour's meaning, another of its columns or another colour.
+// The follow of the list leaves the field as the user has it, caret and selection too, and shows the
+// rest as stored. Update stores what the user typed; a field left unedited shows the stored meaning, and
+// an Update with no key typed writes no old meaning back.
+TEST_F(WindowPanelTest, TheColourFollowLeavesTheFieldBeingTypedInAsTheUserHasIt)
+{
+    struct Focus
+    {
+        const char *what;
+        std::function<void(QWidget *)> before; // keys before the other program's write
+        const char *after;                     // keys after the refresh, then Update
+        const char *typed;                     // what that Update stores
+        const char *left; // what leaving or Update with no more keys stores; nullptr: the stored meaning
+    };
+    const Focus focuses[] = {
+        {"caret at the end", [](QWidget *f) { QTest::keyClick(f, Qt::Key_End); }, " X", "Advertorial X",
+         nullptr},
+        {"all selected", [](QWidget *f) { QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier); }, "Mine",
+         "Mine", nullptr},
+        {"a typed change",
+         [](QWidget *f) {
+             QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(f, QStringLiteral("Mi"));
+         },
+         "ne", "Mine", "Mi"},
+    };
+    struct Outside
+    {
+        const char *what;
+        const char *sql;
+    };
+    const Outside writes[] = {
+        {"this colour's meaning", "UPDATE varit SET varinselitys='Theirs' WHERE ID=2"},
+        {"another column", "UPDATE varit SET info='their note' WHERE ID=2"},
+        {"another colour", "UPDATE varit SET varinselitys='Crimson' WHERE ID=1"},
+    };
+    for (const Focus &focus : focuses) {
+        for (const Outside &outside : writes) {
+            enum class End { TypedAndUpdate, Tab, Update };
+            for (const End end : {End::TypedAndUpdate, End::Tab, End::Update}) {
+                SCOPED_TRACE(std::string(focus.what) + " / " + outside.what + " / " +
+                             (end == End::Tab      ? "Tab"
+                              : end == End::Update ? "Update"
+                                                   : "typed and Update"));
+                testsupport::resetPlatform();
+                const QString path = dir.path(QStringLiteral("colour-typing.pstrdb"));
+                auto w = openActive(path, nullptr,
+                                    {{"&cFF0000", "Red"}, {"&c00FF00", "Advertorial"}, {"&c0000FF", "Blue"}});
+                ASSERT_TRUE(w);
+                ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
+                panel->TabPanel1()->setCurrentIndex(1);
+                panel->VariLista()->setCurrentItem(panel->VariLista()->topLevelItem(1));
+                QPlainTextEdit *meaning = panel->variKentta(0);
+                meaning->setFocus(Qt::MouseFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), meaning);
+                ASSERT_EQ(meaning->toPlainText(), QStringLiteral("Advertorial"));
+                focus.before(meaning);
+                const QString text = meaning->toPlainText();
+                const int position = meaning->textCursor().position();
+                const int anchor = meaning->textCursor().anchor();
+
+                runOutside(path, outside.sql);
+                w->TimeriPaivitys_Action();
+                ASSERT_EQ(listedColours(*panel), storedColours(path)) << "the list follows";
+                EXPECT_EQ(selectedColour(*panel), QStringLiteral("2"));
+                EXPECT_EQ(meaning->toPlainText(), text);
+                EXPECT_EQ(meaning->textCursor().position(), position);
+                EXPECT_EQ(meaning->textCursor().anchor(), anchor);
+                const QStringList row = storedColours(path).value(1).split(QLatin1Char('|'));
+                EXPECT_EQ(panel->variKentta(1)->toPlainText(), row.value(2)) << "the other fields follow";
+                EXPECT_EQ(panel->variKentta(2)->toPlainText(), row.value(3));
+                ASSERT_EQ(QApplication::focusWidget(), meaning);
+
+                QString expected;
+                if (end == End::TypedAndUpdate) {
+                    QTest::keyClicks(meaning, QLatin1String(focus.after));
+                    expected = QLatin1String(focus.typed);
+                } else {
+                    expected = focus.left ? QLatin1String(focus.left) : row.value(1);
+                    if (end == End::Tab) {
+                        QTest::keyClick(meaning, Qt::Key_Tab);
+                        EXPECT_NE(QApplication::focusWidget(), meaning);
+                        EXPECT_EQ(meaning->toPlainText(), expected) << "shown once the keyboard left";
+                    }
+                }
+                QStringList stored = storedColours(path);
+                stored[1] =
+                    QStringList{row.value(0), expected, row.value(2), row.value(3)}.join(QLatin1Char('|'));
+                QTest::mouseClick(panel->variNappi(2), Qt::LeftButton);
+                EXPECT_EQ(storedColours(path), stored);
+                EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
+                w->close();
+                w.reset();
+                testsupport::settle();
+            }
+        }
+    }
+}
+
+// Update Color, New Color and Remove Color that write nothing (another program holds the file or writes
+// to it, the disk is full, the file was moved away) keep the selected row, the typed texts and their
+// marks; once the file can be written again, the same button stores what was typed or removes the row.
 TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheTypedText)
 {
     struct Failure
@@ -962,7 +1079,8 @@ TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheType
              sqlite::testing::setStatementFault(
                  [](const QString &s) {
                      return s.startsWith(QLatin1String("UPDATE varit")) ||
-                            s.startsWith(QLatin1String("INSERT INTO varit"));
+                            s.startsWith(QLatin1String("INSERT INTO varit")) ||
+                            s.startsWith(QLatin1String("DELETE FROM varit"));
                  },
                  13 /* full */);
              return std::function<void()>([] { sqlite::testing::setStatementFault(nullptr); });
@@ -976,9 +1094,12 @@ TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheType
     };
     const int previousWait = sqlite::testing::setBusyTimeout(200);
     const auto restoreWait = qScopeGuard([previousWait] { sqlite::testing::setBusyTimeout(previousWait); });
+    enum Button { New, Remove, Update }; // in the order of the panel's buttons
     for (const Failure &failure : failures) {
-        for (const bool update : {true, false}) {
-            SCOPED_TRACE(std::string(failure.what) + (update ? " / Update" : " / New"));
+        for (const Button pressed : {Update, New, Remove}) {
+            SCOPED_TRACE(std::string(failure.what) + (pressed == Update ? " / Update"
+                                                      : pressed == New  ? " / New"
+                                                                        : " / Remove"));
             testsupport::resetPlatform();
             sqlite::testing::forgetRefusal();
             const QString path = dir.path(QStringLiteral("colour-kept.pstrdb"));
@@ -994,7 +1115,7 @@ TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheType
             QTest::keyClicks(meaning, QStringLiteral(" X"));
             ASSERT_TRUE(panel->varikenttaamuutettu[0]);
             const QStringList before = storedColours(path);
-            QPushButton *button = panel->variNappi(update ? 2 : 0);
+            QPushButton *button = panel->variNappi(pressed);
 
             const std::function<void()> end = failure.start(path);
             QTest::mouseClick(button, Qt::LeftButton);
@@ -1015,10 +1136,12 @@ TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheType
             sqlite::testing::forgetRefusal();
             QTest::mouseClick(button, Qt::LeftButton);
             QStringList expected = before;
-            if (update)
+            if (pressed == Update)
                 expected[1] = QStringLiteral("2|Advertorial X||&c00FF00");
-            else
+            else if (pressed == New)
                 expected << QStringLiteral("4|Advertorial X||&c00FF00");
+            else
+                expected.removeAt(1);
             EXPECT_EQ(storedColours(path), expected);
             EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
             w->close();

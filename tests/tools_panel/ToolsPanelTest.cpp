@@ -628,6 +628,9 @@ TEST_F(ToolsPanelTest, RemovingAColourInUseAsksAndOnlyRemoveColorRemovesIt)
         }
         EXPECT_EQ(panel.colourCount(), c.removed ? 1 : 2);
         EXPECT_EQ(rowsText(QStringLiteral("SELECT ID FROM varit")), c.removed ? "1" : "1\n2");
+        // A colour kept stays selected, its fields showing it.
+        EXPECT_EQ(panel.VariLista()->selectedItems().isEmpty(), c.removed);
+        EXPECT_EQ(panel.variKentta(0)->toPlainText(), c.removed ? QString() : QStringLiteral("Spot"));
         EXPECT_EQ(rowsText(QStringLiteral("SELECT * FROM sivut ORDER BY ID")), pagesBefore);
     }
     EXPECT_TRUE(Panel::kColourInUse(2).startsWith(QLatin1String("2 pages use this colour")));
