@@ -6,6 +6,7 @@
 #include "document/Sqlite.h"
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "platform/Dialogs.h"
+#include "platform/RegularFiles.h"
 #include "ui_text/Text.h"
 
 #include <QCryptographicHash>
@@ -69,7 +70,7 @@ bool buildAtomically(const QString &path, const std::function<bool(sqlite::Conne
         setError(error, QStringLiteral("the folder %1 does not exist").arg(folder.path()));
         return false;
     }
-    if (target.exists() && !userMayWrite(path)) {
+    if (target.exists() && !platform::userMayWrite(path)) {
         setError(error, DocumentFileTexts::kWriteProtected().arg(target.fileName()));
         return false;
     }
@@ -361,13 +362,11 @@ QString readOnlyNotice(const QString &path)
     if (!db.isOpen())
         return {};
     const QFileInfo info(path);
+    if (db.isReadOnly() && platform::userMayWrite(path) && !platform::userMayWrite(info.absolutePath()))
+        return DocumentFileTexts::kReadOnlyFolder().arg(QDir::toNativeSeparators(info.absolutePath()),
+                                                        info.fileName());
     if (db.isReadOnly())
         return DocumentFileTexts::kReadOnlyFile().arg(info.fileName());
-    // As the process may, not as the mode bits say: the superuser writes in any folder but one on a
-    // read-only file system.
-    const QString folder = info.absolutePath();
-    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return DocumentFileTexts::kReadOnlyFolder().arg(QDir::toNativeSeparators(folder), info.fileName());
     return {};
 }
 

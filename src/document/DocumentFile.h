@@ -49,7 +49,7 @@ bool passwordMatches(const QString &stored, const QString &password);
 // Creates a new flatplan document at `path`: the five tables, the users row, the publication row
 // ("Untitled") and the version row (2, 0, 0). The file is built beside the target under a temporary
 // name and renamed over it only when complete, so an existing file is either replaced whole or left
-// as it was. A file the user may not write (see userMayWrite) is refused; leftover journals beside the
+// as it was. A file the user may not write (see platform::userMayWrite) is refused; leftover journals beside the
 // target go before the rename, and temporaries a killed save left in that folder are removed first.
 // Shows nothing; on failure returns false with the reason in `error`. `fill`, when given,
 // writes further rows into the new file in the same transaction, before it is renamed into place.
