@@ -72,6 +72,15 @@ bool isBlankLibraryFile(const QString &path);
 // returns false with a message for the user in `message`.
 bool checkDocumentFile(const QString &path, QString *message = nullptr);
 
+// Why `path` cannot be handed to SQLite, judged by its first bytes before SQLite sees it: not a regular
+// file or not an SQLite database, a file this user may not read, or one that cannot be read at all.
+// Empty when it begins as an SQLite database does.
+QString headerRefusal(const QString &path);
+// What the user is told when SQLite could not read the database `path` with result code `code` (not
+// another program's lock): a WAL document whose shared-memory file cannot be made beside it names
+// its read-only folder; anything else is not a database.
+QString readRefusal(const QString &path, int code);
+
 // What the user is told once when `path` opens as a document that cannot be changed: the file is read-only
 // (its mode, a read-only file system) or its folder is, where every write must make its journal. Empty
 // when the document can be written (or cannot be opened at all, which the open check tells).
@@ -83,9 +92,14 @@ struct DocumentFileTexts
     static QString kFileMissing();    // %1: the file name
     static QString kNotADatabase();   // %1: the file name
     static QString kNotADocument();   // %1: the file name
+    static QString kUnreadable();     // %1: the file name; this user may not read it
+    static QString kCannotRead();     // %1: the file name, %2: the system's reason
+    static QString kWalReadOnlyFolder(); // %1: the file name, %2: the folder
+    static QString kWalSharedFile();     // %1: the file name
     static QString kCraftedSchema();  // %1: the file name
     static QString kDamaged();        // %1: the file name
     static QString kWriteProtected(); // %1: the file name
+    static QString kFolderReadOnly(); // %1: the folder, %2: the file name; nothing can be made in it
     static QString kDocumentGone();   // %1: the file name; an open document's file was moved or deleted
     static QString kPathTooLong();    // %1: the file name, %2: the longest path SQLite takes
     static QString kUnfinishedChangeReadOnly(); // %1: the file name
