@@ -1,6 +1,7 @@
 #include "document/DocumentFile.h"
 #include "document/DocumentCopy.h"
 #include "document/Sqlite.h"
+#include "platform/RegularFiles.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -748,5 +749,68 @@ TEST_F(DocumentFileTest, EachFileThatCannotBeUsedIsCalledWhatItIs)
         SCOPED_TRACE(cases[i / 3].name);
         EXPECT_EQ(told->at(i).toStdString(), expected.at(i).toStdString())
             << (i % 3 == 0 ? "open" : i % 3 == 1 ? "notice" : "import");
+    }
+}
+
+// Whether a document may be written has one answer, for the superuser too (CI): a file or folder
+// without write bits was marked read-only by a user. The notice at open, the connections that write
+// and File > New over the file all give it.
+TEST_F(DocumentFileTest, AFileOrFolderWithoutWriteBitsIsReadOnlyForEveryone)
+{
+    using document::DocumentFileTexts;
+    struct Case
+    {
+        const char *name;
+        mode_t fileMode, folderMode;
+        bool readOnlyFile, readOnlyFolder;
+    };
+    const Case cases[] = {
+        {"writable", 0644, 0755, false, false},
+        {"file without write bits", 0444, 0755, true, false},
+        {"folder without write bits", 0644, 0555, false, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.path(QStringLiteral("case%1").arg(++n));
+        const QString path = folder + QStringLiteral("/Issue.pstrdb");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(testsupport::createPlainDocument(path, 4));
+        ASSERT_TRUE(setMode(path, c.fileMode) && setMode(folder, c.folderMode));
+        const QString shownFolder = QDir::toNativeSeparators(folder);
+        const QByteArray before = readAll(path);
+
+        EXPECT_EQ(platform::userMayWrite(path), !c.readOnlyFile);
+        EXPECT_EQ(platform::userMayWrite(folder), !c.readOnlyFolder);
+        EXPECT_EQ(document::readOnlyNotice(path),
+                  c.readOnlyFile     ? DocumentFileTexts::kReadOnlyFile().arg("Issue.pstrdb")
+                  : c.readOnlyFolder ? DocumentFileTexts::kReadOnlyFolder().arg(shownFolder, "Issue.pstrdb")
+                                     : QString());
+        {
+            Connection db = Connection::open(path);
+            EXPECT_EQ(db.isReadOnly(), c.readOnlyFile || c.readOnlyFolder);
+            const bool wrote = db.exec("UPDATE julkaisu SET julkaisun_nimi='Changed'");
+            EXPECT_EQ(wrote, !c.readOnlyFile && !c.readOnlyFolder);
+            if (c.readOnlyFile)
+                EXPECT_EQ(db.error(), QStringLiteral("\"Issue.pstrdb\" is read-only, so the change could not be "
+                                                     "written. Nothing was changed."));
+            if (c.readOnlyFolder)
+                EXPECT_EQ(db.error(), QStringLiteral("The folder %1 is read-only, so the change to \"Issue.pstrdb\" "
+                                                     "could not be written. Nothing was changed.")
+                                          .arg(shownFolder));
+        }
+        QString error;
+        EXPECT_EQ(document::createDocumentFile(path, &error), !c.readOnlyFile && !c.readOnlyFolder);
+        if (c.readOnlyFile)
+            EXPECT_EQ(error, DocumentFileTexts::kWriteProtected().arg("Issue.pstrdb"));
+        if (c.readOnlyFolder) {
+            EXPECT_EQ(error, DocumentFileTexts::kFolderReadOnly().arg(shownFolder, "Issue.pstrdb"));
+            EXPECT_FALSE(document::createDocumentFile(folder + "/New.pstrdb", &error));
+            EXPECT_EQ(error, DocumentFileTexts::kFolderReadOnly().arg(shownFolder, "New.pstrdb"));
+            EXPECT_EQ(folderEntries(folder), QStringList{"Issue.pstrdb"});
+        }
+        if (c.readOnlyFile || c.readOnlyFolder)
+            EXPECT_EQ(readAll(path), before);
+        setMode(folder, 0755);
     }
 }
