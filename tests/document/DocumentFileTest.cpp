@@ -814,3 +814,30 @@ TEST_F(DocumentFileTest, AFileOrFolderWithoutWriteBitsIsReadOnlyForEveryone)
         setMode(folder, 0755);
     }
 }
+
+// As an ordinary user, whom the system itself stops, File > New and Save As New into a folder of
+// another user name that folder and the reason, and make nothing in it.
+TEST_F(DocumentFileTest, NewAndSaveAsNewIntoAnotherUsersFolderNameIt)
+{
+    ASSERT_TRUE(setMode(dir.path(QString()), 0755));
+    const QString source = dir.path("Source.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(source, 4));
+    ASSERT_TRUE(setMode(source, 0644));
+    const QString folder = dir.path("Theirs");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(setMode(folder, 0755));
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make a folder of another user here";
+    const std::optional<QStringList> told = testsupport::runAsOrdinaryUser([&] {
+        QString created, copied;
+        document::createDocumentFile(folder + "/New.pstrdb", &created);
+        document::saveAsNewDocument(source, folder + "/Copy.pstrdb", &copied);
+        return QStringList{created, copied};
+    });
+    if (!told)
+        GTEST_SKIP() << "no child could run as an ordinary user here";
+    const QString shown = QDir::toNativeSeparators(folder);
+    EXPECT_EQ(*told, (QStringList{document::DocumentFileTexts::kFolderReadOnly().arg(shown, "New.pstrdb"),
+                                  document::DocumentFileTexts::kFolderReadOnly().arg(shown, "Copy.pstrdb")}));
+    EXPECT_TRUE(folderEntries(folder).isEmpty());
+}
