@@ -1,5 +1,6 @@
 #include "document/DocumentFile.h"
 #include "document/DocumentCopy.h"
+#include "document/NewDocumentTarget.h"
 #include "document/Sqlite.h"
 #include "platform/RegularFiles.h"
 #include "support/DocumentFixture.h"
@@ -840,4 +841,48 @@ TEST_F(DocumentFileTest, NewAndSaveAsNewIntoAnotherUsersFolderNameIt)
     EXPECT_EQ(*told, (QStringList{document::DocumentFileTexts::kFolderReadOnly().arg(shown, "New.pstrdb"),
                                   document::DocumentFileTexts::kFolderReadOnly().arg(shown, "Copy.pstrdb")}));
     EXPECT_TRUE(folderEntries(folder).isEmpty());
+}
+
+// The name New and Save As New complete with the extension is asked about whatever stands under it,
+// a link included, even one to nowhere: nothing the user did not confirm is replaced.
+TEST_F(DocumentFileTest, ACompletedNameIsAskedAboutWhateverStandsUnderIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &file)> make;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"nothing", [](const QString &) {}, false},
+        {"a file", [](const QString &f) { writeFile(f, "someone's file"); }, true},
+        {"a link to a file",
+         [&](const QString &f) {
+             writeFile(f + ".their", "someone's file");
+             ASSERT_TRUE(QFile::link(f + ".their", f));
+         },
+         true},
+        {"a link to nowhere", [](const QString &f) { ASSERT_TRUE(QFile::link(f + ".gone", f)); }, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        for (const int answer : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + (answer ? ", replace" : ", cancel"));
+            const QString folder = dir.path(QStringLiteral("case%1").arg(++n));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString file = folder + "/Issue.pstrdb";
+            c.make(file);
+            testsupport::resetPlatform();
+            testsupport::dialogs().answer = answer;
+            const std::optional<QString> settled = document::settleDocumentName(folder + "/Issue", nullptr);
+            EXPECT_EQ(testsupport::dialogs().questions,
+                      c.asked ? QStringList{document::NewDocumentTexts::kReplaceQuestion().arg("Issue.pstrdb")}
+                              : QStringList{});
+            if (c.asked && answer == 0) {
+                EXPECT_EQ(settled, std::nullopt);
+            } else {
+                EXPECT_EQ(settled, std::optional<QString>(file));
+            }
+        }
+    }
 }
