@@ -470,7 +470,8 @@ QString DocumentFileTexts::kUnreadable()
 
 QString DocumentFileTexts::kCannotRead()
 {
-    return ui_text::text("DocumentFileTexts.kCannotRead", "\"%1\" cannot be read: %2. It was left unchanged.");
+    return ui_text::text("DocumentFileTexts.kCannotRead",
+                         "\"%1\" cannot be read: %2. It was left unchanged.");
 }
 
 QString DocumentFileTexts::kWalReadOnlyFolder()

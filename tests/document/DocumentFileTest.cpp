@@ -629,7 +629,8 @@ TEST_F(DocumentFileTest, EachFileThatCannotBeUsedIsCalledWhatItIs)
     const QString target = dir.path("target/Target.pstrdb");
     ASSERT_TRUE(QDir().mkpath(dir.path("target")));
     ASSERT_TRUE(testsupport::createPlainDocument(target, 4));
-    ASSERT_TRUE(testsupport::giveToOrdinaryUser(dir.path("target")) && testsupport::giveToOrdinaryUser(target));
+    ASSERT_TRUE(testsupport::giveToOrdinaryUser(dir.path("target")) &&
+                testsupport::giveToOrdinaryUser(target));
 
     const auto toWal = [](const QString &path) {
         Connection db = Connection::open(path);
@@ -651,18 +652,20 @@ TEST_F(DocumentFileTest, EachFileThatCannotBeUsedIsCalledWhatItIs)
         {"foreign header", [](const QString &p) { writeFile(p, "plain text, no database\n"); }, true, 0644,
          0755, false,
          [](const QString &n, const QString &) {
-             return QStringList{DocumentFileTexts::kNotADatabase().arg(n), {},
-                                DocumentFileTexts::kNotADatabase().arg(n)};
+             return QStringList{
+                 DocumentFileTexts::kNotADatabase().arg(n), {}, DocumentFileTexts::kNotADatabase().arg(n)};
          }},
         {"locked", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, 0644, 0755, false,
          [](const QString &n, const QString &) {
-             return QStringList{DocumentFileTexts::kInUseNotOpened().arg(n), {},
+             return QStringList{DocumentFileTexts::kInUseNotOpened().arg(n),
+                                {},
                                 DocumentFileTexts::kInUseNotCopied().arg(n)};
          }},
         {"unreadable", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, false, 0000, 0755,
          false,
          [](const QString &n, const QString &) {
-             return QStringList{DocumentFileTexts::kUnreadable().arg(n), {}, DocumentFileTexts::kUnreadable().arg(n)};
+             return QStringList{
+                 DocumentFileTexts::kUnreadable().arg(n), {}, DocumentFileTexts::kUnreadable().arg(n)};
          }},
         {"WAL with no -shm possible",
          [&](const QString &p) {
@@ -671,7 +674,8 @@ TEST_F(DocumentFileTest, EachFileThatCannotBeUsedIsCalledWhatItIs)
          },
          true, 0644, 0555, false,
          [](const QString &n, const QString &f) {
-             return QStringList{DocumentFileTexts::kWalReadOnlyFolder().arg(n, f), {},
+             return QStringList{DocumentFileTexts::kWalReadOnlyFolder().arg(n, f),
+                                {},
                                 DocumentFileTexts::kWalReadOnlyFolder().arg(n, f)};
          }},
         {"WAL whose -shm another program made",
@@ -683,8 +687,8 @@ TEST_F(DocumentFileTest, EachFileThatCannotBeUsedIsCalledWhatItIs)
          [](const QString &n, const QString &f) {
              return QStringList{{}, DocumentFileTexts::kReadOnlyFolder().arg(f, n), {}};
          }},
-        {"read-only folder", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, 0644, 0555,
-         false,
+        {"read-only folder", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, 0644,
+         0555, false,
          [](const QString &n, const QString &f) {
              return QStringList{{}, DocumentFileTexts::kReadOnlyFolder().arg(f, n), {}};
          }},
@@ -693,8 +697,11 @@ TEST_F(DocumentFileTest, EachFileThatCannotBeUsedIsCalledWhatItIs)
          [](const QString &n, const QString &) {
              return QStringList{{}, DocumentFileTexts::kReadOnlyFile().arg(n), {}};
          }},
-        {"writable", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, 0644, 0777, false,
-         [](const QString &, const QString &) { return QStringList{{}, {}, {}}; }},
+        {"writable", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, 0644, 0777,
+         false,
+         [](const QString &, const QString &) {
+             return QStringList{{}, {}, {}};
+         }},
     };
     QStringList paths, folders, expected;
     std::vector<std::unique_ptr<testsupport::OtherProgramLock>> locks;
@@ -733,7 +740,8 @@ TEST_F(DocumentFileTest, EachFileThatCannotBeUsedIsCalledWhatItIs)
             sqlite::testing::forgetRefusal();
             const document::ImportResult imported =
                 document::importFromDocument(target, 1, path, document::ImportMode::Colours, nullptr);
-            out << (imported.status == document::ImportResult::Status::Imported ? QString() : imported.message);
+            out << (imported.status == document::ImportResult::Status::Imported ? QString()
+                                                                                : imported.message);
         }
         return out;
     });
@@ -748,8 +756,9 @@ TEST_F(DocumentFileTest, EachFileThatCannotBeUsedIsCalledWhatItIs)
     ASSERT_EQ(told->size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(cases[i / 3].name);
-        EXPECT_EQ(told->at(i).toStdString(), expected.at(i).toStdString())
-            << (i % 3 == 0 ? "open" : i % 3 == 1 ? "notice" : "import");
+        EXPECT_EQ(told->at(i).toStdString(), expected.at(i).toStdString()) << (i % 3 == 0   ? "open"
+                                                                               : i % 3 == 1 ? "notice"
+                                                                                            : "import");
     }
 }
 
@@ -793,12 +802,14 @@ TEST_F(DocumentFileTest, AFileOrFolderWithoutWriteBitsIsReadOnlyForEveryone)
             const bool wrote = db.exec("UPDATE julkaisu SET julkaisun_nimi='Changed'");
             EXPECT_EQ(wrote, !c.readOnlyFile && !c.readOnlyFolder);
             if (c.readOnlyFile)
-                EXPECT_EQ(db.error(), QStringLiteral("\"Issue.pstrdb\" is read-only, so the change could not be "
-                                                     "written. Nothing was changed."));
+                EXPECT_EQ(db.error(),
+                          QStringLiteral("\"Issue.pstrdb\" is read-only, so the change could not be "
+                                         "written. Nothing was changed."));
             if (c.readOnlyFolder)
-                EXPECT_EQ(db.error(), QStringLiteral("The folder %1 is read-only, so the change to \"Issue.pstrdb\" "
-                                                     "could not be written. Nothing was changed.")
-                                          .arg(shownFolder));
+                EXPECT_EQ(db.error(),
+                          QStringLiteral("The folder %1 is read-only, so the change to \"Issue.pstrdb\" "
+                                         "could not be written. Nothing was changed.")
+                              .arg(shownFolder));
         }
         QString error;
         EXPECT_EQ(document::createDocumentFile(path, &error), !c.readOnlyFile && !c.readOnlyFolder);
@@ -876,8 +887,9 @@ TEST_F(DocumentFileTest, ACompletedNameIsAskedAboutWhateverStandsUnderIt)
             testsupport::dialogs().answer = answer;
             const std::optional<QString> settled = document::settleDocumentName(folder + "/Issue", nullptr);
             EXPECT_EQ(testsupport::dialogs().questions,
-                      c.asked ? QStringList{document::NewDocumentTexts::kReplaceQuestion().arg("Issue.pstrdb")}
-                              : QStringList{});
+                      c.asked
+                          ? QStringList{document::NewDocumentTexts::kReplaceQuestion().arg("Issue.pstrdb")}
+                          : QStringList{});
             if (c.asked && answer == 0) {
                 EXPECT_EQ(settled, std::nullopt);
             } else {

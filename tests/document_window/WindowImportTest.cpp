@@ -217,7 +217,7 @@ TEST_F(WindowImportTest, SaveAsNewIntoAFolderThatCannotBeWrittenNamesIt)
     EXPECT_EQ(testsupport::dialogs().cautions, QStringList{QStringLiteral("The copy was not created")});
     EXPECT_EQ(testsupport::dialogs().details,
               QStringList{document::DocumentFileTexts::kFolderReadOnly().arg(QDir::toNativeSeparators(folder),
-                                                                           QStringLiteral("Copy.pstrdb"))});
+                                                                             QStringLiteral("Copy.pstrdb"))});
     EXPECT_TRUE(QDir(folder).isEmpty());
     EXPECT_TRUE(services.opened.isEmpty());
 }

@@ -173,7 +173,8 @@ std::optional<QStringList> runAsOrdinaryUser(const std::function<QStringList()> 
 
 bool giveToOrdinaryUser(const QString &path)
 {
-    return ::geteuid() != 0 || ::chown(QFile::encodeName(path).constData(), kOrdinaryUser, kOrdinaryUser) == 0;
+    return ::geteuid() != 0 ||
+           ::chown(QFile::encodeName(path).constData(), kOrdinaryUser, kOrdinaryUser) == 0;
 }
 
 } // namespace testsupport

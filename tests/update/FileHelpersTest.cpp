@@ -1,7 +1,7 @@
 #include "UpdateTestSupport.h"
 
-#include "update/FileHelpers.h"
 #include "platform/RegularFiles.h"
+#include "update/FileHelpers.h"
 #include "update/UpdateHost.h"
 
 #include <QCryptographicHash>
