@@ -487,8 +487,8 @@ QString DocumentFileTexts::kWalSharedFile()
 {
     return ui_text::text("DocumentFileTexts.kWalSharedFile",
                          "\"%1\" cannot be opened: another program set it to keep its changes in files "
-                         "beside it (WAL mode), and reading it needs the file \"%1-shm\" beside it, which "
-                         "cannot be made or read. It was left unchanged.");
+                         "beside it (WAL mode), and reading it needs its files \"%1-wal\" and \"%1-shm\", "
+                         "which cannot be made or read. It was left unchanged.");
 }
 
 QString DocumentFileTexts::kNotADocument()

@@ -79,8 +79,8 @@ bool checkDocumentFile(const QString &path, QString *message = nullptr);
 // Empty when it begins as an SQLite database does.
 QString headerRefusal(const QString &path);
 // What the user is told when SQLite could not read the database `path` with result code `code` (not
-// another program's lock): a WAL document whose shared-memory file cannot be made beside it names
-// its read-only folder; anything else is not a database.
+// another program's lock): a WAL document whose files beside it cannot be made names its read-only
+// folder, or those files; anything else is not a database.
 QString readRefusal(const QString &path, int code);
 
 // What the user is told once when `path` opens as a document that cannot be changed: the file is read-only
