@@ -600,6 +600,8 @@ public:
     }
     ~OtherProgramReading()
     {
+        // A byte, not the pipe's end: children forked later hold its write end too.
+        (void)!::write(m_release[1], "g", 1);
         ::close(m_release[1]);
         if (m_child > 0)
             ::waitpid(m_child, nullptr, 0);
@@ -644,25 +646,27 @@ TEST_F(DocumentFileTest, EachFileThatCannotBeUsedIsCalledWhatItIs)
         bool ordinaryUsersFile;
         mode_t fileMode, folderMode;
         bool otherProgramReading;
+        bool besideUnreadable; // the files another program made beside it are its own (0600)
         // The refusal at Open (empty: it opens), the notice then, and the refusal of Import Colors, for
         // the file's name and its folder.
         std::function<QStringList(const QString &name, const QString &folder)> expected;
     };
     const Case cases[] = {
         {"foreign header", [](const QString &p) { writeFile(p, "plain text, no database\n"); }, true, 0644,
-         0755, false,
+         0755, false, false,
          [](const QString &n, const QString &) {
              return QStringList{
                  DocumentFileTexts::kNotADatabase().arg(n), {}, DocumentFileTexts::kNotADatabase().arg(n)};
          }},
         {"locked", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, 0644, 0755, false,
+         false,
          [](const QString &n, const QString &) {
              return QStringList{DocumentFileTexts::kInUseNotOpened().arg(n),
                                 {},
                                 DocumentFileTexts::kInUseNotCopied().arg(n)};
          }},
         {"unreadable", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, false, 0000, 0755,
-         false,
+         false, false,
          [](const QString &n, const QString &) {
              return QStringList{
                  DocumentFileTexts::kUnreadable().arg(n), {}, DocumentFileTexts::kUnreadable().arg(n)};
@@ -672,7 +676,7 @@ TEST_F(DocumentFileTest, EachFileThatCannotBeUsedIsCalledWhatItIs)
              testsupport::createPlainDocument(p, 4);
              toWal(p);
          },
-         true, 0644, 0555, false,
+         true, 0644, 0555, false, false,
          [](const QString &n, const QString &f) {
              return QStringList{DocumentFileTexts::kWalReadOnlyFolder().arg(n, f),
                                 {},
@@ -683,32 +687,45 @@ TEST_F(DocumentFileTest, EachFileThatCannotBeUsedIsCalledWhatItIs)
              testsupport::createPlainDocument(p, 4);
              toWal(p);
          },
-         true, 0644, 0555, true,
+         true, 0644, 0555, true, false,
          [](const QString &n, const QString &f) {
              return QStringList{{}, DocumentFileTexts::kReadOnlyFolder().arg(f, n), {}};
          }},
+        {"WAL whose files beside it cannot be read",
+         [&](const QString &p) {
+             testsupport::createPlainDocument(p, 4);
+             toWal(p);
+         },
+         true, 0644, 0777, true, true,
+         [](const QString &n, const QString &) {
+             return QStringList{DocumentFileTexts::kWalSharedFile().arg(n), {},
+                                DocumentFileTexts::kWalSharedFile().arg(n)};
+         }},
         {"read-only folder", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, 0644,
-         0555, false,
+         0555, false, false,
          [](const QString &n, const QString &f) {
              return QStringList{{}, DocumentFileTexts::kReadOnlyFolder().arg(f, n), {}};
          }},
         {"read-only file", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, 0444, 0755,
-         false,
+         false, false,
          [](const QString &n, const QString &) {
              return QStringList{{}, DocumentFileTexts::kReadOnlyFile().arg(n), {}};
          }},
         {"writable", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, 0644, 0777,
-         false,
+         false, false,
          [](const QString &, const QString &) {
              return QStringList{{}, {}, {}};
          }},
     };
-    QStringList paths, folders, expected;
+    QStringList paths, folders, expected, names;
     std::vector<std::unique_ptr<testsupport::OtherProgramLock>> locks;
     std::vector<std::unique_ptr<OtherProgramReading>> readers;
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // Files of this same user are readable whatever their mode says of others.
+        if (c.besideUnreadable && ::geteuid() != 0)
+            continue;
         const QString folder = dir.path(QStringLiteral("case%1").arg(++n));
         const QString path = folder + QStringLiteral("/Issue %1.pstrdb").arg(n);
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -717,16 +734,21 @@ TEST_F(DocumentFileTest, EachFileThatCannotBeUsedIsCalledWhatItIs)
             readers.push_back(std::make_unique<OtherProgramReading>(path));
             ASSERT_TRUE(readers.back()->reading());
             ASSERT_TRUE(QFile::exists(path + "-shm"));
+            if (c.besideUnreadable) {
+                ASSERT_TRUE(setMode(path + "-shm", 0600) && setMode(path + "-wal", 0600));
+            }
         }
         if (QLatin1String(c.name) == QLatin1String("locked")) {
             locks.push_back(std::make_unique<testsupport::OtherProgramLock>(path));
             ASSERT_TRUE(locks.back()->holds());
         }
-        if (c.ordinaryUsersFile)
+        if (c.ordinaryUsersFile) {
             ASSERT_TRUE(testsupport::giveToOrdinaryUser(path));
+        }
         ASSERT_TRUE(setMode(path, c.fileMode) && setMode(folder, c.folderMode));
         paths << path;
         folders << folder;
+        names << QString::fromLatin1(c.name);
         expected << c.expected(QFileInfo(path).fileName(), QDir::toNativeSeparators(folder));
     }
     const std::optional<QStringList> told = testsupport::runAsOrdinaryUser([&] {
@@ -755,7 +777,7 @@ TEST_F(DocumentFileTest, EachFileThatCannotBeUsedIsCalledWhatItIs)
         GTEST_SKIP() << "no child could run as an ordinary user here";
     ASSERT_EQ(told->size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(cases[i / 3].name);
+        SCOPED_TRACE(names.at(i / 3).toStdString());
         EXPECT_EQ(told->at(i).toStdString(), expected.at(i).toStdString()) << (i % 3 == 0   ? "open"
                                                                                : i % 3 == 1 ? "notice"
                                                                                             : "import");
@@ -801,28 +823,32 @@ TEST_F(DocumentFileTest, AFileOrFolderWithoutWriteBitsIsReadOnlyForEveryone)
             EXPECT_EQ(db.isReadOnly(), c.readOnlyFile || c.readOnlyFolder);
             const bool wrote = db.exec("UPDATE julkaisu SET julkaisun_nimi='Changed'");
             EXPECT_EQ(wrote, !c.readOnlyFile && !c.readOnlyFolder);
-            if (c.readOnlyFile)
+            if (c.readOnlyFile) {
                 EXPECT_EQ(db.error(),
                           QStringLiteral("\"Issue.pstrdb\" is read-only, so the change could not be "
                                          "written. Nothing was changed."));
-            if (c.readOnlyFolder)
+            }
+            if (c.readOnlyFolder) {
                 EXPECT_EQ(db.error(),
                           QStringLiteral("The folder %1 is read-only, so the change to \"Issue.pstrdb\" "
                                          "could not be written. Nothing was changed.")
                               .arg(shownFolder));
+            }
         }
         QString error;
         EXPECT_EQ(document::createDocumentFile(path, &error), !c.readOnlyFile && !c.readOnlyFolder);
-        if (c.readOnlyFile)
+        if (c.readOnlyFile) {
             EXPECT_EQ(error, DocumentFileTexts::kWriteProtected().arg("Issue.pstrdb"));
+        }
         if (c.readOnlyFolder) {
             EXPECT_EQ(error, DocumentFileTexts::kFolderReadOnly().arg(shownFolder, "Issue.pstrdb"));
             EXPECT_FALSE(document::createDocumentFile(folder + "/New.pstrdb", &error));
             EXPECT_EQ(error, DocumentFileTexts::kFolderReadOnly().arg(shownFolder, "New.pstrdb"));
             EXPECT_EQ(folderEntries(folder), QStringList{"Issue.pstrdb"});
         }
-        if (c.readOnlyFile || c.readOnlyFolder)
+        if (c.readOnlyFile || c.readOnlyFolder) {
             EXPECT_EQ(readAll(path), before);
+        }
         setMode(folder, 0755);
     }
 }
