@@ -698,8 +698,8 @@ TEST_F(DocumentFileTest, EachFileThatCannotBeUsedIsCalledWhatItIs)
          },
          true, 0644, 0777, true, true,
          [](const QString &n, const QString &) {
-             return QStringList{DocumentFileTexts::kWalSharedFile().arg(n), {},
-                                DocumentFileTexts::kWalSharedFile().arg(n)};
+             return QStringList{
+                 DocumentFileTexts::kWalSharedFile().arg(n), {}, DocumentFileTexts::kWalSharedFile().arg(n)};
          }},
         {"read-only folder", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, 0644,
          0555, false, false,
