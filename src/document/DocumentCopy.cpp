@@ -49,27 +49,24 @@ Source openSource(const QString &path, const TableColumns &needed)
 {
     Source s;
     const QString name = nameOf(path);
-    QFile file(path);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         s.message = DocumentFileTexts::kFileMissing().arg(name);
         return s;
     }
     // Another kind of file is never handed to SQLite.
-    if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16)) {
-        s.message = DocumentFileTexts::kNotADatabase().arg(name);
+    s.message = headerRefusal(path);
+    if (!s.ok())
         return s;
-    }
-    file.close();
     s.db = sqlite::Connection::openReadOnly(path);
     // A read that gave up on another program's lock says nothing of what the file holds.
     const auto refuse = [&](const QString &text) {
-        s.message = sqlite::isInUse(s.db.errorCode()) ? s.readError(path) : text.arg(name);
+        s.message = sqlite::isInUse(s.db.errorCode()) ? s.readError(path) : text;
         return std::move(s);
     };
     if (!s.db.isOpen() || !s.db.isDatabase())
-        return refuse(DocumentFileTexts::kNotADatabase());
+        return refuse(readRefusal(path, s.db.errorCode()));
     if (holdsColumns(s.db, needed) != true)
-        return refuse(DocumentFileTexts::kNotADocument());
+        return refuse(DocumentFileTexts::kNotADocument().arg(name));
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include "document/Sqlite.h"
 #include "document/laiterekisteriKyselyt_vajaa.h"
 #include "platform/Dialogs.h"
+#include "platform/RegularFiles.h"
 #include "ui_text/Text.h"
 
 #include <QCryptographicHash>
@@ -17,6 +18,9 @@
 #include <QSet>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -69,8 +73,14 @@ bool buildAtomically(const QString &path, const std::function<bool(sqlite::Conne
         setError(error, QStringLiteral("the folder %1 does not exist").arg(folder.path()));
         return false;
     }
-    if (target.exists() && !userMayWrite(path)) {
+    if (target.exists() && !platform::userMayWrite(path)) {
         setError(error, DocumentFileTexts::kWriteProtected().arg(target.fileName()));
+        return false;
+    }
+    // The temporary is made in the folder, so a folder this user may not change is told by name.
+    if (!platform::userMayWrite(folder.path())) {
+        setError(error, DocumentFileTexts::kFolderReadOnly().arg(QDir::toNativeSeparators(folder.path()),
+                                                                 target.fileName()));
         return false;
     }
     removeStaleTemporaries(folder.path());
@@ -286,22 +296,91 @@ bool isBlankLibraryFile(const QString &path)
     return ok && !rows.isEmpty() && rows.first().valueAt(0).toLongLong() == 0;
 }
 
+namespace {
+
+QString displayName(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+// The first bytes of the file, read as this user may; nullopt with the reason in `errorNumber` when
+// the file cannot be opened or read.
+std::optional<QByteArray> headerOf(const QString &path, int *errorNumber)
+{
+    // O_NONBLOCK: only a regular file gets here, but a FIFO swapped in meanwhile must not hold us.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *errorNumber = errno;
+        return std::nullopt;
+    }
+    char bytes[20];
+    const ssize_t n = ::read(fd, bytes, sizeof bytes);
+    *errorNumber = errno;
+    ::close(fd);
+    if (n < 0)
+        return std::nullopt;
+    return QByteArray(bytes, int(n));
+}
+
+const QByteArray kSqliteMagic("SQLite format 3\0", 16);
+
+// Bytes 18 and 19 of the header are 2 in WAL mode, where even a reader needs the "-shm" file beside
+// the document: SQLite makes it when it is not there.
+bool headerSaysWal(const QString &path)
+{
+    int errorNumber = 0;
+    const std::optional<QByteArray> header = headerOf(path, &errorNumber);
+    return header && header->size() >= 20 && header->startsWith(kSqliteMagic) && header->at(18) == 2 &&
+           header->at(19) == 2;
+}
+
+} // namespace
+
+QString headerRefusal(const QString &path)
+{
+    const QString name = displayName(path);
+    if (!QFileInfo(path).isFile())
+        return DocumentFileTexts::kNotADatabase().arg(name);
+    int errorNumber = 0;
+    const std::optional<QByteArray> header = headerOf(path, &errorNumber);
+    if (!header) {
+        if (errorNumber == EACCES || errorNumber == EPERM)
+            return DocumentFileTexts::kUnreadable().arg(name);
+        return DocumentFileTexts::kCannotRead().arg(name, QString::fromLocal8Bit(std::strerror(errorNumber)));
+    }
+    if (!header->startsWith(kSqliteMagic))
+        return DocumentFileTexts::kNotADatabase().arg(name);
+    return {};
+}
+
+QString readRefusal(const QString &path, int code)
+{
+    const QFileInfo info(path);
+    const QString name = displayName(path);
+    const int primary = code & 0xff;
+    if (headerSaysWal(path) && (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN)) {
+        if (!platform::userMayWrite(info.absolutePath()))
+            return DocumentFileTexts::kWalReadOnlyFolder().arg(name,
+                                                               QDir::toNativeSeparators(info.absolutePath()));
+        return DocumentFileTexts::kWalSharedFile().arg(name);
+    }
+    return DocumentFileTexts::kNotADatabase().arg(name);
+}
+
 bool checkDocumentFile(const QString &path, QString *message)
 {
     const QFileInfo info(path);
-    const QString name = info.fileName().isEmpty() ? path : info.fileName();
+    const QString name = displayName(path);
     if (path.isEmpty() || !info.exists()) {
         setError(message, DocumentFileTexts::kFileMissing().arg(name));
         return false;
     }
     // The header is checked first so that a file of another kind is never handed to SQLite at all.
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly) ||
-        file.read(16) != QByteArray("SQLite format 3\0", 16)) {
-        setError(message, DocumentFileTexts::kNotADatabase().arg(name));
+    if (const QString refusal = headerRefusal(path); !refusal.isEmpty()) {
+        setError(message, refusal);
         return false;
     }
-    file.close();
     // SQLite refuses a longer path before it reads a byte; that is no fault of the file.
     if (pathTooLongForSqlite(path)) {
         setError(message, DocumentFileTexts::kPathTooLong().arg(name).arg(sqlite::maxPathBytes()));
@@ -310,10 +389,11 @@ bool checkDocumentFile(const QString &path, QString *message)
     sqlite::Connection db = sqlite::Connection::openReadOnly(path);
     // Each refusal below may come of a read that gave up on another program's lock, which says
     // nothing of what the file holds.
-    const auto refuse = [&](const QString &text, int code) {
-        setError(message, (sqlite::isInUse(code) ? DocumentFileTexts::kInUseNotOpened() : text).arg(name));
+    const auto refuseWith = [&](const QString &text, int code) {
+        setError(message, sqlite::isInUse(code) ? DocumentFileTexts::kInUseNotOpened().arg(name) : text);
         return false;
     };
+    const auto refuse = [&](const QString &text, int code) { return refuseWith(text.arg(name), code); };
     // A read-only connection cannot roll back the journal an interrupted write left behind; such a
     // document is still ours, so it is looked at read-write, which lets SQLite restore its last commit.
     const bool unfinishedChange = QFileInfo::exists(path + QStringLiteral("-journal"));
@@ -324,9 +404,9 @@ bool checkDocumentFile(const QString &path, QString *message)
         const int primary = db.errorCode() & 0xff;
         const bool cannotRollBack = unfinishedChange && (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
                                                           db.errorCode() == SQLITE_IOERR_DELETE);
-        return refuse(cannotRollBack ? DocumentFileTexts::kUnfinishedChangeReadOnly()
-                                     : DocumentFileTexts::kNotADatabase(),
-                      db.errorCode());
+        return refuseWith(cannotRollBack ? DocumentFileTexts::kUnfinishedChangeReadOnly().arg(name)
+                                         : readRefusal(path, db.errorCode()),
+                          db.errorCode());
     }
     const std::optional<bool> holds = holdsColumns(db, documentTableColumns());
     if (holds != true)
@@ -361,13 +441,11 @@ QString readOnlyNotice(const QString &path)
     if (!db.isOpen())
         return {};
     const QFileInfo info(path);
+    if (db.isReadOnly() && platform::userMayWrite(path) && !platform::userMayWrite(info.absolutePath()))
+        return DocumentFileTexts::kReadOnlyFolder().arg(QDir::toNativeSeparators(info.absolutePath()),
+                                                        info.fileName());
     if (db.isReadOnly())
         return DocumentFileTexts::kReadOnlyFile().arg(info.fileName());
-    // As the process may, not as the mode bits say: the superuser writes in any folder but one on a
-    // read-only file system.
-    const QString folder = info.absolutePath();
-    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return DocumentFileTexts::kReadOnlyFolder().arg(QDir::toNativeSeparators(folder), info.fileName());
     return {};
 }
 
@@ -381,6 +459,36 @@ QString DocumentFileTexts::kNotADatabase()
     return ui_text::text(
         "DocumentFileTexts.kNotADatabase",
         "\"%1\" is not a Palstora document: it is not a database file. It was left unchanged.");
+}
+
+QString DocumentFileTexts::kUnreadable()
+{
+    return ui_text::text("DocumentFileTexts.kUnreadable",
+                         "\"%1\" cannot be read: you do not have permission to read it. It was left "
+                         "unchanged.");
+}
+
+QString DocumentFileTexts::kCannotRead()
+{
+    return ui_text::text("DocumentFileTexts.kCannotRead",
+                         "\"%1\" cannot be read: %2. It was left unchanged.");
+}
+
+QString DocumentFileTexts::kWalReadOnlyFolder()
+{
+    return ui_text::text("DocumentFileTexts.kWalReadOnlyFolder",
+                         "\"%1\" cannot be opened: another program set it to keep its changes in files "
+                         "beside it (WAL mode), so even reading it needs to make a file in its folder, and "
+                         "the folder %2 is read-only. Open it from a folder you can write, or make this one "
+                         "writable. It was left unchanged.");
+}
+
+QString DocumentFileTexts::kWalSharedFile()
+{
+    return ui_text::text("DocumentFileTexts.kWalSharedFile",
+                         "\"%1\" cannot be opened: another program set it to keep its changes in files "
+                         "beside it (WAL mode), and reading it needs its files \"%1-wal\" and \"%1-shm\", "
+                         "which cannot be made or read. It was left unchanged.");
 }
 
 QString DocumentFileTexts::kNotADocument()
@@ -402,6 +510,13 @@ QString DocumentFileTexts::kWriteProtected()
 {
     return ui_text::text("DocumentFileTexts.kWriteProtected",
                          "\"%1\" is write-protected, so it was not replaced. It was left unchanged.");
+}
+
+QString DocumentFileTexts::kFolderReadOnly()
+{
+    return ui_text::text("DocumentFileTexts.kFolderReadOnly",
+                         "The folder %1 is read-only, so \"%2\" could not be made in it. Choose a folder you "
+                         "can write. Nothing was changed.");
 }
 
 QString DocumentFileTexts::kPathTooLong()

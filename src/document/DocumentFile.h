@@ -49,10 +49,11 @@ bool passwordMatches(const QString &stored, const QString &password);
 // Creates a new flatplan document at `path`: the five tables, the users row, the publication row
 // ("Untitled") and the version row (2, 0, 0). The file is built beside the target under a temporary
 // name and renamed over it only when complete, so an existing file is either replaced whole or left
-// as it was. A file the user may not write (see userMayWrite) is refused; leftover journals beside the
-// target go before the rename, and temporaries a killed save left in that folder are removed first.
-// Shows nothing; on failure returns false with the reason in `error`. `fill`, when given,
-// writes further rows into the new file in the same transaction, before it is renamed into place.
+// as it was. A file or folder the user may not write (platform::userMayWrite) is refused, naming it;
+// leftover journals beside the target go before the rename, and temporaries a killed save left in that
+// folder are removed first. Shows nothing; on failure returns false with the reason in `error`. `fill`,
+// when given, writes further rows into the new file in the same transaction, before it is renamed into
+// place.
 bool createDocumentFile(const QString &path, QString *error = nullptr,
                         const std::function<bool(sqlite::Connection &)> &fill = {});
 // As createDocumentFile, telling the user "Tiedostoa ei luotu" when it fails (File > New, Save As New).
@@ -68,9 +69,19 @@ bool isBlankLibraryFile(const QString &path);
 // Tells whether `path` can be opened as a flatplan document: it must exist, be an SQLite database, hold
 // the tables the window reads with their columns (documentTableColumns) and no triggers or views, pass
 // SQLite's integrity check and have those tables read whole without an error. Opens the file read-only and
-// never changes it. A file another program holds locked is refused as in use, not as foreign. On refusal
-// returns false with a message for the user in `message`.
+// never changes it. A file another program holds locked is refused as in use, not as foreign; one this
+// user may not read, or a WAL document that cannot be read in its read-only folder, is called so
+// (headerRefusal, readRefusal). On refusal returns false with a message for the user in `message`.
 bool checkDocumentFile(const QString &path, QString *message = nullptr);
+
+// Why `path` cannot be handed to SQLite, judged by its first bytes before SQLite sees it: not a regular
+// file or not an SQLite database, a file this user may not read, or one that cannot be read at all.
+// Empty when it begins as an SQLite database does.
+QString headerRefusal(const QString &path);
+// What the user is told when SQLite could not read the database `path` with result code `code` (not
+// another program's lock): a WAL document whose files beside it cannot be made names its read-only
+// folder, or those files; anything else is not a database.
+QString readRefusal(const QString &path, int code);
 
 // What the user is told once when `path` opens as a document that cannot be changed: the file is read-only
 // (its mode, a read-only file system) or its folder is, where every write must make its journal. Empty
@@ -83,9 +94,14 @@ struct DocumentFileTexts
     static QString kFileMissing();    // %1: the file name
     static QString kNotADatabase();   // %1: the file name
     static QString kNotADocument();   // %1: the file name
+    static QString kUnreadable();     // %1: the file name; this user may not read it
+    static QString kCannotRead();     // %1: the file name, %2: the system's reason
+    static QString kWalReadOnlyFolder(); // %1: the file name, %2: the folder
+    static QString kWalSharedFile();     // %1: the file name
     static QString kCraftedSchema();  // %1: the file name
     static QString kDamaged();        // %1: the file name
     static QString kWriteProtected(); // %1: the file name
+    static QString kFolderReadOnly(); // %1: the folder, %2: the file name; nothing can be made in it
     static QString kDocumentGone();   // %1: the file name; an open document's file was moved or deleted
     static QString kPathTooLong();    // %1: the file name, %2: the longest path SQLite takes
     static QString kUnfinishedChangeReadOnly(); // %1: the file name

@@ -222,20 +222,6 @@ bool removeLeftoverJournals(const QString &path)
     return removed;
 }
 
-bool userMayWrite(const QString &path)
-{
-    struct stat st
-    {
-    };
-    if (::stat(native(path).constData(), &st) != 0)
-        return true; // nothing there, or nothing to judge: the rename itself decides
-    // Below the superuser the system answers as the user expects: owner, group and others' bits
-    // (and access lists). The superuser passes every such test, so there the bits decide.
-    if (::geteuid() != 0)
-        return ::faccessat(AT_FDCWD, native(path).constData(), W_OK, AT_EACCESS) == 0;
-    return st.st_uid == 0 ? (st.st_mode & S_IWUSR) != 0 : (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-}
-
 namespace testing {
 void setBeforeReplace(std::function<void(const QString &)> hook)
 {

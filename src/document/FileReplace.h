@@ -52,12 +52,6 @@ void removeStaleTemporaries(const QString &folder);
 // otherwise be played back into whatever file takes the name. False when one stays.
 bool removeLeftoverJournals(const QString &path);
 
-// Whether the user may write the existing file `path` as its permission bits say: the system's
-// answer for an ordinary user; for the superuser, whom the system lets write anything, the bits
-// themselves (the owner's when it owns the file, else any), so a write-protected file is never
-// silently replaced. True for a file that does not exist.
-bool userMayWrite(const QString &path);
-
 namespace testing {
 // Called with the temporary's path after it is complete and closed, just before the target is
 // replaced. Lets a test stop there as a kill would.

@@ -2,6 +2,7 @@
 
 #include "platform/EventScope.h"
 #include "platform/InputHold.h"
+#include "platform/RegularFiles.h"
 #include "ui_text/Text.h"
 
 #include <QCoreApplication>
@@ -135,8 +136,11 @@ QString failureText(sqlite3 *db, int code)
     // A file moved away under its connection is told by the window, which knows the document is gone.
     if ((code & 0xff) == SQLITE_READONLY && code != SQLITE_READONLY_DBMOVED) {
         const QFileInfo file = mainFile(db);
-        // Without its folder SQLite cannot make the journal every write starts with.
-        if (code == SQLITE_READONLY_DIRECTORY)
+        // Without its folder SQLite cannot make the journal every write starts with. A file opened
+        // read-only for its folder's sake fails with the plain code.
+        const bool folderOnly = file.exists() && platform::userMayWrite(file.filePath()) &&
+                                !platform::userMayWrite(file.absolutePath());
+        if (code == SQLITE_READONLY_DIRECTORY || (code == SQLITE_READONLY && folderOnly))
             return ui_text::text("sqlite.kReadOnlyFolder",
                                  "The folder %1 is read-only, so the change to \"%2\" could not be written. "
                                  "Nothing was changed.")
@@ -185,8 +189,9 @@ Connection Connection::openWith(const QString &path, int flags)
     return c;
 }
 
-Connection Connection::open(const QString &path)
+Connection Connection::openExisting(const QString &path, int flags)
 {
+    // Neither way of opening may make a file: SQLite would create one where none is.
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || !info.isFile()) {
         Connection c;
@@ -195,21 +200,25 @@ Connection Connection::open(const QString &path)
         c.m_errorCode = SQLITE_CANTOPEN;
         return c;
     }
-    const bool readOnly = openedReadOnly() && openedReadOnly()(path);
-    return openWith(path, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX);
+    return openWith(path, flags | SQLITE_OPEN_NOMUTEX);
+}
+
+// Whether a connection to `path` must not write: the user may not change the file, or the folder
+// where every write makes its journal. SQLite sees only the first, and for the superuser neither.
+static bool mayNotWrite(const QString &path)
+{
+    return !platform::userMayWrite(path) || !platform::userMayWrite(QFileInfo(path).absolutePath());
+}
+
+Connection Connection::open(const QString &path)
+{
+    const bool readOnly = (openedReadOnly() && openedReadOnly()(path)) || mayNotWrite(path);
+    return openExisting(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
 }
 
 Connection Connection::openReadOnly(const QString &path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || !info.isFile()) {
-        Connection c;
-        c.m_path = path;
-        c.m_error = QStringLiteral("unable to open database file");
-        c.m_errorCode = SQLITE_CANTOPEN;
-        return c;
-    }
-    return openWith(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    return openExisting(path, SQLITE_OPEN_READONLY);
 }
 
 Connection Connection::create(const QString &path)

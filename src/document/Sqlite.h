@@ -176,6 +176,7 @@ public:
 
 private:
     static Connection openWith(const QString &path, int flags);
+    static Connection openExisting(const QString &path, int flags);
     void setError(const QString &message) { m_error = message; }
 
     sqlite3 *m_db = nullptr;

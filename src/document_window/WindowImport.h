@@ -29,5 +29,6 @@ QString defaultDocumentFolder();
 
 QString kImportFailed();
 QString kTargetOpen(); // %1: the file name
+QString kCopyNotCreated(); // the title of Save As New's refusals
 
 } // namespace windowimport

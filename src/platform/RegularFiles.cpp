@@ -44,6 +44,23 @@ FileRead readRegularFile(const QString &path, QByteArray *content)
     return FileRead::Read;
 }
 
+bool userMayWrite(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st
+    {
+    };
+    if (path.isEmpty() || ::stat(native.constData(), &st) != 0)
+        return false;
+    // A folder is changed through its entries, which also takes the right to pass through it.
+    const int wanted = S_ISDIR(st.st_mode) ? W_OK | X_OK : W_OK;
+    if (::faccessat(AT_FDCWD, native.constData(), wanted, AT_EACCESS) != 0)
+        return false;
+    if (::geteuid() != 0)
+        return true;
+    return st.st_uid == 0 ? (st.st_mode & S_IWUSR) != 0 : (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
 bool absentOrRegularFile(const QString &path)
 {
     struct stat st

@@ -1,6 +1,6 @@
 #include "update/UpdateHost.h"
 
-#include <QFileInfo>
+#include "platform/RegularFiles.h"
 
 namespace Updater {
 
@@ -35,7 +35,7 @@ bool isWriteable(const QString &path)
 {
     if (g_probe)
         return g_probe(path);
-    return QFileInfo(path).isWritable();
+    return platform::userMayWrite(path);
 }
 
 void setWriteableProbe(WriteableProbe probe)

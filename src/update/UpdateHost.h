@@ -53,8 +53,8 @@ void setApplication(UpdateApplication *app);
 UpdateDialogHost *dialogHost();
 void setDialogHost(UpdateDialogHost *host);
 
-// Whether a file or folder may be changed by this user. Tests replace it because the suite runs as
-// root, for whom every file is writeable; nullptr restores the file system's own answer.
+// Whether a file or folder may be changed by this user, as for documents (platform::userMayWrite).
+// Tests replace it to make a whole installation unwriteable; nullptr restores that answer.
 using WriteableProbe = std::function<bool(const QString &path)>;
 bool isWriteable(const QString &path);
 void setWriteableProbe(WriteableProbe probe);

@@ -1,6 +1,8 @@
 #include "document/DocumentFile.h"
 #include "document/DocumentCopy.h"
+#include "document/NewDocumentTarget.h"
 #include "document/Sqlite.h"
+#include "platform/RegularFiles.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -13,6 +15,13 @@
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using sqlite::Connection;
 
@@ -558,4 +567,360 @@ TEST_F(DocumentFileTest, AReadOnlyDocumentIsToldAtOpen)
     sqlite::testing::setOpenedReadOnly(nullptr);
     EXPECT_EQ(notice, document::DocumentFileTexts::kReadOnlyFile().arg("sample-issue.pstrdb"));
     EXPECT_TRUE(document::checkDocumentFile(path)) << "a read-only document still opens";
+}
+
+namespace {
+
+// Another program that has `path` open and has read it, from construction to destruction: a child
+// process, so that nothing of its connection is shared with this one or with the children forked later.
+class OtherProgramReading
+{
+public:
+    explicit OtherProgramReading(const QString &path)
+    {
+        int held[2];
+        if (::pipe(held) != 0 || ::pipe(m_release) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(held[0]);
+            ::close(m_release[1]);
+            Connection db = Connection::open(path);
+            const char ok = db.query("SELECT count(*) FROM sivut").size() == 1 ? 'y' : 'n';
+            (void)!::write(held[1], &ok, 1);
+            char go = 0;
+            (void)!::read(m_release[0], &go, 1);
+            ::_exit(0);
+        }
+        ::close(held[1]);
+        ::close(m_release[0]);
+        char answer = 0;
+        m_reading = ::read(held[0], &answer, 1) == 1 && answer == 'y';
+        ::close(held[0]);
+    }
+    ~OtherProgramReading()
+    {
+        // A byte, not the pipe's end: children forked later hold its write end too.
+        (void)!::write(m_release[1], "g", 1);
+        ::close(m_release[1]);
+        if (m_child > 0)
+            ::waitpid(m_child, nullptr, 0);
+    }
+    bool reading() const { return m_reading; }
+
+private:
+    pid_t m_child = -1;
+    int m_release[2] = {-1, -1};
+    bool m_reading = false;
+};
+
+bool setMode(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+} // namespace
+
+// Every refusal of a document's file says what is true of it, at Open and at Import Colors alike, and a
+// document that SQLite can read opens with the notice that it cannot be changed. The file-system cases
+// are met for real, as an ordinary user, whom permission bits stop.
+TEST_F(DocumentFileTest, EachFileThatCannotBeUsedIsCalledWhatItIs)
+{
+    using document::DocumentFileTexts;
+    ASSERT_TRUE(setMode(dir.path(QString()), 0755));
+    const QString target = dir.path("target/Target.pstrdb");
+    ASSERT_TRUE(QDir().mkpath(dir.path("target")));
+    ASSERT_TRUE(testsupport::createPlainDocument(target, 4));
+    ASSERT_TRUE(testsupport::giveToOrdinaryUser(dir.path("target")) &&
+                testsupport::giveToOrdinaryUser(target));
+
+    const auto toWal = [](const QString &path) {
+        Connection db = Connection::open(path);
+        ASSERT_TRUE(db.exec("PRAGMA journal_mode=WAL"));
+        ASSERT_EQ(readAll(path).mid(18, 2), QByteArray("\x02\x02", 2)) << "the mode stays in the file";
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &path)> make; // the folder is this user's and writable meanwhile
+        bool ordinaryUsersFile;
+        mode_t fileMode, folderMode;
+        bool otherProgramReading;
+        bool besideUnreadable; // the files another program made beside it are its own (0600)
+        // The refusal at Open (empty: it opens), the notice then, and the refusal of Import Colors, for
+        // the file's name and its folder.
+        std::function<QStringList(const QString &name, const QString &folder)> expected;
+    };
+    const Case cases[] = {
+        {"foreign header", [](const QString &p) { writeFile(p, "plain text, no database\n"); }, true, 0644,
+         0755, false, false,
+         [](const QString &n, const QString &) {
+             return QStringList{
+                 DocumentFileTexts::kNotADatabase().arg(n), {}, DocumentFileTexts::kNotADatabase().arg(n)};
+         }},
+        {"locked", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, 0644, 0755, false,
+         false,
+         [](const QString &n, const QString &) {
+             return QStringList{DocumentFileTexts::kInUseNotOpened().arg(n),
+                                {},
+                                DocumentFileTexts::kInUseNotCopied().arg(n)};
+         }},
+        {"unreadable", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, false, 0000, 0755,
+         false, false,
+         [](const QString &n, const QString &) {
+             return QStringList{
+                 DocumentFileTexts::kUnreadable().arg(n), {}, DocumentFileTexts::kUnreadable().arg(n)};
+         }},
+        {"WAL with no -shm possible",
+         [&](const QString &p) {
+             testsupport::createPlainDocument(p, 4);
+             toWal(p);
+         },
+         true, 0644, 0555, false, false,
+         [](const QString &n, const QString &f) {
+             return QStringList{DocumentFileTexts::kWalReadOnlyFolder().arg(n, f),
+                                {},
+                                DocumentFileTexts::kWalReadOnlyFolder().arg(n, f)};
+         }},
+        {"WAL whose -shm another program made",
+         [&](const QString &p) {
+             testsupport::createPlainDocument(p, 4);
+             toWal(p);
+         },
+         true, 0644, 0555, true, false,
+         [](const QString &n, const QString &f) {
+             return QStringList{{}, DocumentFileTexts::kReadOnlyFolder().arg(f, n), {}};
+         }},
+        {"WAL whose files beside it cannot be read",
+         [&](const QString &p) {
+             testsupport::createPlainDocument(p, 4);
+             toWal(p);
+         },
+         true, 0644, 0777, true, true,
+         [](const QString &n, const QString &) {
+             return QStringList{
+                 DocumentFileTexts::kWalSharedFile().arg(n), {}, DocumentFileTexts::kWalSharedFile().arg(n)};
+         }},
+        {"read-only folder", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, 0644,
+         0555, false, false,
+         [](const QString &n, const QString &f) {
+             return QStringList{{}, DocumentFileTexts::kReadOnlyFolder().arg(f, n), {}};
+         }},
+        {"read-only file", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, 0444, 0755,
+         false, false,
+         [](const QString &n, const QString &) {
+             return QStringList{{}, DocumentFileTexts::kReadOnlyFile().arg(n), {}};
+         }},
+        {"writable", [](const QString &p) { testsupport::createPlainDocument(p, 4); }, true, 0644, 0777,
+         false, false,
+         [](const QString &, const QString &) {
+             return QStringList{{}, {}, {}};
+         }},
+    };
+    QStringList paths, folders, expected, names;
+    std::vector<std::unique_ptr<testsupport::OtherProgramLock>> locks;
+    std::vector<std::unique_ptr<OtherProgramReading>> readers;
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Files of this same user are readable whatever their mode says of others.
+        if (c.besideUnreadable && ::geteuid() != 0)
+            continue;
+        const QString folder = dir.path(QStringLiteral("case%1").arg(++n));
+        const QString path = folder + QStringLiteral("/Issue %1.pstrdb").arg(n);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        c.make(path);
+        if (c.otherProgramReading) {
+            readers.push_back(std::make_unique<OtherProgramReading>(path));
+            ASSERT_TRUE(readers.back()->reading());
+            ASSERT_TRUE(QFile::exists(path + "-shm"));
+            if (c.besideUnreadable) {
+                ASSERT_TRUE(setMode(path + "-shm", 0600) && setMode(path + "-wal", 0600));
+            }
+        }
+        if (QLatin1String(c.name) == QLatin1String("locked")) {
+            locks.push_back(std::make_unique<testsupport::OtherProgramLock>(path));
+            ASSERT_TRUE(locks.back()->holds());
+        }
+        if (c.ordinaryUsersFile) {
+            ASSERT_TRUE(testsupport::giveToOrdinaryUser(path));
+        }
+        ASSERT_TRUE(setMode(path, c.fileMode) && setMode(folder, c.folderMode));
+        paths << path;
+        folders << folder;
+        names << QString::fromLatin1(c.name);
+        expected << c.expected(QFileInfo(path).fileName(), QDir::toNativeSeparators(folder));
+    }
+    const std::optional<QStringList> told = testsupport::runAsOrdinaryUser([&] {
+        sqlite::testing::setBusyTimeout(100);
+        QStringList out;
+        for (const QString &path : std::as_const(paths)) {
+            sqlite::testing::forgetRefusal();
+            QString refusal;
+            const bool opens = document::checkDocumentFile(path, &refusal);
+            out << refusal << (opens ? document::readOnlyNotice(path) : QString());
+            sqlite::testing::forgetRefusal();
+            const document::ImportResult imported =
+                document::importFromDocument(target, 1, path, document::ImportMode::Colours, nullptr);
+            out << (imported.status == document::ImportResult::Status::Imported ? QString()
+                                                                                : imported.message);
+        }
+        return out;
+    });
+    readers.clear();
+    locks.clear();
+    for (const QString &folder : std::as_const(folders))
+        setMode(folder, 0755);
+    for (const QString &path : std::as_const(paths))
+        setMode(path, 0644);
+    if (!told)
+        GTEST_SKIP() << "no child could run as an ordinary user here";
+    ASSERT_EQ(told->size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(names.at(i / 3).toStdString());
+        EXPECT_EQ(told->at(i).toStdString(), expected.at(i).toStdString()) << (i % 3 == 0   ? "open"
+                                                                               : i % 3 == 1 ? "notice"
+                                                                                            : "import");
+    }
+}
+
+// Whether a document may be written has one answer, for the superuser too (CI): a file or folder
+// without write bits was marked read-only by a user. The notice at open, the connections that write
+// and File > New over the file all give it.
+TEST_F(DocumentFileTest, AFileOrFolderWithoutWriteBitsIsReadOnlyForEveryone)
+{
+    using document::DocumentFileTexts;
+    struct Case
+    {
+        const char *name;
+        mode_t fileMode, folderMode;
+        bool readOnlyFile, readOnlyFolder;
+    };
+    const Case cases[] = {
+        {"writable", 0644, 0755, false, false},
+        {"file without write bits", 0444, 0755, true, false},
+        {"folder without write bits", 0644, 0555, false, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.path(QStringLiteral("case%1").arg(++n));
+        const QString path = folder + QStringLiteral("/Issue.pstrdb");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(testsupport::createPlainDocument(path, 4));
+        ASSERT_TRUE(setMode(path, c.fileMode) && setMode(folder, c.folderMode));
+        const QString shownFolder = QDir::toNativeSeparators(folder);
+        const QByteArray before = readAll(path);
+
+        EXPECT_EQ(platform::userMayWrite(path), !c.readOnlyFile);
+        EXPECT_EQ(platform::userMayWrite(folder), !c.readOnlyFolder);
+        EXPECT_EQ(document::readOnlyNotice(path),
+                  c.readOnlyFile     ? DocumentFileTexts::kReadOnlyFile().arg("Issue.pstrdb")
+                  : c.readOnlyFolder ? DocumentFileTexts::kReadOnlyFolder().arg(shownFolder, "Issue.pstrdb")
+                                     : QString());
+        {
+            Connection db = Connection::open(path);
+            EXPECT_EQ(db.isReadOnly(), c.readOnlyFile || c.readOnlyFolder);
+            const bool wrote = db.exec("UPDATE julkaisu SET julkaisun_nimi='Changed'");
+            EXPECT_EQ(wrote, !c.readOnlyFile && !c.readOnlyFolder);
+            if (c.readOnlyFile) {
+                EXPECT_EQ(db.error(),
+                          QStringLiteral("\"Issue.pstrdb\" is read-only, so the change could not be "
+                                         "written. Nothing was changed."));
+            }
+            if (c.readOnlyFolder) {
+                EXPECT_EQ(db.error(),
+                          QStringLiteral("The folder %1 is read-only, so the change to \"Issue.pstrdb\" "
+                                         "could not be written. Nothing was changed.")
+                              .arg(shownFolder));
+            }
+        }
+        QString error;
+        EXPECT_EQ(document::createDocumentFile(path, &error), !c.readOnlyFile && !c.readOnlyFolder);
+        if (c.readOnlyFile) {
+            EXPECT_EQ(error, DocumentFileTexts::kWriteProtected().arg("Issue.pstrdb"));
+        }
+        if (c.readOnlyFolder) {
+            EXPECT_EQ(error, DocumentFileTexts::kFolderReadOnly().arg(shownFolder, "Issue.pstrdb"));
+            EXPECT_FALSE(document::createDocumentFile(folder + "/New.pstrdb", &error));
+            EXPECT_EQ(error, DocumentFileTexts::kFolderReadOnly().arg(shownFolder, "New.pstrdb"));
+            EXPECT_EQ(folderEntries(folder), QStringList{"Issue.pstrdb"});
+        }
+        if (c.readOnlyFile || c.readOnlyFolder) {
+            EXPECT_EQ(readAll(path), before);
+        }
+        setMode(folder, 0755);
+    }
+}
+
+// As an ordinary user, whom the system itself stops, File > New and Save As New into a folder of
+// another user name that folder and the reason, and make nothing in it.
+TEST_F(DocumentFileTest, NewAndSaveAsNewIntoAnotherUsersFolderNameIt)
+{
+    ASSERT_TRUE(setMode(dir.path(QString()), 0755));
+    const QString source = dir.path("Source.pstrdb");
+    ASSERT_TRUE(testsupport::createPlainDocument(source, 4));
+    ASSERT_TRUE(setMode(source, 0644));
+    const QString folder = dir.path("Theirs");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(setMode(folder, 0755));
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make a folder of another user here";
+    const std::optional<QStringList> told = testsupport::runAsOrdinaryUser([&] {
+        QString created, copied;
+        document::createDocumentFile(folder + "/New.pstrdb", &created);
+        document::saveAsNewDocument(source, folder + "/Copy.pstrdb", &copied);
+        return QStringList{created, copied};
+    });
+    if (!told)
+        GTEST_SKIP() << "no child could run as an ordinary user here";
+    const QString shown = QDir::toNativeSeparators(folder);
+    EXPECT_EQ(*told, (QStringList{document::DocumentFileTexts::kFolderReadOnly().arg(shown, "New.pstrdb"),
+                                  document::DocumentFileTexts::kFolderReadOnly().arg(shown, "Copy.pstrdb")}));
+    EXPECT_TRUE(folderEntries(folder).isEmpty());
+}
+
+// The name New and Save As New complete with the extension is asked about whatever stands under it,
+// a link included, even one to nowhere: nothing the user did not confirm is replaced.
+TEST_F(DocumentFileTest, ACompletedNameIsAskedAboutWhateverStandsUnderIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &file)> make;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"nothing", [](const QString &) {}, false},
+        {"a file", [](const QString &f) { writeFile(f, "someone's file"); }, true},
+        {"a link to a file",
+         [&](const QString &f) {
+             writeFile(f + ".their", "someone's file");
+             ASSERT_TRUE(QFile::link(f + ".their", f));
+         },
+         true},
+        {"a link to nowhere", [](const QString &f) { ASSERT_TRUE(QFile::link(f + ".gone", f)); }, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        for (const int answer : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + (answer ? ", replace" : ", cancel"));
+            const QString folder = dir.path(QStringLiteral("case%1").arg(++n));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString file = folder + "/Issue.pstrdb";
+            c.make(file);
+            testsupport::resetPlatform();
+            testsupport::dialogs().answer = answer;
+            const std::optional<QString> settled = document::settleDocumentName(folder + "/Issue", nullptr);
+            EXPECT_EQ(testsupport::dialogs().questions,
+                      c.asked
+                          ? QStringList{document::NewDocumentTexts::kReplaceQuestion().arg("Issue.pstrdb")}
+                          : QStringList{});
+            if (c.asked && answer == 0) {
+                EXPECT_EQ(settled, std::nullopt);
+            } else {
+                EXPECT_EQ(settled, std::optional<QString>(file));
+            }
+        }
+    }
 }

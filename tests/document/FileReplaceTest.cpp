@@ -5,6 +5,7 @@
 #include "document/DocumentCopy.h"
 #include "document/DocumentFile.h"
 #include "document/Sqlite.h"
+#include "platform/RegularFiles.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -261,6 +262,6 @@ TEST_F(FileReplaceTest, AWriteProtectedFileIsNotReplaced)
     EXPECT_TRUE(hiddenEntries(folder()).isEmpty());
 
     ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
-    EXPECT_TRUE(document::userMayWrite(target));
+    EXPECT_TRUE(platform::userMayWrite(target));
     EXPECT_TRUE(document::saveAsNewDocument(source, target, &error)) << error.toStdString();
 }

@@ -203,6 +203,25 @@ TEST_F(WindowImportTest, SaveAsNewRefusesAnOpenDocumentAndAMissingSource)
     EXPECT_TRUE(services.opened.isEmpty());
 }
 
+// A folder the copy cannot be made in is named, with the reason, under the title of a copy not made.
+TEST_F(WindowImportTest, SaveAsNewIntoAFolderThatCannotBeWrittenNamesIt)
+{
+    const QString folder = dir.path(QStringLiteral("Shelf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Without write bits: read-only for the superuser of CI too.
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    fileDialogs.answer = folder + QStringLiteral("/Copy.pstrdb");
+    window->_FileTallennauutena_Action();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(testsupport::dialogs().cautions, QStringList{QStringLiteral("The copy was not created")});
+    EXPECT_EQ(testsupport::dialogs().details,
+              QStringList{document::DocumentFileTexts::kFolderReadOnly().arg(QDir::toNativeSeparators(folder),
+                                                                             QStringLiteral("Copy.pstrdb"))});
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_TRUE(services.opened.isEmpty());
+}
+
 TEST_F(WindowImportTest, SaveAsNewNamesTheCopySoThatItOpensAndRefusesAWriteProtectedTarget)
 {
     for (const testsupport::ChosenName &n : testsupport::kChosenNames) {

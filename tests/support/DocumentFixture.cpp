@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,6 +134,49 @@ void OtherProgramLock::release()
         m_child = -1;
     }
     m_holds = false;
+}
+
+std::optional<QStringList> runAsOrdinaryUser(const std::function<QStringList()> &run)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0))
+            ::_exit(2);
+        const QByteArray answer = run().join(QChar(0x1f)).toUtf8();
+        for (qsizetype written = 0; written < answer.size();) {
+            const ssize_t n = ::write(out[1], answer.constData() + written, size_t(answer.size() - written));
+            if (n <= 0)
+                ::_exit(3);
+            written += n;
+        }
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    if (child < 0) {
+        ::close(out[0]);
+        return std::nullopt;
+    }
+    QByteArray answer;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, int(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return QString::fromUtf8(answer).split(QChar(0x1f));
+}
+
+bool giveToOrdinaryUser(const QString &path)
+{
+    return ::geteuid() != 0 ||
+           ::chown(QFile::encodeName(path).constData(), kOrdinaryUser, kOrdinaryUser) == 0;
 }
 
 } // namespace testsupport

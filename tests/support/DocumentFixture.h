@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace testsupport {
 
 // Builds small documents for tests straight with SQL, independent of the code under test.
@@ -51,5 +54,15 @@ private:
     int m_release = -1; // write end: a byte (or its closing) lets the child go
     bool m_holds = false;
 };
+
+// The user id and group of the ordinary user that file-system refusals are tried as (nobody).
+constexpr unsigned kOrdinaryUser = 65534;
+// Runs `run` in a forked child as an ordinary user: the superuser of CI drops to kOrdinaryUser (the
+// permission bits do not stop the superuser), any other user stays who it is. Returns what `run`
+// returned, or nullopt when the child could not drop its rights or did not finish.
+std::optional<QStringList> runAsOrdinaryUser(const std::function<QStringList()> &run);
+// Makes `path` (a file or folder made by this process) the ordinary user's when this process is the
+// superuser; a no-op for any other user, who owns it already.
+bool giveToOrdinaryUser(const QString &path);
 
 } // namespace testsupport

@@ -1,5 +1,6 @@
 #include "UpdateTestSupport.h"
 
+#include "platform/RegularFiles.h"
 #include "update/FileHelpers.h"
 #include "update/UpdateHost.h"
 
@@ -95,6 +96,43 @@ TEST(FileHelpers, WriteabilityCoversTheWholeTree)
     setWriteableProbe(nullptr);
     EXPECT_FALSE(IsWriteableRecursive(QString()));
     EXPECT_FALSE(IsWriteableRecursive(dir.filePath("missing")));
+}
+
+// Without a probe, the answer is the one documents get: a file or folder without write bits cannot be
+// changed, by the superuser (CI) either, so such an installation is never taken as one to replace.
+TEST(FileHelpers, WriteabilityIsTheDocumentsAnswerForEveryone)
+{
+    QTemporaryDir dir;
+    write(dir.filePath("Palstora/Contents/bin/palstora"), "x");
+    write(dir.filePath("Palstora/Contents/share/deep/file"), "x");
+    const QString bundle = dir.filePath("Palstora");
+    const QString file = dir.filePath("Palstora/Contents/share/deep/file");
+    const QString folder = dir.filePath("Palstora/Contents/share");
+    const QFile::Permissions folderMode = QFile::permissions(folder);
+    struct Case
+    {
+        const char *name;
+        QString path;
+        QFile::Permissions mode;
+    };
+    const Case cases[] = {
+        {"file without write bits", file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther},
+        {"folder without write bits", folder,
+         QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+             QFile::ExeOther},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QFile::Permissions before = QFile::permissions(c.path);
+        ASSERT_TRUE(QFile::setPermissions(c.path, c.mode));
+        EXPECT_FALSE(isWriteable(c.path));
+        EXPECT_EQ(isWriteable(c.path), platform::userMayWrite(c.path));
+        EXPECT_FALSE(IsWriteableRecursive(bundle));
+        ASSERT_TRUE(QFile::setPermissions(c.path, before));
+        EXPECT_TRUE(isWriteable(c.path));
+        EXPECT_TRUE(IsWriteableRecursive(bundle));
+    }
+    QFile::setPermissions(folder, folderMode);
 }
 
 TEST(FileHelpers, TheBundleIsFoundByTheExactLayoutOnly)
