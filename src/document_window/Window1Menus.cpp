@@ -187,7 +187,7 @@ void Window1::TeeKopioTietokannasta()
     if (source.isEmpty()) {
         // No empty copy is made and reported as saved.
         platform::dialogs().caution(
-            windowimport::kCopyNotCreated(),
+            laiterekisteriKyselyt_vajaa::latr_text_tietokantaaEiLuotu(),
             document::DocumentFileTexts::kFileMissing().arg(QFileInfo(documentPath()).fileName()), this);
         return;
     }
@@ -217,7 +217,7 @@ void Window1::TeeKopioTietokannasta()
         QString error;
         if (document::saveAsNewDocument(source, target, &error))
             return true;
-        platform::dialogs().caution(windowimport::kCopyNotCreated(), error, this);
+        platform::dialogs().caution(laiterekisteriKyselyt_vajaa::latr_text_tietokantaaEiLuotu(), error, this);
         return false;
     };
     const QString target = document::createNewDocument(steps);

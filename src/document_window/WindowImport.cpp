@@ -57,9 +57,4 @@ QString kTargetOpen()
                          "%1 is open in a document window; choose another name or close that window first.");
 }
 
-QString kCopyNotCreated()
-{
-    return ui_text::text("Window1.kCopyNotCreated", "The copy was not created");
-}
-
 } // namespace windowimport

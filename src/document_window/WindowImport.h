@@ -29,6 +29,5 @@ QString defaultDocumentFolder();
 
 QString kImportFailed();
 QString kTargetOpen(); // %1: the file name
-QString kCopyNotCreated(); // the title of Save As New's refusals
 
 } // namespace windowimport

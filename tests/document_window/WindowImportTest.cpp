@@ -5,6 +5,7 @@
 #include "document_window/Window1.h"
 
 #include "document/DocumentFile.h"
+#include "document/laiterekisteriKyselyt_vajaa.h"
 #include "support/ChosenNames.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
@@ -203,7 +204,7 @@ TEST_F(WindowImportTest, SaveAsNewRefusesAnOpenDocumentAndAMissingSource)
     EXPECT_TRUE(services.opened.isEmpty());
 }
 
-// A folder the copy cannot be made in is named, with the reason, under the title of a copy not made.
+// A folder the copy cannot be made in is named, with the reason, under the title of a file not made.
 TEST_F(WindowImportTest, SaveAsNewIntoAFolderThatCannotBeWrittenNamesIt)
 {
     const QString folder = dir.path(QStringLiteral("Shelf"));
@@ -214,7 +215,7 @@ TEST_F(WindowImportTest, SaveAsNewIntoAFolderThatCannotBeWrittenNamesIt)
     fileDialogs.answer = folder + QStringLiteral("/Copy.pstrdb");
     window->_FileTallennauutena_Action();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(testsupport::dialogs().cautions, QStringList{QStringLiteral("The copy was not created")});
+    EXPECT_EQ(testsupport::dialogs().cautions, QStringList{laiterekisteriKyselyt_vajaa::latr_text_tietokantaaEiLuotu()});
     EXPECT_EQ(testsupport::dialogs().details,
               QStringList{document::DocumentFileTexts::kFolderReadOnly().arg(QDir::toNativeSeparators(folder),
                                                                              QStringLiteral("Copy.pstrdb"))});
