@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QList>
-#include <QTimer>
 
 namespace platform {
 
@@ -29,7 +28,7 @@ void queueDrain()
     g_drainQueued = true;
     // Posted, not run from the scope's end: the event whose handler closed the scope is still being
     // delivered (a layout goes on resizing after the resize event's handler).
-    QTimer::singleShot(0, app, drain);
+    QMetaObject::invokeMethod(app, drain, Qt::QueuedConnection);
 }
 
 void drain()

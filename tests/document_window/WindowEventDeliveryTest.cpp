@@ -199,6 +199,7 @@ TEST_F(WindowEventDeliveryTest, AClickOnTheFlatplanTakesTheFocusFromThePanelSoSh
     const QString typed = name->toPlainText();
 
     click(8);
+    QCoreApplication::processEvents(); // the field's save comes once the focus change has returned
     EXPECT_NE(QApplication::focusWidget(), name);
     EXPECT_EQ(window->ContainerControlTyokalut1()->kentta(0)->toPlainText(), typed);
     {
