@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStyleHints>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -19,6 +20,8 @@
 namespace platform {
 
 namespace {
+
+constexpr int kActivationWaitMs = 500;
 
 // One input event taken from the window it was given to.
 struct Held
@@ -95,6 +98,7 @@ public:
         ++boxesShown;
         ++boxesOpen;
     }
+    bool keepsInput() const { return depth > 0 || !held.empty(); }
     void boxClosed()
     {
         if (--boxesOpen == 0 && !held.empty())
@@ -267,6 +271,8 @@ private:
             anyPress ? last - first + ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1 : 0;
 
         while (!held.empty() && depth == 0 && boxesOpen == 0) {
+            if (mustAwaitActivation(held.front()))
+                return;
             Held h = std::move(held.front());
             held.pop_front();
             if (!canGiveBack(h)) {
@@ -276,16 +282,50 @@ private:
                 break;
             }
             givingBack = true;
-            give(h, shift);
+            const bool taken = give(h, shift);
             givingBack = false;
+            // A shortcut meets the map only in the active window: a key nothing took there is told.
+            if (!taken && h.event->type() == QEvent::KeyPress && h.window &&
+                h.window != QGuiApplication::focusWindow())
+                beep();
         }
         if (held.empty() && depth == 0) {
             buttonsGiven = Qt::NoButton;
+            activationAwaited = false;
+            activationWait.stop();
             deactivate();
         }
     }
 
-    void give(const Held &h, ulong shift)
+    // A key for a window that is not active (a box has just closed) waits for the window's activation,
+    // for a short while at most: a shortcut runs only in the active window. With no window active, the
+    // activation is given back to it, as a window system does when a box closes.
+    bool mustAwaitActivation(const Held &h)
+    {
+        if (h.event->type() != QEvent::KeyPress || !windowTakes(h) || h.window == QGuiApplication::focusWindow())
+            return false;
+        if (activationAwaited)
+            return activationWait.isActive(); // once it did not come, given back all the same
+        activationAwaited = true;
+        if (!watchingActivation) {
+            watchingActivation = true;
+            activationWait.setSingleShot(true);
+            connect(&activationWait, &QTimer::timeout, this, [this] { scheduleGiveBack(); });
+            connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+                if (activationWait.isActive() && !held.empty() && held.front().window == now) {
+                    activationWait.stop();
+                    scheduleGiveBack();
+                }
+            });
+        }
+        activationWait.start(kActivationWaitMs);
+        if (!QGuiApplication::focusWindow())
+            h.window->requestActivate();
+        return true;
+    }
+
+    // Whether something took it.
+    bool give(const Held &h, ulong shift)
     {
         QWindow *window = h.window.data();
         if (isPointer(h.event.get())) {
@@ -294,13 +334,12 @@ private:
                 buttonsGiven |= m->button();
             else if (m->type() == QEvent::MouseButtonRelease)
                 buttonsGiven &= ~m->button();
-            QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            return QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
                 window, m->timestamp() + shift, m->pointingDevice(), h.local, m->globalPosition(), m->buttons(),
                 m->button(), m->type(), m->modifiers(), m->source());
-            return;
         }
         const auto *k = static_cast<const QKeyEvent *>(h.event.get());
-        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+        return QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
             window, k->timestamp(), k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(),
             ushort(k->count()));
     }
@@ -314,6 +353,9 @@ private:
     bool givingBack = false;
     bool giveBackPosted = false;
     Qt::MouseButtons buttonsGiven = Qt::NoButton;
+    QTimer activationWait;
+    bool activationAwaited = false;
+    bool watchingActivation = false;
 };
 
 } // namespace
@@ -328,6 +370,11 @@ InputHold::~InputHold()
 {
     if (QCoreApplication::instance())
         Holder::instance().holdEnds();
+}
+
+bool InputHold::keepsInput()
+{
+    return QCoreApplication::instance() && Holder::instance().keepsInput();
 }
 
 void InputHold::boxOpened()

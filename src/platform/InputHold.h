@@ -31,6 +31,9 @@ public:
         boxClosed();
     }
 
+    // Whether input is being held, or waits to be given back.
+    static bool keepsInput();
+
 private:
     static void boxOpened();
     static void boxClosed();
