@@ -177,11 +177,13 @@ TEST_P(HeldInputTest, LandsWhereGivenOrIsDroppedWithABeep)
             box = std::make_unique<testsupport::RealMessageBox>(testsupport::RealMessageBox::Action::Escape);
         key(Qt::Key_Return);
         sqlite::testing::setBusyWaitObserver(nullptr);
-        if (box)
-            EXPECT_EQ(box->shown, 1) << "the refusal, answered by the user" << box->others.join('|').toStdString();
+        if (box) {
+            EXPECT_EQ(box->shown, 1) << "the refusal, answered by the user";
+        }
     }
-    if (locked)
+    if (locked) {
         ASSERT_TRUE(other.exec(QStringLiteral("COMMIT")));
+    }
     ASSERT_GT(waits, 2) << "the input was given during the wait";
     EXPECT_TRUE(QTest::qWaitFor([] { return !platform::InputHold::keepsInput(); }));
 
@@ -213,8 +215,9 @@ TEST_P(HeldInputTest, LandsWhereGivenOrIsDroppedWithABeep)
         EXPECT_EQ(name->toPlainText(), typed) << "the field left keeps its text";
         EXPECT_EQ(publisher->toPlainText(), publisherBefore);
         EXPECT_EQ(selection(), dropped ? selectedBefore : QList<qint64>{5});
-        if (!dropped)
+        if (!dropped) {
             EXPECT_EQ(QApplication::focusWidget(), canvas);
+        }
         break;
     case Given::AShortcut:
         EXPECT_EQ(name->toPlainText(), typed);
