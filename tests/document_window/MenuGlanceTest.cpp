@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
 
@@ -70,16 +71,33 @@ protected:
             texts << row.text(QStringLiteral("sivu%1_teksti").arg(i));
         return texts;
     }
-    // Opens the Edit menu with a click on the bar and closes it with Escape.
-    void glanceAtTheEditMenu()
+    // Opens the Edit menu with a click on the bar, or from the keyboard (Alt, then Right to Edit and
+    // Down), and closes it with Escape, typing `next` at once after it.
+    void glanceAtTheEditMenu(bool fromTheKeyboard, const QString &next)
     {
         QMenuBar *bar = window->menuBar();
         QMenu *edit = menus::MainMenuBar::menuOf(bar, QStringLiteral("EditMenu"));
         ASSERT_NE(edit, nullptr);
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(edit->menuAction()).center());
+        if (fromTheKeyboard) {
+            key(Qt::Key_Alt);
+            ASSERT_TRUE(bar->hasFocus()) << "the bar takes the keyboard";
+            QTest::keyClick(window->windowHandle(), Qt::Key_Right);
+            QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+        } else {
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                              bar->actionGeometry(edit->menuAction()).center());
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == edit; }));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
-        QTest::keyClick(edit->windowHandle(), Qt::Key_Escape);
+        // In one batch from the window system, as fast typing comes.
+        auto queue = [](QWindow *to, int k, const QString &text) {
+            QWindowSystemInterface::handleKeyEvent(to, QEvent::KeyPress, k, Qt::NoModifier, text);
+            QWindowSystemInterface::handleKeyEvent(to, QEvent::KeyRelease, k, Qt::NoModifier, text);
+        };
+        queue(edit->windowHandle(), Qt::Key_Escape, QString());
+        for (const QChar c : next)
+            queue(window->windowHandle(), c.toUpper().unicode(), QString(c));
+        QWindowSystemInterface::flushWindowSystemEvents();
         ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
         // The offscreen platform may leave no window active after a popup, where a window system
         // gives the activation back to the window below: do as that would.
@@ -98,8 +116,10 @@ protected:
 
 TEST_F(MenuGlanceTest, CtrlZAfterAGlanceAtAMenuUndoesTheFieldsTypingNotTheFlatplan)
 {
-    for (const bool glance : {false, true}) {
-        SCOPED_TRACE(glance ? "with a glance at the Edit menu" : "without");
+    enum Glance { None, WithTheMouse, FromTheKeyboard };
+    for (const Glance glance : {None, WithTheMouse, FromTheKeyboard}) {
+        SCOPED_TRACE(glance == None ? "without a glance" : glance == WithTheMouse ? "a menu opened with the mouse"
+                                                                                 : "a menu opened from the keyboard");
         SetUp();
         // A flatplan step: a text typed in place on page 2.
         QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, centre(2));
@@ -120,10 +140,9 @@ TEST_F(MenuGlanceTest, CtrlZAfterAGlanceAtAMenuUndoesTheFieldsTypingNotTheFlatpl
         type(QStringLiteral("XYZ"));
         ASSERT_EQ(name->toPlainText(), before + QStringLiteral("XYZ"));
 
-        if (glance) {
-            glanceAtTheEditMenu();
+        if (glance != None) {
+            glanceAtTheEditMenu(glance == FromTheKeyboard, QStringLiteral("Q"));
             EXPECT_EQ(QApplication::focusWidget(), name) << "the keyboard is where it was";
-            type(QStringLiteral("Q"));
             EXPECT_EQ(name->toPlainText(), before + QStringLiteral("XYZQ")) << "keys after the glance reach it";
             key(Qt::Key_Backspace);
         }
