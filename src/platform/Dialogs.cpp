@@ -54,8 +54,8 @@ int run(QMessageBox::Icon icon, const QString &text, const QStringList &buttons,
         if (i == 0)
             box.setDefaultButton(qobject_cast<QPushButton *>(b));
     }
-    // Keys typed before the box appeared (while a write waited for a locked file) are not its answer:
-    // they go to the widget they were typed into once the box has closed.
+    // Input given before the box appeared (while a write waited for a locked file) is not its answer:
+    // it is given back, or dropped with a beep, once the box has closed.
     InputHold::aroundBox([&] { box.exec(); });
     return int(created.indexOf(box.clickedButton()));
 }

@@ -93,7 +93,8 @@ public:
             // What the window system has already delivered, or that was posted, arrives now and is
             // kept: a box about to open has not been seen yet, so none of it is for the box.
             InputHold hold;
-            QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+            QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers |
+                                            QEventLoop::X11ExcludeTimers);
         }
         ++boxesShown;
         ++boxesOpen;
@@ -268,7 +269,8 @@ private:
             anyPress = true;
         }
         const ulong shift =
-            anyPress ? last - first + ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1 : 0;
+            anyPress ? last - first + ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1
+                     : 0;
 
         while (!held.empty() && depth == 0 && boxesOpen == 0) {
             if (mustAwaitActivation(held.front()))
@@ -302,7 +304,8 @@ private:
     // activation is given back to it, as a window system does when a box closes.
     bool mustAwaitActivation(const Held &h)
     {
-        if (h.event->type() != QEvent::KeyPress || !windowTakes(h) || h.window == QGuiApplication::focusWindow())
+        if (h.event->type() != QEvent::KeyPress || !windowTakes(h) ||
+            h.window == QGuiApplication::focusWindow())
             return false;
         if (activationAwaited)
             return activationWait.isActive(); // once it did not come, given back all the same
@@ -335,8 +338,8 @@ private:
             else if (m->type() == QEvent::MouseButtonRelease)
                 buttonsGiven &= ~m->button();
             return QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
-                window, m->timestamp() + shift, m->pointingDevice(), h.local, m->globalPosition(), m->buttons(),
-                m->button(), m->type(), m->modifiers(), m->source());
+                window, m->timestamp() + shift, m->pointingDevice(), h.local, m->globalPosition(),
+                m->buttons(), m->button(), m->type(), m->modifiers(), m->source());
         }
         const auto *k = static_cast<const QKeyEvent *>(h.event.get());
         return QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(

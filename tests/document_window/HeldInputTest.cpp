@@ -42,7 +42,8 @@ struct HeldCase
 
 std::string caseName(const ::testing::TestParamInfo<HeldCase> &info)
 {
-    static const char *const given[] = {"ClickAnotherField", "ClickAButton", "PressOnTheFlatplan", "AShortcut"};
+    static const char *const given[] = {"ClickAnotherField", "ClickAButton", "PressOnTheFlatplan",
+                                        "AShortcut"};
     return std::string(given[int(info.param.given)]) +
            (info.param.end == WaitEnds::InARefusal ? "_Refused" : "_Written");
 }
@@ -129,8 +130,9 @@ TEST_P(HeldInputTest, LandsWhereGivenOrIsDroppedWithABeep)
     ASSERT_FALSE(publisherBefore.isEmpty());
     const QList<qint64> selectedBefore = selection();
     int shortcutRuns = 0;
-    const QMetaObject::Connection counting = QObject::connect(menus::MainMenuBar::instance().action(QStringLiteral("Menu_WindowMenuTextJulkaisunTiedot")),
-                     &QAction::triggered, [&] { ++shortcutRuns; });
+    const QMetaObject::Connection counting = QObject::connect(
+        menus::MainMenuBar::instance().action(QStringLiteral("Menu_WindowMenuTextJulkaisunTiedot")),
+        &QAction::triggered, [&] { ++shortcutRuns; });
     const std::shared_ptr<void> disconnect(nullptr, [counting](void *) { QObject::disconnect(counting); });
 
     click(name->viewport(), QPoint(5, 5));

@@ -118,8 +118,9 @@ TEST_F(MenuGlanceTest, CtrlZAfterAGlanceAtAMenuUndoesTheFieldsTypingNotTheFlatpl
 {
     enum Glance { None, WithTheMouse, FromTheKeyboard };
     for (const Glance glance : {None, WithTheMouse, FromTheKeyboard}) {
-        SCOPED_TRACE(glance == None ? "without a glance" : glance == WithTheMouse ? "a menu opened with the mouse"
-                                                                                 : "a menu opened from the keyboard");
+        SCOPED_TRACE(glance == None           ? "without a glance"
+                     : glance == WithTheMouse ? "a menu opened with the mouse"
+                                              : "a menu opened from the keyboard");
         SetUp();
         // A flatplan step: a text typed in place on page 2.
         QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, centre(2));
@@ -143,7 +144,8 @@ TEST_F(MenuGlanceTest, CtrlZAfterAGlanceAtAMenuUndoesTheFieldsTypingNotTheFlatpl
         if (glance != None) {
             glanceAtTheEditMenu(glance == FromTheKeyboard, QStringLiteral("Q"));
             EXPECT_EQ(QApplication::focusWidget(), name) << "the keyboard is where it was";
-            EXPECT_EQ(name->toPlainText(), before + QStringLiteral("XYZQ")) << "keys after the glance reach it";
+            EXPECT_EQ(name->toPlainText(), before + QStringLiteral("XYZQ"))
+                << "keys after the glance reach it";
             key(Qt::Key_Backspace);
         }
         key(Qt::Key_Z, Qt::ControlModifier);

@@ -151,7 +151,8 @@ TEST(InputHold, HeldInputComesBackInOrderOrIsDroppedWithABeep)
 {
     const QList<HeldCase> cases{
         {"keys", [](TwoFields &f) { f.type(QStringLiteral("ab")); }, End::Plainly, "Keptab", "", 0, 0},
-        {"keys, then a box", [](TwoFields &f) { f.type(QStringLiteral("ab")); }, End::InABox, "Keptab", "", 0, 0},
+        {"keys, then a box", [](TwoFields &f) { f.type(QStringLiteral("ab")); }, End::InABox, "Keptab", "", 0,
+         0},
         {"a click on the other field and keys",
          [](TwoFields &f) {
              f.type(QStringLiteral("a"));
@@ -179,11 +180,10 @@ TEST(InputHold, HeldInputComesBackInOrderOrIsDroppedWithABeep)
              f.first.hide(); // the keyboard moves on to the second field
          },
          End::Plainly, "Kept", "", 0, 1},
-        {"a shortcut", [](TwoFields &f) { QTest::keyClick(f.window.windowHandle(), Qt::Key_F5); }, End::Plainly,
-         "Kept", "", 1, 0},
-        {"a shortcut, then a box",
-         [](TwoFields &f) { QTest::keyClick(f.window.windowHandle(), Qt::Key_F5); }, End::InABox, "Kept", "", 1,
-         0},
+        {"a shortcut", [](TwoFields &f) { QTest::keyClick(f.window.windowHandle(), Qt::Key_F5); },
+         End::Plainly, "Kept", "", 1, 0},
+        {"a shortcut, then a box", [](TwoFields &f) { QTest::keyClick(f.window.windowHandle(), Qt::Key_F5); },
+         End::InABox, "Kept", "", 1, 0},
     };
     for (const HeldCase &c : cases) {
         SCOPED_TRACE(c.name);
