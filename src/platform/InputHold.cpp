@@ -21,7 +21,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kActivationWaitMs = 500;
+constexpr int kActivationWaitMs = 1000;
 
 // One input event taken from the window it was given to.
 struct Held
