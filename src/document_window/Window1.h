@@ -119,6 +119,7 @@ public:
     bool _FilePageSetUp_Action();
     bool _FileTallennauutena_Action();
     bool _EditUndo_Action();
+    bool typingToUndo() const;
     bool _Edit_LataaJulkaisuTiedot_Action();
     bool _Edit_LataaVarit_Action();
     bool _Edit_lataaJulkaisuJaVariTiedot_Action();

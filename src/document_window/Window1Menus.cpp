@@ -41,7 +41,7 @@ void Window1::AddMenuHandlers()
              [this] { return _Menu_WindowMenuTextVarit_Action(); });
     bar.bind(
         this, QStringLiteral("EditUndo"), [this] { return _EditUndo_Action(); },
-        [this] { return !tekstikentallaFocus && m_journal.hasSteps(); });
+        [this] { return !tekstikentallaFocus && !typingToUndo() && m_journal.hasSteps(); });
     bar.bind(
         this, QStringLiteral("Edit_lataaJulkaisuJaVariTiedot"),
         [this] { return _Edit_lataaJulkaisuJaVariTiedot_Action(); }, hasDocument);
@@ -61,7 +61,7 @@ void Window1::Event_EnableMenuItems()
 {
     auto &bar = menus::MainMenuBar::instance();
     const QString undo = undoItemText();
-    if (!tekstikentallaFocus && m_journal.hasSteps())
+    if (!tekstikentallaFocus && !typingToUndo() && m_journal.hasSteps())
         bar.setEntryText(QStringLiteral("EditUndo"), undo + QLatin1Char(' ') + m_journal.newestName());
     else
         bar.setEntryText(QStringLiteral("EditUndo"), undo);
@@ -98,6 +98,14 @@ bool Window1::_FileTallennauutena_Action()
 {
     TeeKopioTietokannasta();
     return true;
+}
+
+bool Window1::typingToUndo() const
+{
+    // The keyboard in a field of this window that holds typing: Undo is that field's.
+    const auto &bar = menus::MainMenuBar::instance();
+    QWidget *keys = bar.keyboardWidget();
+    return keys && keys->window() == this && bar.keyboardFieldCanUndo();
 }
 
 bool Window1::_EditUndo_Action()

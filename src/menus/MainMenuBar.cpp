@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -46,9 +47,12 @@ MainMenuBar::MainMenuBar(QObject *parent) : QObject(parent)
         });
     }
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        connect(app, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        connect(app, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
             if (now)
                 noteActivated(now->window());
+            if (qobject_cast<QMenuBar *>(now) && old && old->window() == now->window() &&
+                !qobject_cast<QMenuBar *>(old) && !qobject_cast<QMenu *>(old))
+                m_keyboardHome = old;
             scheduleRefresh();
         });
     }
@@ -58,6 +62,24 @@ MainMenuBar::MainMenuBar(QObject *parent) : QObject(parent)
 
 bool MainMenuBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel)) {
+        // Escape on a menu of a bar closes it and gives the keyboard back to where it was, rather than
+        // leaving it with the bar, where the keys typed next would go nowhere and the shortcuts
+        // would act on the window instead of the field.
+        auto *menu = qobject_cast<QMenu *>(watched);
+        QMenuBar *bar = nullptr;
+        for (const WindowBar &wb : m_bars) {
+            for (auto it = wb.menus.constBegin(); menu && wb.bar && it != wb.menus.constEnd(); ++it) {
+                if (it.value() == menu && menu->parentWidget() == wb.bar)
+                    bar = wb.bar;
+            }
+        }
+        if (bar && QApplication::activePopupWidget() == menu) {
+            menu->hide();
+            giveKeyboardBack(bar);
+            return true;
+        }
+    }
     if (event->type() == QEvent::WindowTitleChange && watched->isWidgetType()) {
         // Every window's title, whatever set it: a line break would show as an empty first line.
         auto *w = static_cast<QWidget *>(watched);
@@ -106,6 +128,15 @@ QMenuBar *MainMenuBar::createFor(QWidget *window)
             menu->menuAction()->setObjectName(e.name);
             menu->menuAction()->setEnabled(shared->isEnabled());
             wb.menus.insert(e.name, menu);
+            if (e.parent.isEmpty()) {
+                // However the menu closed, the keyboard goes back once it has, unless another menu of
+                // the bar opened instead.
+                connect(menu, &QMenu::aboutToHide, this, [this, bar] {
+                    QMetaObject::invokeMethod(
+                        this, [this, bar = QPointer<QMenuBar>(bar)] { giveKeyboardBack(bar); },
+                        Qt::QueuedConnection);
+                });
+            }
             connect(menu, &QMenu::aboutToShow, this, [this, menu, name = e.name] {
                 if (name == QLatin1String("Menu_OpenRecent_Item"))
                     fillOpenRecent(menu);
@@ -142,6 +173,24 @@ QMenuBar *MainMenuBar::createFor(QWidget *window)
     });
     refreshEnabled();
     return bar;
+}
+
+void MainMenuBar::giveKeyboardBack(QMenuBar *bar)
+{
+    if (!bar || !bar->hasFocus() || QApplication::activePopupWidget())
+        return;
+    QWidget *home = m_keyboardHome.data();
+    if (home && home->window() == bar->window() && home->isVisible() && home->isEnabled())
+        home->setFocus(Qt::MenuBarFocusReason); // the bar leaves its keyboard mode as it loses the focus
+}
+
+QWidget *MainMenuBar::keyboardWidget() const
+{
+    QWidget *w = QApplication::focusWidget();
+    if ((qobject_cast<QMenuBar *>(w) || qobject_cast<QMenu *>(w)) && m_keyboardHome &&
+        m_keyboardHome->window() == w->window())
+        return m_keyboardHome.data();
+    return w;
 }
 
 QMenu *MainMenuBar::menuOf(QMenuBar *bar, const QString &name)

@@ -108,6 +108,13 @@ public:
     // Visible top-level windows, most recently activated first.
     QList<QWidget *> windowsByActivation() const;
 
+    // The widget the user's keys go to: the focus widget, or while a menu bar or a menu holds the
+    // keyboard, the widget it came from.
+    QWidget *keyboardWidget() const;
+    // Whether Undo undoes the typing of the text field that has the keyboard (it then goes before
+    // any window's own Undo).
+    bool keyboardFieldCanUndo() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -151,12 +158,14 @@ private:
     void fillWindowList(QMenu *menu);
     QList<QWidget *> listedWindows() const;
     void noteActivated(QWidget *window);
+    void giveKeyboardBack(QMenuBar *bar);
 
     std::vector<Entry> m_entries;
     QHash<QString, QAction *> m_actions;
     QHash<QString, QList<Binding>> m_bindings;
     QSet<const QObject *> m_watchedOwners;
     std::vector<WindowBar> m_bars;
+    QPointer<QWidget> m_keyboardHome; // where the keyboard was before a menu bar took it
     QList<QPointer<QAction>> m_recent;
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_enablers;
     QHash<QString, QString> m_ownTexts; // texts as built, of the entries an enabler has set

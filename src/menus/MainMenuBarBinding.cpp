@@ -126,7 +126,7 @@ bool MainMenuBar::canRun(const QString &entryName) const
         return true;
     if (!runnableBindings(entryName, frontWindow()).isEmpty())
         return true;
-    return isEditEntry(entryName) && textFieldCan(entryName);
+    return (isEditEntry(entryName) || entryName == QLatin1String("EditUndo")) && textFieldCan(entryName);
 }
 
 bool MainMenuBar::dispatch(const QString &entryName)
@@ -140,13 +140,14 @@ bool MainMenuBar::dispatch(const QString &entryName)
     QList<Binding> candidates;
     for (const Binding *b : runnableBindings(entryName, frontWindow()))
         candidates << *b;
-    bool handled = false;
+    // Typing not yet stored in the field with the keyboard is undone before any step of a window.
+    bool handled = entryName == QLatin1String("EditUndo") && textFieldDo(entryName);
     for (const Binding &b : candidates) {
+        if (handled)
+            break;
         if (!b.isApp && !b.owner)
             continue; // closed by an earlier handler
         handled = b.indexHandler ? b.indexHandler(index) : (b.handler && b.handler());
-        if (handled)
-            break;
     }
     if (!handled && isEditEntry(entryName))
         handled = textFieldDo(entryName);

@@ -42,9 +42,8 @@ struct TextField
     explicit operator bool() const { return line || rich || plain; }
 };
 
-TextField focusedTextField()
+TextField textFieldOf(QWidget *w)
 {
-    QWidget *w = QApplication::focusWidget();
     // A spin box or an editable combo box edits through its own line edit.
     if (qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w)) {
         if (auto *inner = w->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
@@ -67,9 +66,15 @@ bool clipboardHasText()
 
 bool MainMenuBar::textFieldCan(const QString &name) const
 {
-    const TextField f = focusedTextField();
+    const TextField f = textFieldOf(keyboardWidget());
     if (!f)
         return false;
+    if (name == QLatin1String("EditUndo")) {
+        if (f.line)
+            return !f.line->isReadOnly() && f.line->isUndoAvailable();
+        return f.rich ? !f.rich->isReadOnly() && f.rich->document()->isUndoAvailable()
+                      : !f.plain->isReadOnly() && f.plain->document()->isUndoAvailable();
+    }
     if (f.line) {
         const bool secret = f.line->echoMode() != QLineEdit::Normal;
         const bool sel = f.line->hasSelectedText();
@@ -100,11 +105,25 @@ bool MainMenuBar::textFieldCan(const QString &name) const
     return false;
 }
 
+bool MainMenuBar::keyboardFieldCanUndo() const
+{
+    return textFieldCan(QStringLiteral("EditUndo"));
+}
+
 bool MainMenuBar::textFieldDo(const QString &name)
 {
     if (!textFieldCan(name))
         return false;
-    const TextField f = focusedTextField();
+    const TextField f = textFieldOf(keyboardWidget());
+    if (name == QLatin1String("EditUndo")) {
+        if (f.line)
+            f.line->undo();
+        else if (f.rich)
+            f.rich->undo();
+        else
+            f.plain->undo();
+        return true;
+    }
     if (f.line) {
         if (name == QLatin1String("EditCut"))
             f.line->cut();

@@ -111,11 +111,12 @@ int run(QMessageBox::Icon icon, const QString &text, const QStringList &buttons,
         if (i == 0)
             box.setDefaultButton(qobject_cast<QPushButton *>(b));
     }
-    // What the box's loop, and the taking of the keys before it, deliver meanwhile (a resize, a timer)
-    // opens no second box inside it.
+    // What the box's loop, and the taking of pending input before it, deliver meanwhile (a resize, a
+    // timer) opens no second box inside it.
     const EventScope boxOpen;
-    // Keys typed before the box appeared (while a write waited for a locked file) are not its answer:
-    // they go to the widget they were typed into once the box has closed.
+    // Input given before the box appeared (while a write waited for a locked file) is not its answer:
+    // it is given back, or dropped with a beep, once the box has closed. A key the window system
+    // stamped before the box showed but delivers to it is not its answer either.
     InputHold::aroundBox([&] {
         std::optional<EarlyKeys> early;
         if (const std::optional<quint64> now = windowSystemTime())
