@@ -6,6 +6,7 @@
 #include "document_window/Window1.h"
 
 #include "document/Sqlite.h"
+#include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/PaintCounter.h"
 #include "support/RealMessageBox.h"
