@@ -92,9 +92,12 @@ public:
         resetPlatform();
         openActive(dir.copySample("sample-issue.pstrdb"), whole);
     }
+    // Closes the window and runs what its events left to do after them (work held back until an event
+    // returned), so that none of it lands in the next test.
     void closeSample()
     {
         window.reset();
+        settle();
         resetPlatform();
     }
 
