@@ -10,6 +10,7 @@
 #include "document/Sqlite.h"
 #include "menus/MainMenuBar.h"
 #include "platform/InputHold.h"
+#include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/RealMessageBox.h"
 #include "support/TempDir.h"
@@ -48,70 +49,30 @@ std::string caseName(const ::testing::TestParamInfo<HeldCase> &info)
            (info.param.end == WaitEnds::InARefusal ? "_Refused" : "_Written");
 }
 
-class HeldInputTest : public ::testing::TestWithParam<HeldCase>
+class HeldInputTest : public ::testing::TestWithParam<HeldCase>, public testsupport::ActiveSampleWindow
 {
 protected:
     void SetUp() override
     {
-        testsupport::resetPlatform();
-        path = dir.copySample("sample-issue.pstrdb");
-        window = testsupport::openDocumentWindow(path);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        canvas = window->Canvas1();
-        canvas->paivitaAsettelu();
-        testsupport::settle();
+        ASSERT_NO_FATAL_FAILURE(openSample());
         panel = window->ContainerControlTyokalut1();
-        previousWait = sqlite::testing::setBusyTimeout(300);
-        sqlite::testing::forgetRefusal();
+        previousWait = testsupport::shortenBusyWait(300);
     }
     void TearDown() override
     {
-        sqlite::testing::setBusyWaitObserver(nullptr);
-        sqlite::testing::setBusyTimeout(previousWait);
-        sqlite::testing::forgetRefusal();
-        window.reset();
-        testsupport::resetPlatform();
+        testsupport::restoreBusyWait(previousWait);
+        closeSample();
     }
 
-    // As the window system hands keys over: to the window, through the shortcut map first.
-    void type(const QString &text)
-    {
-        for (const QChar c : text)
-            QTest::keyClick(window->windowHandle(), c.toLatin1());
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(window->windowHandle(), k, modifiers);
-    }
     void click(QWidget *w, QPoint at = {})
     {
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
-    }
-    QPoint page(int number) const
-    {
-        const SivuGridiLuokka &cell = canvas->SivuGridiJoukko.at(number);
-        return QPoint(int(cell.Xkohta) + 30 + (number % 2 ? 20 : 0), int(cell.Ykohta) + 50);
     }
     QString storedName() const
     {
         sqlite::Connection db = sqlite::Connection::open(path);
         return db.query("select julkaisun_nimi from julkaisu").value(0).textAt(0);
     }
-    QList<qint64> selection() const
-    {
-        QList<qint64> pages;
-        for (const SivuGridiLuokka &cell : canvas->ValitutSivut)
-            pages << cell.Sivunumero;
-        std::sort(pages.begin(), pages.end());
-        return pages;
-    }
-
-    testsupport::TempDir dir;
-    QString path;
-    std::unique_ptr<Window1> window;
-    FPkangas *canvas = nullptr;
     ContainerControlTyokalut *panel = nullptr;
     int previousWait = 0;
 };
@@ -160,7 +121,7 @@ TEST_P(HeldInputTest, LandsWhereGivenOrIsDroppedWithABeep)
                 type(QStringLiteral("XYZ"));
                 break;
             case Given::PressOnTheFlatplan:
-                click(canvas, page(5));
+                click(canvas, centre(5));
                 type(QStringLiteral("XYZ"));
                 break;
             case Given::AShortcut:

@@ -6,6 +6,7 @@
 #include "document_window/Window1.h"
 
 #include "document/Sqlite.h"
+#include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/PaintCounter.h"
 #include "support/RealMessageBox.h"
@@ -38,22 +39,15 @@ protected:
         canvas = window->Canvas1();
         canvas->paivitaAsettelu();
         testsupport::settle();
-        previousWait = sqlite::testing::setBusyTimeout(200);
-        sqlite::testing::forgetRefusal();
+        previousWait = testsupport::shortenBusyWait(200);
     }
     void TearDown() override
     {
-        sqlite::testing::setBusyWaitObserver(nullptr);
-        sqlite::testing::setBusyTimeout(previousWait);
-        sqlite::testing::forgetRefusal();
+        testsupport::restoreBusyWait(previousWait);
         window.reset();
         testsupport::resetPlatform();
     }
-    QPoint centre(int page) const
-    {
-        const SivuGridiLuokka &cell = canvas->SivuGridiJoukko.at(page);
-        return QPoint(int(cell.Xkohta) + 30 + (page % 2 ? 20 : 0), int(cell.Ykohta) + 50);
-    }
+    QPoint centre(int page) const { return testsupport::pageCentre(*canvas, page); }
     QByteArray rows() const
     {
         sqlite::Connection db = sqlite::Connection::open(path);

@@ -27,41 +27,11 @@
 
 namespace {
 
-class MenuGlanceTest : public ::testing::Test
+class MenuGlanceTest : public ::testing::Test, public testsupport::ActiveSampleWindow
 {
 protected:
-    void SetUp() override
-    {
-        testsupport::resetPlatform();
-        path = dir.copySample("sample-issue.pstrdb");
-        window = testsupport::openDocumentWindow(path);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        canvas = window->Canvas1();
-        canvas->paivitaAsettelu();
-        testsupport::settle();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        testsupport::resetPlatform();
-    }
-    // As the window system hands keys over: to the window, through the shortcut map first.
-    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(window->windowHandle(), k, modifiers);
-    }
-    void type(const QString &text)
-    {
-        for (const QChar c : text)
-            QTest::keyClick(window->windowHandle(), c.toLatin1());
-    }
-    QPoint centre(int page) const
-    {
-        const SivuGridiLuokka &cell = canvas->SivuGridiJoukko.at(page);
-        return QPoint(int(cell.Xkohta) + 30 + (page % 2 ? 20 : 0), int(cell.Ykohta) + 50);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openSample()); }
+    void TearDown() override { closeSample(); }
     QStringList pageTexts(qint64 id) const
     {
         sqlite::Connection db = sqlite::Connection::open(path);
@@ -106,10 +76,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
-    testsupport::TempDir dir;
-    QString path;
-    std::unique_ptr<Window1> window;
-    FPkangas *canvas = nullptr;
 };
 
 } // namespace

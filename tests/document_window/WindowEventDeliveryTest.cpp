@@ -27,51 +27,21 @@
 
 namespace {
 
-class WindowEventDeliveryTest : public ::testing::Test
+class WindowEventDeliveryTest : public ::testing::Test, public testsupport::ActiveSampleWindow
 {
 protected:
     void SetUp() override
     {
-        testsupport::resetPlatform();
-        openWindow(dir.copySample("sample-issue.pstrdb"));
+        ASSERT_NO_FATAL_FAILURE(openSample());
         ASSERT_GT(canvas->SivuGridiJoukko.size(), 12);
     }
-    // The window of the document at `file`, shown and active, in place of the one open now.
-    void openWindow(const QString &file)
-    {
-        window.reset();
-        path = file;
-        window = testsupport::openDocumentWindow(path);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        canvas = window->Canvas1();
-        canvas->paivitaAsettelu();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        testsupport::resetPlatform();
-    }
+    void TearDown() override { closeSample(); }
 
-    QPoint centre(int page) const
-    {
-        const SivuGridiLuokka &cell = canvas->SivuGridiJoukko.at(page);
-        return QPoint(int(cell.Xkohta) + 30 + (page % 2 ? 20 : 0), int(cell.Ykohta) + 50);
-    }
     void click(int page, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
         testsupport::keyboard().held = keys;
         QTest::mouseClick(canvas, Qt::LeftButton, keys, centre(page));
         testsupport::keyboard().held = Qt::NoModifier;
-    }
-    QList<qint64> selection() const
-    {
-        QList<qint64> pages;
-        for (const SivuGridiLuokka &cell : canvas->ValitutSivut)
-            pages << cell.Sivunumero;
-        std::sort(pages.begin(), pages.end());
-        return pages;
     }
     QString colour(int number) const
     {
@@ -140,10 +110,6 @@ protected:
         return picked;
     }
 
-    testsupport::TempDir dir;
-    QString path;
-    std::unique_ptr<Window1> window;
-    FPkangas *canvas = nullptr;
 };
 
 } // namespace
@@ -336,7 +302,7 @@ TEST_P(SecondButtonDuringAGesture, IsIgnoredAndTheGestureEndsAsAPlainOne)
 
     const QString second = dir.path("second.pstrdb");
     ASSERT_TRUE(QFile::copy(testsupport::samplePath("sample-issue.pstrdb"), second));
-    openWindow(second);
+    openActive(second);
 
     EXPECT_EQ(runGesture(true), 0);
     const Outcome pressed = outcome();

@@ -6,6 +6,7 @@
 #include "document_window/Window1.h"
 
 #include "document/Sqlite.h"
+#include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
 #include "support/RealMessageBox.h"
 #include "support/TempDir.h"
@@ -26,31 +27,19 @@ namespace {
 
 const QString kInUse = QStringLiteral("The document is in use by another program; the change was not made.");
 
-class WindowGeometryDeliveryTest : public ::testing::Test
+class WindowGeometryDeliveryTest : public ::testing::Test, public testsupport::ActiveSampleWindow
 {
 public:
     void SetUp() override
     {
-        testsupport::resetPlatform();
-        path = dir.copySample("sample-issue.pstrdb");
-        window = testsupport::openDocumentWindow(path);
-        window->AvattuKokonaan = true;
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        canvas = window->Canvas1();
-        canvas->paivitaAsettelu();
-        testsupport::settle();
+        ASSERT_NO_FATAL_FAILURE(openSample(true));
         field = window->tekstinsyottoKentta();
-        previousWait = sqlite::testing::setBusyTimeout(200);
-        sqlite::testing::forgetRefusal();
+        previousWait = testsupport::shortenBusyWait(200);
     }
     void TearDown() override
     {
-        sqlite::testing::setBusyTimeout(previousWait);
-        sqlite::testing::forgetRefusal();
-        window.reset();
-        testsupport::resetPlatform();
+        testsupport::restoreBusyWait(previousWait);
+        closeSample();
     }
     // A point of page `number` at `dy` below its top.
     QPoint pagePoint(qint64 number, int dy) const
@@ -76,10 +65,6 @@ public:
         return QTest::qWaitFor([&] { return box.shown > 0 && !QApplication::activeModalWidget(); }, 20000);
     }
 
-    testsupport::TempDir dir;
-    QString path;
-    std::unique_ptr<Window1> window;
-    FPkangas *canvas = nullptr;
     tekstinsyottokenttaluokka *field = nullptr;
     int previousWait = 0;
 };

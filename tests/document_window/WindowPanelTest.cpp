@@ -111,6 +111,14 @@ protected:
     testsupport::TempDir dir;
 };
 
+// Closes the window of one case and lets its deferred deletes run before the next case opens one.
+void closeCase(std::unique_ptr<Window1> &w)
+{
+    w->close();
+    w.reset();
+    testsupport::settle();
+}
+
 } // namespace
 
 TEST_F(WindowPanelTest, NewDocumentGetsItsPagesFromThePanelAndTheFlatplanShowsThem)
@@ -510,9 +518,7 @@ TEST_F(WindowPanelTest, AnotherProgramsPageCountsAreFollowedAndKeptByTheUsersSav
                 EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
                 w->TimeriPaivitys_Action();
                 expectShowsStored(*w, path);
-                w->close();
-                w.reset();
-                testsupport::settle();
+                closeCase(w);
             }
         }
     }
@@ -686,9 +692,7 @@ TEST_F(WindowPanelTest, AnotherProgramsColoursAreFollowedAndTheUsersEditKept)
                     }
                 }
                 if (edit == None) {
-                    w->close();
-                    w.reset();
-                    testsupport::settle();
+                    closeCase(w);
                     continue;
                 }
 
@@ -722,9 +726,7 @@ TEST_F(WindowPanelTest, AnotherProgramsColoursAreFollowedAndTheUsersEditKept)
                     EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
                 }
                 EXPECT_EQ(listedColours(*panel), storedColours(path));
-                w->close();
-                w.reset();
-                testsupport::settle();
+                closeCase(w);
             }
         }
     }
@@ -768,9 +770,7 @@ TEST_F(WindowPanelTest, AMarkCarriedToAnotherRowWritesNoStaleMeaning)
         QTest::mouseClick(panel->variNappi(2), Qt::LeftButton);
         EXPECT_EQ(storedColours(path),
                   (QStringList{QStringLiteral("1|Red||&cFF0000"), QStringLiteral("2|Lime||&c00FF00")}));
-        w->close();
-        w.reset();
-        testsupport::settle();
+        closeCase(w);
     }
 }
 
@@ -807,6 +807,64 @@ std::unique_ptr<Window1> openActive(const QString &path, const char *sql,
     // The canvas has read the file: what another program writes next is a change.
     w->TimeriPaivitys_Action();
     return w;
+}
+
+// Where the keyboard is in the field being typed in when another program writes, and what the keys
+// after that write store.
+struct TypingFocus
+{
+    const char *what;
+    std::function<void(QWidget *)> before; // keys before the other program's write
+    const char *after;                     // keys after the refresh, then the field's save
+    const char *typed;                     // what that save stores
+    const char *left; // what leaving, or a save with no more keys, stores; nullptr: the stored value
+};
+
+void caretAtTheEnd(QWidget *f)
+{
+    QTest::keyClick(f, Qt::Key_End);
+}
+void allSelected(QWidget *f)
+{
+    QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+}
+// The field's text replaced by `start`, typed.
+std::function<void(QWidget *)> retyped(const char *start)
+{
+    return [start](QWidget *f) {
+        allSelected(f);
+        QTest::keyClicks(f, QLatin1String(start));
+    };
+}
+
+// A field as the user has it: its text, caret and selection.
+struct FieldState
+{
+    QString text;
+    int position = 0;
+    int anchor = 0;
+    bool operator==(const FieldState &) const = default;
+};
+FieldState stateOf(const QPlainTextEdit &f)
+{
+    return {f.toPlainText(), f.textCursor().position(), f.textCursor().anchor()};
+}
+void PrintTo(const FieldState &s, std::ostream *os)
+{
+    *os << '"' << s.text.toStdString() << "\" caret " << s.position << " anchor " << s.anchor;
+}
+
+const QList<testsupport::FixtureColour> kThreeColours = {
+    {"&cFF0000", "Red"}, {"&c00FF00", "Advertorial"}, {"&c0000FF", "Blue"}};
+
+// Selects the second colour on the panel's Colours page and puts the keyboard in its Meaning.
+QPlainTextEdit *focusSecondColoursMeaning(ContainerControlTyokalut &panel)
+{
+    panel.TabPanel1()->setCurrentIndex(1);
+    panel.VariLista()->setCurrentItem(panel.VariLista()->topLevelItem(1));
+    QPlainTextEdit *meaning = panel.variKentta(0);
+    meaning->setFocus(Qt::MouseFocusReason);
+    return meaning;
 }
 
 } // namespace
@@ -853,9 +911,7 @@ TEST_F(WindowPanelTest, AnotherProgramsChangeOfOnePublicationValueAloneIsFollowe
         w->TimeriPaivitys_Action();
         EXPECT_EQ(panel->kentta(c.field)->toPlainText(), c.shown);
         EXPECT_EQ(globaalit::titleOnOneLine(w->windowTitle()), storedTitle(path));
-        w->close();
-        w.reset();
-        testsupport::settle();
+        closeCase(w);
     }
 }
 
@@ -865,24 +921,11 @@ TEST_F(WindowPanelTest, AnotherProgramsChangeOfOnePublicationValueAloneIsFollowe
 // field left unedited, or given Return unedited, shows the stored value.
 TEST_F(WindowPanelTest, TheRefreshLeavesTheFieldBeingTypedInAsTheUserHasIt)
 {
-    struct Focus
-    {
-        const char *what;
-        std::function<void(QWidget *)> before; // keys before the other program's write
-        const char *after;                     // keys after the refresh, then Return
-        const char *typed;                     // what that Return stores
-        const char *left; // what leaving or Return without more keys stores; nullptr: the stored volume stays
-    };
-    const Focus focuses[] = {
-        {"caret at the end", [](QWidget *f) { QTest::keyClick(f, Qt::Key_End); }, "5", "20275", nullptr},
-        {"all selected", [](QWidget *f) { QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier); }, "2030",
-         "2030", nullptr},
-        {"a typed change",
-         [](QWidget *f) {
-             QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
-             QTest::keyClicks(f, QStringLiteral("20"));
-         },
-         "30", "2030", "20"},
+    // The save is Return; nullptr left: the stored volume stays.
+    const TypingFocus focuses[] = {
+        {"caret at the end", caretAtTheEnd, "5", "20275", nullptr},
+        {"all selected", allSelected, "2030", "2030", nullptr},
+        {"a typed change", retyped("20"), "30", "2030", "20"},
     };
     struct Outside
     {
@@ -895,7 +938,7 @@ TEST_F(WindowPanelTest, TheRefreshLeavesTheFieldBeingTypedInAsTheUserHasIt)
         {"this column", "UPDATE julkaisu SET julkaisun_volume='2099'", "2099", "Ours"},
         {"another column", "UPDATE julkaisu SET kustantaja='Theirs'", "2027", "Theirs"},
     };
-    for (const Focus &focus : focuses) {
+    for (const TypingFocus &focus : focuses) {
         for (const Outside &outside : writes) {
             enum class End { TypedAndReturn, Tab, Return };
             for (const End end : {End::TypedAndReturn, End::Tab, End::Return}) {
@@ -913,15 +956,11 @@ TEST_F(WindowPanelTest, TheRefreshLeavesTheFieldBeingTypedInAsTheUserHasIt)
                 ASSERT_EQ(QApplication::focusWidget(), volume);
                 ASSERT_EQ(volume->toPlainText(), QStringLiteral("2027"));
                 focus.before(volume);
-                const QString text = volume->toPlainText();
-                const int position = volume->textCursor().position();
-                const int anchor = volume->textCursor().anchor();
+                const FieldState typing = stateOf(*volume);
 
                 runOutside(path, outside.sql);
                 w->TimeriPaivitys_Action();
-                EXPECT_EQ(volume->toPlainText(), text);
-                EXPECT_EQ(volume->textCursor().position(), position);
-                EXPECT_EQ(volume->textCursor().anchor(), anchor);
+                EXPECT_EQ(stateOf(*volume), typing);
                 EXPECT_EQ(panel->kentta(6)->toPlainText(), QLatin1String(outside.publisher))
                     << "the other fields follow";
                 EXPECT_EQ(globaalit::titleOnOneLine(w->windowTitle()), storedTitle(path));
@@ -942,9 +981,7 @@ TEST_F(WindowPanelTest, TheRefreshLeavesTheFieldBeingTypedInAsTheUserHasIt)
                 }
                 EXPECT_EQ(storedText(path, "kustantaja"), QLatin1String(outside.publisher));
                 EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
-                w->close();
-                w.reset();
-                testsupport::settle();
+                closeCase(w);
             }
         }
     }
@@ -957,25 +994,11 @@ TEST_F(WindowPanelTest, TheRefreshLeavesTheFieldBeingTypedInAsTheUserHasIt)
 // an Update with no key typed writes no old meaning back.
 TEST_F(WindowPanelTest, TheColourFollowLeavesTheFieldBeingTypedInAsTheUserHasIt)
 {
-    struct Focus
-    {
-        const char *what;
-        std::function<void(QWidget *)> before; // keys before the other program's write
-        const char *after;                     // keys after the refresh, then Update
-        const char *typed;                     // what that Update stores
-        const char *left; // what leaving or Update with no more keys stores; nullptr: the stored meaning
-    };
-    const Focus focuses[] = {
-        {"caret at the end", [](QWidget *f) { QTest::keyClick(f, Qt::Key_End); }, " X", "Advertorial X",
-         nullptr},
-        {"all selected", [](QWidget *f) { QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier); }, "Mine",
-         "Mine", nullptr},
-        {"a typed change",
-         [](QWidget *f) {
-             QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
-             QTest::keyClicks(f, QStringLiteral("Mi"));
-         },
-         "ne", "Mine", "Mi"},
+    // The save is Update; nullptr left: the stored meaning.
+    const TypingFocus focuses[] = {
+        {"caret at the end", caretAtTheEnd, " X", "Advertorial X", nullptr},
+        {"all selected", allSelected, "Mine", "Mine", nullptr},
+        {"a typed change", retyped("Mi"), "ne", "Mine", "Mi"},
     };
     struct Outside
     {
@@ -987,7 +1010,7 @@ TEST_F(WindowPanelTest, TheColourFollowLeavesTheFieldBeingTypedInAsTheUserHasIt)
         {"another column", "UPDATE varit SET info='their note' WHERE ID=2"},
         {"another colour", "UPDATE varit SET varinselitys='Crimson' WHERE ID=1"},
     };
-    for (const Focus &focus : focuses) {
+    for (const TypingFocus &focus : focuses) {
         for (const Outside &outside : writes) {
             enum class End { TypedAndUpdate, Tab, Update };
             for (const End end : {End::TypedAndUpdate, End::Tab, End::Update}) {
@@ -997,28 +1020,20 @@ TEST_F(WindowPanelTest, TheColourFollowLeavesTheFieldBeingTypedInAsTheUserHasIt)
                                                    : "typed and Update"));
                 testsupport::resetPlatform();
                 const QString path = dir.path(QStringLiteral("colour-typing.pstrdb"));
-                auto w = openActive(path, nullptr,
-                                    {{"&cFF0000", "Red"}, {"&c00FF00", "Advertorial"}, {"&c0000FF", "Blue"}});
+                auto w = openActive(path, nullptr, kThreeColours);
                 ASSERT_TRUE(w);
                 ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
-                panel->TabPanel1()->setCurrentIndex(1);
-                panel->VariLista()->setCurrentItem(panel->VariLista()->topLevelItem(1));
-                QPlainTextEdit *meaning = panel->variKentta(0);
-                meaning->setFocus(Qt::MouseFocusReason);
+                QPlainTextEdit *meaning = focusSecondColoursMeaning(*panel);
                 ASSERT_EQ(QApplication::focusWidget(), meaning);
                 ASSERT_EQ(meaning->toPlainText(), QStringLiteral("Advertorial"));
                 focus.before(meaning);
-                const QString text = meaning->toPlainText();
-                const int position = meaning->textCursor().position();
-                const int anchor = meaning->textCursor().anchor();
+                const FieldState typing = stateOf(*meaning);
 
                 runOutside(path, outside.sql);
                 w->TimeriPaivitys_Action();
                 ASSERT_EQ(listedColours(*panel), storedColours(path)) << "the list follows";
                 EXPECT_EQ(selectedColour(*panel), QStringLiteral("2"));
-                EXPECT_EQ(meaning->toPlainText(), text);
-                EXPECT_EQ(meaning->textCursor().position(), position);
-                EXPECT_EQ(meaning->textCursor().anchor(), anchor);
+                EXPECT_EQ(stateOf(*meaning), typing);
                 const QStringList row = storedColours(path).value(1).split(QLatin1Char('|'));
                 EXPECT_EQ(panel->variKentta(1)->toPlainText(), row.value(2)) << "the other fields follow";
                 EXPECT_EQ(panel->variKentta(2)->toPlainText(), row.value(3));
@@ -1042,9 +1057,7 @@ TEST_F(WindowPanelTest, TheColourFollowLeavesTheFieldBeingTypedInAsTheUserHasIt)
                 QTest::mouseClick(panel->variNappi(2), Qt::LeftButton);
                 EXPECT_EQ(storedColours(path), stored);
                 EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
-                w->close();
-                w.reset();
-                testsupport::settle();
+                closeCase(w);
             }
         }
     }
@@ -1103,14 +1116,10 @@ TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheType
             testsupport::resetPlatform();
             sqlite::testing::forgetRefusal();
             const QString path = dir.path(QStringLiteral("colour-kept.pstrdb"));
-            auto w = openActive(path, nullptr,
-                                {{"&cFF0000", "Red"}, {"&c00FF00", "Advertorial"}, {"&c0000FF", "Blue"}});
+            auto w = openActive(path, nullptr, kThreeColours);
             ASSERT_TRUE(w);
             ContainerControlTyokalut *panel = w->ContainerControlTyokalut1();
-            panel->TabPanel1()->setCurrentIndex(1);
-            panel->VariLista()->setCurrentItem(panel->VariLista()->topLevelItem(1));
-            QPlainTextEdit *meaning = panel->variKentta(0);
-            meaning->setFocus(Qt::MouseFocusReason);
+            QPlainTextEdit *meaning = focusSecondColoursMeaning(*panel);
             QTest::keyClick(meaning, Qt::Key_End);
             QTest::keyClicks(meaning, QStringLiteral(" X"));
             ASSERT_TRUE(panel->varikenttaamuutettu[0]);
@@ -1144,9 +1153,7 @@ TEST_F(WindowPanelTest, AColourWriteThatWritesNothingKeepsTheSelectionAndTheType
                 expected.removeAt(1);
             EXPECT_EQ(storedColours(path), expected);
             EXPECT_TRUE(testsupport::dialogs().cautions.isEmpty());
-            w->close();
-            w.reset();
-            testsupport::settle();
+            closeCase(w);
         }
     }
 }

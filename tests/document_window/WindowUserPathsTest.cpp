@@ -45,11 +45,7 @@ protected:
     void TearDown() override { testsupport::resetPlatform(); }
 
     // A point well inside the left half of the page with running index `page`.
-    QPoint centre(int page) const
-    {
-        const SivuGridiLuokka &cell = canvas->SivuGridiJoukko.at(page);
-        return QPoint(int(cell.Xkohta) + 30 + (page % 2 ? 20 : 0), int(cell.Ykohta) + 50);
-    }
+    QPoint centre(int page) const { return testsupport::pageCentre(*canvas, page); }
 
     void send(QEvent::Type type, const QPoint &p, Qt::MouseButton button, Qt::MouseButtons held,
               Qt::KeyboardModifiers keys = Qt::NoModifier)

@@ -179,4 +179,18 @@ bool giveToOrdinaryUser(const QString &path)
            ::chown(QFile::encodeName(path).constData(), kOrdinaryUser, kOrdinaryUser) == 0;
 }
 
+int shortenBusyWait(int ms)
+{
+    const int previous = sqlite::testing::setBusyTimeout(ms);
+    sqlite::testing::forgetRefusal();
+    return previous;
+}
+
+void restoreBusyWait(int previous)
+{
+    sqlite::testing::setBusyWaitObserver(nullptr);
+    sqlite::testing::setBusyTimeout(previous);
+    sqlite::testing::forgetRefusal();
+}
+
 } // namespace testsupport

@@ -65,4 +65,10 @@ std::optional<QStringList> runAsOrdinaryUser(const std::function<QStringList()> 
 // superuser; a no-op for any other user, who owns it already.
 bool giveToOrdinaryUser(const QString &path);
 
+// Bounds how long a statement waits for a file another program locks to `ms` and forgets any refusal
+// just given; returns the bound before, for restoreBusyWait.
+int shortenBusyWait(int ms);
+// Undoes shortenBusyWait: no wait observer, the bound `previous`, no refusal remembered.
+void restoreBusyWait(int previous);
+
 } // namespace testsupport
