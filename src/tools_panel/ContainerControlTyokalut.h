@@ -225,8 +225,8 @@ private:
     void applyPrintSectionsCaption();
     void showPageCountMark(bool refused9, bool refused10);
     void markField(int index, bool refused);
-    // The field is the one the window's keys go to.
-    bool hasKeyboard(int index) const;
+    // The field (of either page) is the one the window's keys go to.
+    static bool holdsKeyboard(const QWidget *field);
     // Left unedited, a field shows what a load read while the user was in it.
     void showWhatWasNotShown(Julkaisu_kentta *field);
     void reportWriteFailure(const QString &error);

@@ -20,17 +20,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-// The window's focus widget: also while a menu is open or another program is in front, the keys come
-// back to it.
-bool holdsKeyboard(const QWidget *field)
-{
-    return field->isVisible() && field->window()->focusWidget() == field;
-}
-
-} // namespace
-
 void ContainerControlTyokalut::lue_varit_listalle()
 {
     readColourList(false);

@@ -38,7 +38,7 @@ void ContainerControlTyokalut::naytaJulkaisu(const document::PublicationLoad &lo
                                       : globaalit::titleOnOneLine(*load.Julkaisu_kentta[i]);
             // The field the user is in keeps its text, caret and selection; it shows the value once
             // the keyboard leaves it unedited. A save's own reload shows what it wrote.
-            if (hasKeyboard(int(i)) && !m_committing[i]) {
+            if (holdsKeyboard(m_fields[i]) && !m_committing[i]) {
                 if (m_fields[i]->toPlainText() != shown)
                     m_notShown[i] = shown;
                 else
@@ -101,12 +101,11 @@ void ContainerControlTyokalut::Julkaisu_kentta_TextChange(Julkaisu_kentta *field
         VarjaaSivumaaralukuJosPariton(document::leadingNumber(field->toPlainText()).value);
 }
 
-bool ContainerControlTyokalut::hasKeyboard(int index) const
+bool ContainerControlTyokalut::holdsKeyboard(const QWidget *field)
 {
     // The window's focus widget: also while a menu is open or another program is in front, the keys
     // come back to it.
-    const Julkaisu_kentta *f = m_fields[size_t(index)];
-    return f->isVisible() && f->window()->focusWidget() == f;
+    return field->isVisible() && field->window()->focusWidget() == field;
 }
 
 void ContainerControlTyokalut::showWhatWasNotShown(Julkaisu_kentta *field)
