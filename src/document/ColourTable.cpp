@@ -73,6 +73,13 @@ std::optional<qint64> ColourTable::count()
     return rows.first().valueAt(0).toLongLong();
 }
 
+QString ColourTable::removedSinceShownText()
+{
+    return ui_text::text("ColourTable.kVariPoistettuValilla",
+                         "This colour is no longer in the document: it was removed after the menu was "
+                         "shown, so nothing was written.");
+}
+
 QString ColourTable::noIdLeftText()
 {
     return ui_text::text("ColourTable.kEiVapaitaTunnuksia",

@@ -52,6 +52,9 @@ public:
     std::optional<qint64> pagesUsing(qint64 id);
 
     static QString noIdLeftText();
+    // A colour chosen from a menu that another program removed after the menu was shown: nothing was
+    // written (the flatplan's menu and the page editor's).
+    static QString removedSinceShownText();
 
     // The database's message of the last failure.
     QString error() const { return m_error; }

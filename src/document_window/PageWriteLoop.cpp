@@ -112,7 +112,7 @@ bool PageWriteLoop::run(const QString &documentPath, UndoRecorder *recorder, con
         if (!read)
             return fail(write.error());
         if (!chosen)
-            return fail(kColourRemoved());
+            return fail(document::ColourTable::removedSinceShownText());
         command.colourCode = chosen->varikoodi;
     }
 
@@ -158,13 +158,6 @@ bool PageWriteLoop::run(const QString &documentPath, UndoRecorder *recorder, con
         platform::dialogs().caution(
             lostColoursText(pasted->lostColours, pasted->composition.sivun_jakaminen, pasted->ownDocument));
     return true;
-}
-
-QString PageWriteLoop::kColourRemoved()
-{
-    return ui_text::text("PageWriteLoop.kVariPoistettuValilla",
-                         "This colour is no longer in the document: it was removed after the menu was "
-                         "shown, so nothing was written.");
 }
 
 QString PageWriteLoop::lostColoursText(const QList<QPair<int, document::CompositionColour>> &lost,

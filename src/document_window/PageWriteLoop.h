@@ -25,6 +25,4 @@ public:
     // for, each with the colour it had; `ownDocument` when it was copied from this document.
     static QString lostColoursText(const QList<QPair<int, document::CompositionColour>> &lost,
                                    qint64 division, bool ownDocument);
-    // A chosen colour that is no longer in the document: nothing was written.
-    static QString kColourRemoved();
 };

@@ -2,6 +2,7 @@
 
 #include "canvas/UndoRecorder.h"
 #include "custom_pages/CustomSivunTietojenLuokka.h"
+#include "document/ColourTable.h"
 #include "document/FileIdentity.h"
 #include "document/PageTable.h"
 #include "render/AreaTextEdit.h"
@@ -171,13 +172,6 @@ QString PageEditorModel::pageGoneText()
     return ui_text::text("YksittaissivunEditointi.kSivuaEiLoydy", "The page is no longer in the document.");
 }
 
-QString PageEditorModel::colourRemovedText()
-{
-    return ui_text::text("YksittaissivunEditointi.kVariPoistettuValilla",
-                         "This colour is no longer in the document: it was removed after the menu was "
-                         "shown, so nothing was written.");
-}
-
 std::optional<PageEditorModel::Basis> PageEditorModel::heldBasis() const
 {
     if (!m_row)
@@ -212,7 +206,7 @@ PageEditorModel::Result PageEditorModel::write(const Basis &basis, const ChangeO
             recorder->discardLastUndoStep();
         refresh();
         if (result.colourRemoved)
-            return {Outcome::Failed, colourRemovedText()};
+            return {Outcome::Failed, document::ColourTable::removedSinceShownText()};
         if (result.outcome == document::TextWriteOutcome::Changed)
             return {Outcome::Refused, {}};
         return {Outcome::Failed, result.error};

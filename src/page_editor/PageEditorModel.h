@@ -94,15 +94,13 @@ public:
     Result commitText(const FieldTarget &target, const QString &text, UndoRecorder *recorder);
     // A colour from the colour list for the part or area under canvas point `point`: a part takes the
     // ID, an area the code the colour holds at the write. A colour the document no longer has writes
-    // nothing and is Failed with colourRemovedText().
+    // nothing and is Failed with ColourTable::removedSinceShownText().
     Result setColour(QPoint point, qint64 colourId, const QString &colourCode, UndoRecorder *recorder);
     // The text direction ("0" or "270") of the area under canvas point `point`.
     Result setDirection(QPoint point, const QString &direction, UndoRecorder *recorder);
 
     // What the user is told when the page row is gone.
     static QString pageGoneText();
-    // What the user is told when the chosen colour was removed after the menu was shown.
-    static QString colourRemovedText();
 
 private:
     // What a change was worked out on: the page's division and, for a custom page, its area list.

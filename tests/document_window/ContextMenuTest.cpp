@@ -1,5 +1,6 @@
 #include "document_window/ContextMenu.h"
 #include "canvas/CustomAreaAt.h"
+#include "document/ColourTable.h"
 #include "document/Sivurakenneluokka.h"
 #include "document_window/PageWriteLoop.h"
 
@@ -338,7 +339,7 @@ TEST_F(ContextMenuTest, AColourChangedBetweenTheMenuAndThePickIsTheRowAsTheFileH
             if (change == Change::Removed) {
                 EXPECT_EQ(allPages(docPath), before);
                 EXPECT_TRUE(host->recorder.steps.isEmpty());
-                EXPECT_EQ(testsupport::dialogs().cautions, QStringList{PageWriteLoop::kColourRemoved()});
+                EXPECT_EQ(testsupport::dialogs().cautions, QStringList{document::ColourTable::removedSinceShownText()});
                 continue;
             }
             EXPECT_EQ(host->recorder.steps.size(), 1);

@@ -1,3 +1,4 @@
+#include "document/ColourTable.h"
 #include "document/DocumentChanges.h"
 #include "document_window/TextField.h"
 #include "document_window/Window1.h"
@@ -323,7 +324,7 @@ TEST_F(PageEditorWindowTest, AColourRemovedAfterTheMenuWasBuiltIsTold)
         const sqlite::Row after = row(p.id);
         for (const QString &column : before.columns())
             EXPECT_EQ(after.value(column), before.value(column)) << column.toStdString();
-        EXPECT_EQ(testsupport::dialogs().cautions, QStringList{PageEditorModel::colourRemovedText()});
+        EXPECT_EQ(testsupport::dialogs().cautions, QStringList{document::ColourTable::removedSinceShownText()});
         EXPECT_FALSE(window->undoJournal().hasSteps());
     }
 }

@@ -1,5 +1,6 @@
 #include "page_editor/PageEditorModel.h"
 #include "canvas/UndoRecorder.h"
+#include "document/ColourTable.h"
 #include "document/Sqlite.h"
 
 #include "support/AreaLineBuilders.h"
@@ -326,7 +327,7 @@ TEST_F(PageEditorModelTest, AColourChangedBeforeThePickIsTheColourAsTheFileHolds
 
             if (change == Change::Removed) {
                 EXPECT_EQ(result.outcome, PageEditorModel::Outcome::Failed);
-                EXPECT_EQ(result.error, PageEditorModel::colourRemovedText());
+                EXPECT_EQ(result.error, document::ColourTable::removedSinceShownText());
                 EXPECT_TRUE(recorder.steps.isEmpty());
                 const sqlite::Row after = row(p.id);
                 for (const QString &column : before.columns())
