@@ -12,6 +12,7 @@ class QMenuBar;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 namespace render {
 class PaintSurface;
 }
@@ -134,6 +135,8 @@ private:
     void showDesign(const QString &content);
     // The list shows the design in the editor selected again: its row, or none for a new design.
     void reselectEditedDesign();
+    // The list's row of the design `id`; none for an empty or unlisted ID.
+    QTreeWidgetItem *listRowOf(const QString &id) const;
     // Update or Delete changed no row (or refused to change several): says so, keeps the design, its
     // ID and its change mark, and for Update offers to Add it as a new design.
     void designNotChanged(laiterekisteriKyselyt_vajaa::RowWrite outcome, bool offerAdd);

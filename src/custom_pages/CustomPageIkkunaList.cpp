@@ -63,18 +63,21 @@ QString CustomPageIkkuna::ViimeksiLisattyTietue()
     return custompages::library::newestId();
 }
 
+QTreeWidgetItem *CustomPageIkkuna::listRowOf(const QString &id) const
+{
+    for (int i = 0; !id.isEmpty() && i < Listbox1->topLevelItemCount(); ++i) {
+        if (QTreeWidgetItem *item = Listbox1->topLevelItem(i); item->text(0) == id)
+            return item;
+    }
+    return nullptr;
+}
+
 void CustomPageIkkuna::ValitseListanRivi(const QString &id)
 {
-    if (id.isEmpty())
-        return;
     const QScopedValueRollback<bool> byCode(m_selectingByCode, true);
-    for (int i = 0; i < Listbox1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = Listbox1->topLevelItem(i);
-        if (item->text(0) == id) {
-            Listbox1->setCurrentItem(item);
-            item->setSelected(true);
-            return;
-        }
+    if (QTreeWidgetItem *item = listRowOf(id)) {
+        Listbox1->setCurrentItem(item);
+        item->setSelected(true);
     }
 }
 
@@ -135,14 +138,10 @@ bool CustomPageIkkuna::mayDiscardChange()
 void CustomPageIkkuna::reselectEditedDesign()
 {
     const QSignalBlocker blocker(Listbox1);
-    const QString id = IDkentta->text();
-    for (int i = 0; !id.isEmpty() && i < Listbox1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = Listbox1->topLevelItem(i);
-        if (item->text(0) == id) {
-            Listbox1->setCurrentItem(item);
-            item->setSelected(true);
-            return;
-        }
+    if (QTreeWidgetItem *item = listRowOf(IDkentta->text())) {
+        Listbox1->setCurrentItem(item);
+        item->setSelected(true);
+        return;
     }
     Listbox1->clearSelection();
     Listbox1->setCurrentItem(nullptr);
