@@ -393,10 +393,13 @@ void ContainerControlTyokalut::tallennaMuutetut_julkaisutiedot()
 
     const document::PublicationSaveResult result = document::savePublication(
         path, IsantaIkkuna->panelHostPublicationId(), edit, document::askShrinkThroughDialogs);
+    // Whatever refused it, the edit is not tried (and told) again by the focus moving on.
+    if (result.status != document::PublicationSaveResult::Status::Saved &&
+        result.status != document::PublicationSaveResult::Status::Declined)
+        m_failedSerial = m_editSerial;
     switch (result.status) {
     case document::PublicationSaveResult::Status::Failed:
         // The typed values and their marks stay, so the next save writes them.
-        m_failedSerial = m_editSerial;
         reportWriteFailure(result.error);
         return;
     case document::PublicationSaveResult::Status::CountRefused:

@@ -5,6 +5,7 @@
 #include "document_window/TextField.h"
 #include "document_window/Window1.h"
 
+#include "document/PublicationSave.h"
 #include "document/Sqlite.h"
 #include "support/DocumentFixture.h"
 #include "support/FakePlatform.h"
@@ -164,6 +165,26 @@ TEST_F(WindowGeometryDeliveryTest, AFocusChangeTellsARefusalAfterItAndMovingOnWi
         std::function<QWidget *(WindowGeometryDeliveryTest &)>
             typeIn;                                                  // types "Precious text", gives the field
         std::function<QString(WindowGeometryDeliveryTest &)> stored; // what the file holds of it
+        // On another program's connection: makes the write refused (returns what the user is told),
+        // then lets it through again.
+        std::function<QString(sqlite::Connection &)> refuse;
+        std::function<void(sqlite::Connection &)> allow;
+    };
+    const auto lock = [](sqlite::Connection &other) {
+        EXPECT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        return kInUse;
+    };
+    const auto unlock = [](sqlite::Connection &other) { ASSERT_TRUE(other.exec(QStringLiteral("COMMIT"))); };
+    const auto storedName = [](WindowGeometryDeliveryTest &t) {
+        sqlite::Connection db = sqlite::Connection::open(t.path);
+        return db.query(QStringLiteral("SELECT julkaisun_nimi FROM julkaisu")).value(0).textAt(0);
+    };
+    const auto typeName = [](WindowGeometryDeliveryTest &t) -> QWidget * {
+        QPlainTextEdit *name = t.window->ContainerControlTyokalut1()->kentta(0);
+        name->setFocus(Qt::MouseFocusReason);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Precious text"));
+        return name;
     };
     const Case cases[] = {
         {"text typed in place",
@@ -172,18 +193,16 @@ TEST_F(WindowGeometryDeliveryTest, AFocusChangeTellsARefusalAfterItAndMovingOnWi
              QTest::keyClicks(t.field, QStringLiteral("Precious text"));
              return t.field;
          },
-         [](WindowGeometryDeliveryTest &t) { return t.pageText(4, "sivu0_teksti"); }},
-        {"a tools panel field",
-         [](WindowGeometryDeliveryTest &t) -> QWidget * {
-             QPlainTextEdit *name = t.window->ContainerControlTyokalut1()->kentta(0);
-             name->setFocus(Qt::MouseFocusReason);
-             name->selectAll();
-             QTest::keyClicks(name, QStringLiteral("Precious text"));
-             return name;
+         [](WindowGeometryDeliveryTest &t) { return t.pageText(4, "sivu0_teksti"); }, lock, unlock},
+        {"a tools panel field", typeName, storedName, lock, unlock},
+        {"a tools panel field whose publication row another program deleted", typeName, storedName,
+         [](sqlite::Connection &other) {
+             EXPECT_TRUE(other.exec(QStringLiteral("CREATE TEMP TABLE kept AS SELECT * FROM julkaisu")));
+             EXPECT_TRUE(other.exec(QStringLiteral("DELETE FROM julkaisu")));
+             return document::PublicationSaveResult::kNoPublicationRow();
          },
-         [](WindowGeometryDeliveryTest &t) {
-             sqlite::Connection db = sqlite::Connection::open(t.path);
-             return db.query(QStringLiteral("SELECT julkaisun_nimi FROM julkaisu")).value(0).textAt(0);
+         [](sqlite::Connection &other) {
+             ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO julkaisu SELECT * FROM temp.kept")));
          }},
     };
     for (const Case &c : cases) {
@@ -197,13 +216,13 @@ TEST_F(WindowGeometryDeliveryTest, AFocusChangeTellsARefusalAfterItAndMovingOnWi
         ContainerControlTyokalut *panel = window->ContainerControlTyokalut1();
 
         sqlite::Connection other = sqlite::Connection::open(path);
-        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        const QString refusal = c.refuse(other);
         {
             testsupport::RealMessageBox box(testsupport::RealMessageBox::Action::Escape);
             panel->kentta(6)->setFocus(Qt::MouseFocusReason);
             EXPECT_EQ(box.shown, 0) << "no box inside the focus change";
             ASSERT_TRUE(boxCameAndWent(box));
-            EXPECT_EQ(box.text, kInUse);
+            EXPECT_EQ(box.text, refusal);
             EXPECT_EQ(typed->toPlainText(), QStringLiteral("Precious text"));
 
             // Back into the refused field and out again, and from field to field: nothing new was typed.
@@ -221,13 +240,13 @@ TEST_F(WindowGeometryDeliveryTest, AFocusChangeTellsARefusalAfterItAndMovingOnWi
             EXPECT_TRUE(box.others.isEmpty());
         }
         EXPECT_EQ(typed->toPlainText(), QStringLiteral("Precious text"));
-        ASSERT_TRUE(other.exec(QStringLiteral("COMMIT")));
+        c.allow(other);
         EXPECT_EQ(c.stored(*this), before);
 
         typedIn->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(typedIn, Qt::Key_Return);
         EXPECT_EQ(c.stored(*this), QStringLiteral("Precious text"))
-            << "Return stores it once the file is free";
+            << "Return stores it once the write is let through";
         TearDown();
     }
 }
