@@ -67,14 +67,14 @@ bool MainMenuBar::eventFilter(QObject *watched, QEvent *event)
         // leaving it with the bar, where the keys typed next would go nowhere and the shortcuts
         // would act on the window instead of the field.
         auto *menu = qobject_cast<QMenu *>(watched);
-        QMenuBar *bar = nullptr;
-        for (const WindowBar &wb : m_bars) {
-            for (auto it = wb.menus.constBegin(); menu && wb.bar && it != wb.menus.constEnd(); ++it) {
-                if (it.value() == menu && menu->parentWidget() == wb.bar)
-                    bar = wb.bar;
-            }
-        }
-        if (bar && QApplication::activePopupWidget() == menu) {
+        auto *bar = menu ? qobject_cast<QMenuBar *>(menu->parentWidget()) : nullptr;
+        // One of the menus a bar of ours shows itself, not a submenu.
+        const bool topMenuOfOurs =
+            bar && std::any_of(m_bars.cbegin(), m_bars.cend(), [&](const WindowBar &wb) {
+                return wb.bar == bar &&
+                       std::find(wb.menus.cbegin(), wb.menus.cend(), menu) != wb.menus.cend();
+            });
+        if (topMenuOfOurs && QApplication::activePopupWidget() == menu) {
             menu->hide();
             giveKeyboardBack(bar);
             return true;
