@@ -176,9 +176,11 @@ std::optional<PastedComposition> compositionForDocument(const Sivurakenneluokka 
         };
         // Another program may have removed or changed the colour since the copy: in its own document
         // a part keeps its very colour only while that still is what was copied.
-        auto found = std::find_if(colours->begin(), colours->end(), [&](const ColourEntry &colour) {
-            return out.ownDocument && heldId && colour.id == *heldId && matches(colour);
-        });
+        auto found = colours->end();
+        if (out.ownDocument && heldId)
+            found = std::find_if(colours->begin(), colours->end(), [&](const ColourEntry &colour) {
+                return colour.id == *heldId && matches(colour);
+            });
         if (found == colours->end())
             found = std::find_if(colours->begin(), colours->end(), matches);
         if (found != colours->end())
